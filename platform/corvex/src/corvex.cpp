@@ -1,0 +1,64 @@
+#include "corvex/corvex.h"
+
+#include "eqxcore/flowsheet.h"
+
+// Root bases are built with (false, owner) by generated types: nothing is registered here;
+// Construct registers the base members when the derived type registers.
+
+ZQ_GENERICMODEL::ZQ_GENERICMODEL(bool initialise, ZQ_Container* owner) : m_genericOwner(owner) {
+    if (initialise) Construct();
+}
+
+void ZQ_GENERICMODEL::Construct() { registerComponentList(); }
+int ZQ_GENERICMODEL::ExecuteAssignments(int, int) { return 0; }
+int ZQ_GENERICMODEL::SetUpEquations() {
+    resetCounting();
+    return 0;
+}
+int ZQ_GENERICMODEL::JacPattern(long long*&, long long*&, ZQ_EquationType**) { return 0; }
+bool ZQ_GENERICMODEL::ContainerDerivesFrom(const char* name) {
+    return name != nullptr && eqx::iequals("Model GENERICMODEL\tV12", name);
+}
+
+ZQ_GENERICSTRUCTURE::ZQ_GENERICSTRUCTURE(bool initialise, ZQ_Container*) {
+    if (initialise) Construct();
+}
+void ZQ_GENERICSTRUCTURE::Construct() { registerComponentList(); }
+int ZQ_GENERICSTRUCTURE::ExecuteAssignments(int, int) { return 0; }
+int ZQ_GENERICSTRUCTURE::SetUpEquations() {
+    resetCounting();
+    return 0;
+}
+int ZQ_GENERICSTRUCTURE::JacPattern(long long*&, long long*&, ZQ_EquationType**) { return 0; }
+bool ZQ_GENERICSTRUCTURE::ContainerDerivesFrom(const char* name) {
+    return name != nullptr && eqx::iequals("Structure GENERICSTRUCTURE\tV12", name);
+}
+
+ZQ_GENERICPORT::ZQ_GENERICPORT(bool initialise, ZQ_Container*) {
+    if (initialise) Construct();
+}
+void ZQ_GENERICPORT::Construct() {
+    registerComponentList();
+    IsConnected.AddProperty(this, "IsConnected", nullptr, 0, false);
+}
+int ZQ_GENERICPORT::ExecuteAssignments(int, int) { return 0; }
+int ZQ_GENERICPORT::SetUpEquations() {
+    resetCounting();
+    return 0;
+}
+int ZQ_GENERICPORT::JacPattern(long long*&, long long*&, ZQ_EquationType**) { return 0; }
+bool ZQ_GENERICPORT::ContainerDerivesFrom(const char* name) {
+    return name != nullptr && eqx::iequals("Port GENERICPORT\tV12", name);
+}
+
+std::string ZQ_GENERICPORT::DumpStructure() const {
+    std::string s = std::string(ZQ_DefaultDESCRIPTION()) + "\n";
+    for (const auto& r : registrations()) s += "  " + r.name + " " + r.member->TypeName() + "\n";
+    return s;
+}
+
+ZQ_MULTIPORT_BaseType::ZQ_MULTIPORT_BaseType() : ZQ_GENERICPORT(true, nullptr) {
+    ConnectionSet.AddProperty(this, "ConnectionSet", nullptr, 0, false);
+}
+
+ZQ_Containable* ZQ_BASE_2::FindElement2(const std::string& a, const std::string& b) { return findKey(a + "," + b); }

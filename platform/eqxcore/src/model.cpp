@@ -1,0 +1,385 @@
+#include "eqxcore/model.h"
+
+#include <algorithm>
+
+#include "eqxcore/flowsheet.h"
+
+using eqx::Flowsheet;
+
+ZQ_PtrVectorObject::~ZQ_PtrVectorObject() = default;
+
+long ZQ_PtrVectorObject::Release() {
+    long r = --m_refs;
+    if (r == 0) delete this;
+    return r;
+}
+
+// ---- ZQ_Container -----------------------------------------------------------------------
+
+ZQ_Container::ZQ_Container() : ZQ_Type(ZQ_VK_NONE) { ComponentList.m_holder = this; }
+
+ZQ_Container::~ZQ_Container() = default;
+
+void ZQ_Container::registerMember(ZQ_Containable* member, const char* name, const char* description, int direction,
+                                  bool flag) {
+    if (FindMember(name))
+        Flowsheet::current().report("member \"" + std::string(name ? name : "") + "\" registered twice in " +
+                                    (path().empty() ? std::string(TypeName()) : path()));
+    m_registrations.push_back(
+        {member, name ? name : "", description ? description : "", description != nullptr, direction, flag});
+    member->setRegistration(this, name, description, direction);
+}
+
+ZQ_Containable* ZQ_Container::FindMember(const char* name) const {
+    for (const auto& r : m_registrations)
+        if (eqx::iequals(r.name.c_str(), name)) return r.member;
+    return nullptr;
+}
+
+void ZQ_Container::registerComponentList() { ComponentList.AddProperty(this, "ComponentList", nullptr, 0, false); }
+
+void ZQ_Container::InitialiseInternalIndexSet(ZQ_Set& set, ZQ_Value* v, int pass) {
+    if (!v) return;
+    ZQ_Value plain(v->isSet() ? v->Set() : ZQ_SetValue(ZQ_VK_SET), 0u);
+    set.Assign(&plain);
+    Flowsheet& fs = Flowsheet::current();
+    if (fs.loggingAssignments)
+        fs.logAssignment({set.path() + "#pass" + std::to_string(pass), *v, v->level(), v->statement(), v->second(), 0});
+}
+
+bool ZQ_Container::ContainerDerivesFrom(const char*) { return false; }
+
+const char* ZQ_Container::TypeName() const {
+    if (m_typeName.empty()) {
+        std::string d = ZQ_DefaultDESCRIPTION() ? ZQ_DefaultDESCRIPTION() : "";
+        auto sp = d.find(' ');
+        auto tab = d.find('\t');
+        std::string core = d.substr(sp == std::string::npos ? 0 : sp + 1,
+                                    tab == std::string::npos ? std::string::npos : tab - (sp + 1));
+        m_typeName = "ZQ_" + core;
+    }
+    return m_typeName.c_str();
+}
+
+// ---- ZQ_ModelType -----------------------------------------------------------------------
+
+int ZQ_ModelType::m_stLastGroup = 0;
+
+ZQ_ModelType::ZQ_ModelType() = default;
+
+ZQ_ModelType::~ZQ_ModelType() { clearEquations(); }
+
+void ZQ_ModelType::resetCounting() {
+    m_tally = eqx::CountTally{};
+    m_nNonZeros = 0;
+    m_emitting = false;
+    m_groupBaseSeen = m_stLastGroup;
+}
+
+void ZQ_ModelType::SetGroupLimits(int group) {
+    ++m_tally.groupLimitCalls;
+    m_tally.groups.push_back(group);
+}
+
+void ZQ_ModelType::AddNonZero(ZQ_VarParamProp*) { ++m_tally.nonZeroCalls; }
+void ZQ_ModelType::AddConditional() {
+    if (m_emitting) ++m_emittedConditionals;
+    else ++m_tally.conditionals;
+}
+
+int ZQ_ModelType::SetLocalEqnCount(int count) {
+    m_tally.localCount = count;
+    return count;
+}
+
+void ZQ_ModelType::clearEquations() {
+    for (auto& slot : m_equations) {
+        for (eqx::Equation* e : {&slot.then, &slot.otherwise})
+            if (e->object) e->object->Release();
+    }
+    for (auto& c : m_procCalls)
+        if (c.procedure) c.procedure->Release();
+    m_equations.clear();
+    m_conditions.clear();
+    m_procCalls.clear();
+    m_openCondition = -1;
+    m_patternWritten = 0;
+    m_emitting = true;
+    m_emittedConditionals = 0;
+}
+
+void ZQ_ModelType::ResetExpressions() {
+    // Every type level calls this at the start of its emission; the host clears the store
+    // before the pass, so this only closes a condition left open.
+    if (m_openCondition >= 0) {
+        Flowsheet::current().report("condition " + m_conditions[static_cast<std::size_t>(m_openCondition)].name +
+                                    " left open in " + path());
+        m_openCondition = -1;
+    }
+}
+
+namespace {
+void openEquation(std::vector<eqx::EquationSlot>& store, int q, const char* name, int group, ZQ_EquationType* obj,
+                  const std::string& where) {
+    if (q < 0) return;
+    if (store.size() <= static_cast<std::size_t>(q)) store.resize(static_cast<std::size_t>(q) + 1);
+    eqx::EquationSlot& slot = store[static_cast<std::size_t>(q)];
+    eqx::Equation* e = &slot.then;
+    if (slot.then.present) {
+        if (slot.condition >= 0 && !slot.hasElse) {
+            slot.hasElse = true;
+            e = &slot.otherwise;
+        } else {
+            Flowsheet::current().report("equation index " + std::to_string(q) + " emitted twice in " + where);
+            e = slot.hasElse ? &slot.otherwise : &slot.then;
+            if (e->object) e->object->Release();
+            *e = eqx::Equation{};
+        }
+    }
+    e->name = name ? name : "";
+    e->group = group;
+    e->object = obj;
+    e->present = true;
+}
+}  // namespace
+
+void ZQ_ModelType::AddEquation(const char* name, int& n, int group) {
+    openEquation(m_equations, n, name, group, nullptr, path());
+    ++n;
+}
+
+void ZQ_ModelType::AddEquation(ZQ_EquationType* eq, int& n, int group) {
+    openEquation(m_equations, n, eq ? eq->EquationName() : "", group, eq, path());
+    ++n;
+}
+
+eqx::Equation* ZQ_ModelType::target(int q) {
+    if (q < 0 || static_cast<std::size_t>(q) >= m_equations.size()) return nullptr;
+    auto& slot = m_equations[static_cast<std::size_t>(q)];
+    if (!slot.then.present) return nullptr;
+    return slot.hasElse ? &slot.otherwise : &slot.then;
+}
+
+void ZQ_ModelType::push(int q, const eqx::Token& t) {
+    if (m_openCondition >= 0) {
+        m_conditions[static_cast<std::size_t>(m_openCondition)].program.push_back(t);
+        return;
+    }
+    if (eqx::Equation* e = target(q)) {
+        e->program.push_back(t);
+        return;
+    }
+    Flowsheet::current().report("term for equation " + std::to_string(q) + " that was never added, in " + path());
+}
+
+void ZQ_ModelType::AddOp(int code, int q) { push(q, eqx::Token{eqx::Token::Op, code, 0.0, nullptr}); }
+void ZQ_ModelType::AddTerm(double x, int q) { push(q, eqx::Token{eqx::Token::Real, 0, x, nullptr}); }
+void ZQ_ModelType::AddTerm(int x, int q) { push(q, eqx::Token{eqx::Token::Int, 0, static_cast<double>(x), nullptr}); }
+
+void ZQ_ModelType::AddTerm(ZQ_VarParamProp* element, long long*& rows, long long*& cols, int q) {
+    const bool der = dynamic_cast<ZQ_Derivative*>(element) != nullptr;
+    push(q, eqx::Token{der ? eqx::Token::Der : eqx::Token::Var, 0, 0.0, element});
+    // Condition operands are not counted, so they take no pattern entry.
+    if (m_openCondition >= 0 || !rows || !cols) return;
+    if (m_patternEnd && rows >= m_patternEnd) {
+        Flowsheet::current().report("pattern overflow in " + path() + " at equation " + std::to_string(q));
+        return;
+    }
+    long long col = eqx::Build::columnOf(element);
+    if (der) col |= (1LL << 62);
+    *rows++ = m_firstRow + q;
+    *cols++ = col;
+    ++m_patternWritten;
+}
+
+void ZQ_ModelType::AddCondExpress(int firstThen, const char* name, int) {
+    eqx::Condition c;
+    c.name = name ? name : "";
+    c.firstThen = firstThen;
+    c.open = true;
+    m_conditions.push_back(std::move(c));
+    m_openCondition = static_cast<int>(m_conditions.size()) - 1;
+}
+
+void ZQ_ModelType::EndCondExpress(int q) {
+    if (m_openCondition < 0) {
+        Flowsheet::current().report("EndCondExpress without AddCondExpress in " + path());
+        return;
+    }
+    auto& c = m_conditions[static_cast<std::size_t>(m_openCondition)];
+    c.lastThen = q;
+    c.open = false;
+    for (int i = c.firstThen; i <= q && static_cast<std::size_t>(i) < m_equations.size(); ++i)
+        if (i >= 0) m_equations[static_cast<std::size_t>(i)].condition = m_openCondition;
+    m_openCondition = -1;
+}
+
+void ZQ_ModelType::AddProcExpression(ZQ_PtrVectorObject* proc, int ordinal, int q, const char*) {
+    if (eqx::Equation* e = target(q)) {
+        e->procedure = proc;
+        e->procOrdinal = ordinal;
+    } else {
+        Flowsheet::current().report("procedure expression for a missing equation in " + path());
+    }
+}
+
+void ZQ_ModelType::AddProcCall(ZQ_PtrVectorObject* proc, int group) {
+    if (proc) proc->AddRef();
+    m_procCalls.push_back({proc, group});
+}
+
+// ---- structures -------------------------------------------------------------------------
+
+int ZQ_StructureType::Assign(ZQ_Value* v) {
+    if (!m_reachedThrough) {
+        Flowsheet::current().report("structure " + path() + " assigned without a reference");
+        return -1;
+    }
+    int r = m_reachedThrough->Assign(v);
+    m_reachedThrough->Dereference();
+    return r;
+}
+
+// ---- arrays -----------------------------------------------------------------------------
+
+ZQ_ArrayBase::~ZQ_ArrayBase() {
+    for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it) delete it->object;
+}
+
+void ZQ_ArrayBase::bind(ZQ_Set* s1, ZQ_Set* s2) {
+    m_set1 = s1;
+    m_set2 = s2;
+}
+
+std::vector<std::string> ZQ_ArrayBase::currentKeys() const {
+    std::vector<std::string> keys;
+    if (!m_set1) return keys;
+    const ZQ_SetValue& a = m_set1->contents();
+    if (!m_set2) return a.items();
+    const ZQ_SetValue& b = m_set2->contents();
+    keys.reserve(static_cast<std::size_t>(a.SetSize() * b.SetSize()));
+    for (const auto& kb : b.items())
+        for (const auto& ka : a.items()) keys.push_back(ka + "," + kb);
+    return keys;
+}
+
+namespace {
+// Rebuilds the element list in key order; optionally drops elements whose key left the set.
+void arrange(std::vector<ZQ_ArrayBase::Element>& elements, const std::vector<std::string>& keys,
+             const std::function<ZQ_Containable*(const std::string&)>& create, bool dropStale) {
+    std::vector<ZQ_ArrayBase::Element> next;
+    next.reserve(keys.size());
+    std::vector<bool> used(elements.size(), false);
+    for (const auto& k : keys) {
+        ZQ_Containable* obj = nullptr;
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            if (!used[i] && elements[i].key == k) { obj = elements[i].object; used[i] = true; break; }
+        if (!obj) obj = create(k);
+        if (obj) next.push_back({k, obj});
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (used[i]) continue;
+        if (dropStale) delete elements[i].object;
+        else next.push_back(elements[i]);
+    }
+    elements.swap(next);
+}
+}  // namespace
+
+void ZQ_ArrayBase::sync() {
+    arrange(m_elements, currentKeys(), [this](const std::string& k) {
+        ZQ_Containable* e = CreateElement(k);
+        if (e) e->setArraySlot(this, k);
+        return e;
+    }, true);
+}
+
+ZQ_Containable* ZQ_ArrayBase::findKey(const std::string& key) {
+    for (const auto& e : m_elements)
+        if (e.key == key) return e.object;
+    std::vector<std::string> keys = currentKeys();
+    std::string match;
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+        match = key;
+    } else {
+        // A unique match ignoring case settles keys spelled differently by the host.
+        int hits = 0;
+        for (const auto& k : keys)
+            if (eqx::iequals(k, key)) { match = k; ++hits; }
+        if (hits != 1) return nullptr;
+        for (const auto& e : m_elements)
+            if (e.key == match) return e.object;
+    }
+    arrange(m_elements, keys, [this](const std::string& k) {
+        ZQ_Containable* e = CreateElement(k);
+        if (e) e->setArraySlot(this, k);
+        return e;
+    }, false);
+    for (const auto& e : m_elements)
+        if (e.key == match) return e.object;
+    return nullptr;
+}
+
+ZQ_Containable* ZQ_BASE_S::FindElement(const char* name) { return findKey(name ? name : ""); }
+ZQ_Containable* ZQ_BASE_I::FindElement(int index) { return findKey(std::to_string(index)); }
+
+// ---- globals ----------------------------------------------------------------------------
+
+ZQ_GlobalBase* ZQ_GlobalBase::AddProperty(ZQ_Container* owner, const char* name, const char* description,
+                                          int direction, bool flag) {
+    if (owner) owner->registerMember(this, name, description, direction, flag);
+    else setRegistration(nullptr, name, description, direction);
+    return this;
+}
+
+ZQ_VarParam* ZQ_GlobalBase::linkedObject() {
+    return Flowsheet::current().global(
+        Name(), [this] { return CreateGlobalObject(); }, [this](ZQ_VarParam* o) { return acceptsObject(o); });
+}
+
+// ---- external links ---------------------------------------------------------------------
+
+ZQ_ExternalBase* ZQ_ExternalBase::AddProperty(ZQ_Container* owner, const char* name, const char* description,
+                                              int direction, bool flag) {
+    if (owner) owner->registerMember(this, name, description, direction, flag);
+    else setRegistration(nullptr, name, description, direction);
+    return this;
+}
+
+ZQ_Container* ZQ_ExternalBase::LinkedContainerId() {
+    ZQ_Container* holder = container();
+    return holder ? holder->enclosing() : nullptr;
+}
+
+ZQ_Containable* ZQ_ExternalBase::linkedMember() {
+    ZQ_Container* e = LinkedContainerId();
+    ZQ_Containable* m = e ? e->FindMember(Name().c_str()) : nullptr;
+    if (auto* chained = dynamic_cast<ZQ_ExternalBase*>(m)) m = chained->linkedMember();
+    if (m && acceptsObject(m)) return m;
+    if (!m_reported) {
+        m_reported = true;
+        Flowsheet::current().report("external link " + path() + " does not resolve");
+    }
+    return nullptr;
+}
+
+// ---- structure references ---------------------------------------------------------------
+
+ZQ_GlobalStructureRefBase* ZQ_GlobalStructureRefBase::AddProperty(ZQ_Container* owner, const char* name,
+                                                                  const char* description, int direction, bool flag) {
+    ZQ_Type::AddProperty(owner, name, description, direction, flag);
+    return this;
+}
+
+ZQ_ModelType* ZQ_GlobalStructureRefBase::Dereference() {
+    const char* name = String();
+    if (!name || !*name) return nullptr;
+    ZQ_ModelType* s = Flowsheet::current().structure(name);
+    if (!s || !IsStructureOfType(s)) {
+        Flowsheet::current().report("structure reference " + path() + " names no structure of its type: \"" +
+                                    name + "\"");
+        return nullptr;
+    }
+    if (auto* st = dynamic_cast<ZQ_StructureType*>(s)) st->setReachedThrough(this);
+    return s;
+}

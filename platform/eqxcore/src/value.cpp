@@ -1,0 +1,233 @@
+#include "eqxcore/value.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eqxcore/flowsheet.h"
+
+namespace eqx {
+
+int icompare(const char* a, const char* b) {
+    if (!a) a = "";
+    if (!b) b = "";
+    for (;; ++a, ++b) {
+        int ca = std::tolower(static_cast<unsigned char>(*a));
+        int cb = std::tolower(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
+bool iequals(const char* a, const char* b) { return icompare(a, b) == 0; }
+bool iequals(const std::string& a, const std::string& b) { return icompare(a.c_str(), b.c_str()) == 0; }
+
+std::string formatReal(double x) {
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace eqx
+
+// ---- ZQ_SetValue ------------------------------------------------------------------------
+
+ZQ_SetValue::ZQ_SetValue(int valueType) : m_elementKind(valueType & ~ZQ_VK_SET) {}
+
+std::int64_t ZQ_SetValue::integerItem(int i) const {
+    return std::strtoll(item(i).c_str(), nullptr, 10);
+}
+
+const char* ZQ_SetValue::String() const { return m_items.empty() ? "" : m_items.front().c_str(); }
+std::int32_t ZQ_SetValue::Integer() const {
+    return m_items.empty() ? 0 : static_cast<std::int32_t>(integerItem(0));
+}
+
+bool ZQ_SetValue::contains(const std::string& text) const {
+    return std::find(m_items.begin(), m_items.end(), text) != m_items.end();
+}
+
+bool ZQ_SetValue::containsCI(const char* text) const {
+    for (const auto& s : m_items)
+        if (eqx::iequals(s.c_str(), text)) return true;
+    return false;
+}
+
+void ZQ_SetValue::addText(const std::string& text) {
+    if (m_elementKind == 0) m_elementKind = ZQ_VK_TEXT;
+    if (!contains(text)) m_items.push_back(text);
+}
+
+void ZQ_SetValue::addInteger(std::int64_t v) {
+    if (m_elementKind == 0) m_elementKind = ZQ_VK_INTEGER;
+    std::string t = std::to_string(v);
+    if (!contains(t)) m_items.push_back(t);
+}
+
+ZQ_SetValue& ZQ_SetValue::operator+=(const ZQ_SetValue& other) {
+    if (m_elementKind == 0) m_elementKind = other.m_elementKind;
+    for (const auto& s : other.m_items)
+        if (!contains(s)) m_items.push_back(s);
+    return *this;
+}
+
+ZQ_SetValue& ZQ_SetValue::operator*=(const ZQ_SetValue& other) {
+    std::erase_if(m_items, [&](const std::string& s) { return !other.contains(s); });
+    return *this;
+}
+
+ZQ_SetValue& ZQ_SetValue::operator-=(const char* text) {
+    std::string t = text ? text : "";
+    std::erase(m_items, t);
+    return *this;
+}
+
+ZQ_SetValue& ZQ_SetValue::operator-=(const ZQ_SetValue& other) {
+    std::erase_if(m_items, [&](const std::string& s) { return other.contains(s); });
+    return *this;
+}
+
+bool ZQ_SetValue::operator==(const ZQ_SetValue& other) const {
+    if (m_items.size() != other.m_items.size()) return false;
+    for (const auto& s : m_items)
+        if (!other.contains(s)) return false;
+    return true;
+}
+
+ZQ_SetValue operator+(ZQ_SetValue a, const ZQ_SetValue& b) { return a += b; }
+ZQ_SetValue operator*(ZQ_SetValue a, const ZQ_SetValue& b) { return a *= b; }
+ZQ_SetValue operator-(ZQ_SetValue a, const char* text) { return a -= text; }
+
+namespace {
+// Splits a list text into its items: each is terminated by a double quote; a trailing
+// unterminated item is accepted.
+std::vector<std::string> splitList(const char* text) {
+    std::vector<std::string> out;
+    if (!text) return out;
+    std::string cur;
+    bool pending = false;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '"') {
+            out.push_back(cur);
+            cur.clear();
+            pending = false;
+        } else {
+            cur += *p;
+            pending = true;
+        }
+    }
+    if (pending) out.push_back(cur);
+    return out;
+}
+
+bool parseInt(const std::string& s, std::int64_t& v) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(*b))) ++b;
+    auto r = std::from_chars(b, e, v);
+    return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+ZQ_StrSetValue::ZQ_StrSetValue(const char* listText) {
+    m_elementKind = ZQ_VK_TEXT;
+    for (auto& s : splitList(listText)) addText(s);
+}
+
+ZQ_IntSetValue::ZQ_IntSetValue(const char* listText) {
+    m_elementKind = ZQ_VK_INTEGER;
+    std::int64_t last = 0;
+    bool haveLast = false;
+    for (auto& s : splitList(listText)) {
+        std::int64_t v = 0;
+        if (!s.empty() && s[0] == ':') {
+            if (!haveLast || !parseInt(s.substr(1), v)) {
+                eqx::Flowsheet::current().report("malformed integer list item \"" + s + "\" skipped");
+                continue;
+            }
+            for (std::int64_t i = last + 1; i <= v; ++i) addInteger(i);
+            last = v;
+            continue;
+        }
+        if (!parseInt(s, v)) {
+            eqx::Flowsheet::current().report("malformed integer list item \"" + s + "\" skipped");
+            continue;
+        }
+        addInteger(v);
+        last = v;
+        haveLast = true;
+    }
+}
+
+ZQ_IntSetValue::ZQ_IntSetValue(int first, int last) {
+    m_elementKind = ZQ_VK_INTEGER;
+    for (int i = first; i <= last; ++i) addInteger(i);
+}
+
+// ---- SUValue ----------------------------------------------------------------------------
+
+double SUValue::Real() const {
+    switch (m_kind) {
+        case ZQ_VK_REAL: return m_real;
+        case ZQ_VK_INTEGER:
+        case ZQ_VK_LOGICAL:
+        case ZQ_VK_SPEC: return static_cast<double>(m_int);
+        case ZQ_VK_TEXT: return std::strtod(m_text.c_str(), nullptr);
+        default: return 0.0;
+    }
+}
+
+std::int32_t SUValue::Integer() const {
+    switch (m_kind) {
+        case ZQ_VK_REAL: return static_cast<std::int32_t>(m_real);
+        case ZQ_VK_INTEGER:
+        case ZQ_VK_LOGICAL:
+        case ZQ_VK_SPEC: return static_cast<std::int32_t>(m_int);
+        case ZQ_VK_TEXT: return static_cast<std::int32_t>(std::strtol(m_text.c_str(), nullptr, 10));
+        case ZQ_VK_SET: return m_set.Integer();
+        default: return 0;
+    }
+}
+
+const char* SUValue::String() const {
+    if (m_kind == ZQ_VK_SET) return m_set.String();
+    return m_text.c_str();  // non-text kinds read as ""
+}
+
+int SUValue::operator>=(const char* text) const {
+    if (m_kind == ZQ_VK_SET) return m_set.containsCI(text) ? 1 : 0;
+    if (m_kind == ZQ_VK_TEXT) return eqx::iequals(m_text.c_str(), text) ? 1 : 0;
+    return 0;
+}
+
+int SUValue::CompareCI(const char* a, const char* b) { return eqx::icompare(a, b); }
+
+std::string SUValue::toText() const {
+    switch (m_kind) {
+        case ZQ_VK_REAL: return eqx::formatReal(m_real);
+        case ZQ_VK_INTEGER: return std::to_string(m_int);
+        case ZQ_VK_LOGICAL: return m_int ? "true" : "false";
+        case ZQ_VK_SPEC: {
+            switch (m_int) {
+                case ZQ_SPEC_FREE: return "Free";
+                case ZQ_SPEC_INITIAL: return "Initial";
+                case ZQ_SPEC_FIXED: return "Fixed";
+                case ZQ_SPEC_RATEINITIAL: return "RateInitial";
+                default: return std::to_string(m_int);
+            }
+        }
+        case ZQ_VK_TEXT: return m_text;
+        case ZQ_VK_SET: {
+            std::string s = "{";
+            for (int i = 0; i < m_set.SetSize(); ++i) s += (i ? "," : "") + m_set.item(i);
+            return s + "}";
+        }
+        default: return "";
+    }
+}
+
+std::string ZQ_Concat(const char* a, const char* b) { return std::string(a ? a : "") + (b ? b : ""); }

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "eqxcore/flowsheet.h"
+#include "support/testmodel.h"
+
+namespace {
+
+std::vector<std::string> registeredNames(const ZQ_Container& c) {
+    std::vector<std::string> out;
+    for (const auto& r : c.registrations()) out.push_back(r.name);
+    return out;
+}
+
+std::string programText(const eqx::Equation& e) {
+    std::string s;
+    for (const auto& t : e.program) {
+        if (!s.empty()) s += ' ';
+        switch (t.kind) {
+            case eqx::Token::Op: s += "op:" + std::to_string(t.op); break;
+            case eqx::Token::Real: s += "real:" + eqx::formatReal(t.value); break;
+            case eqx::Token::Int: s += "int:" + std::to_string(static_cast<int>(t.value)); break;
+            case eqx::Token::Var: s += "var:" + t.elem->path(); break;
+            case eqx::Token::Der: s += "der:" + t.elem->attributeOf()->path(); break;
+        }
+    }
+    return s;
+}
+
+class TestModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& fs = eqx::Flowsheet::current();
+        fs.reset();
+        fs.setComponents({"A", "B"});
+        cfg = new TM_CFG(true, nullptr);
+        cfg->AddRef();
+        fs.registerStructure("MAIN", cfg);
+        vessel = new TM_VESSEL(true, nullptr);
+        vessel->AddRef();
+    }
+    void TearDown() override {
+        vessel->Release();
+        cfg->Release();
+        eqx::Flowsheet::current().reset();
+    }
+    int build() {
+        eqx::Build b;
+        b.addBlock(vessel);
+        int r = b.run();
+        instances = b.instances();
+        return r;
+    }
+    const eqx::EquationSlot* slotNamed(const ZQ_ModelType& m, const std::string& name) {
+        for (const auto& s : m.equations())
+            if (s.then.name == name || (s.hasElse && s.otherwise.name == name)) return &s;
+        return nullptr;
+    }
+
+    TM_CFG* cfg = nullptr;
+    TM_VESSEL* vessel = nullptr;
+    std::vector<eqx::Instance> instances;
+};
+
+TEST_F(TestModel, RegistersBaseMembersFirstThenOwnInDeclarationOrder) {
+    EXPECT_EQ(registeredNames(*vessel),
+              (std::vector<std::string>{"ComponentList", "T_MAX", "MODE", "T", "P", "HOLDUP", "Z", "ZQ_SUB_SET1", "SUB",
+                                        "CFG", "FEED", "OUTS"}));
+    EXPECT_EQ(registeredNames(vessel->FEED), (std::vector<std::string>{"ComponentList", "IsConnected", "F", "T"}));
+    EXPECT_EQ(registeredNames(vessel->OUTS),
+              (std::vector<std::string>{"ComponentList", "IsConnected", "ConnectionSet", "CONNECTION"}));
+    EXPECT_EQ(vessel->FEED.Direction(), 4);
+    EXPECT_STREQ(vessel->registrations()[3].member->registeredDescription(), "Temperature");
+    EXPECT_EQ(vessel->refCount(), 1);
+    TM_VESSEL quiet(false, nullptr);
+    EXPECT_TRUE(quiet.registrations().empty());
+}
+
+TEST_F(TestModel, AssignmentsCarryLevelAndStatementAndArraysFollowTheirSets) {
+    ASSERT_EQ(build(), 0) << eqx::Flowsheet::current().messages().front();
+    ASSERT_NE(vessel->Z.Find("A"), nullptr);
+    EXPECT_DOUBLE_EQ(vessel->Z.Find("A")->Real(), 0.5);
+    EXPECT_EQ(vessel->Z.Find("A")->assignedLevel(), 10000);
+    EXPECT_EQ(vessel->Z.Find("A")->assignedStatement(), 3);
+    EXPECT_EQ(vessel->Z.Find("C"), nullptr);
+    EXPECT_DOUBLE_EQ(vessel->T.ZQ_UPPERValue(), 500.0);
+    EXPECT_EQ(vessel->HOLDUP.specValue(), ZQ_SPEC_INITIAL);
+    EXPECT_DOUBLE_EQ(cfg->K.Real(), 2.0);
+    EXPECT_EQ(vessel->SUB.elements().size(), 0u);  // "Simple": no sub-model
+
+    // The component list shrinks: the stale element goes at the next sweep.
+    eqx::Flowsheet::current().setComponents({"B"});
+    ASSERT_EQ(build(), 0);
+    EXPECT_EQ(vessel->Z.elements().size(), 1u);
+    EXPECT_DOUBLE_EQ(vessel->Z.Find("B")->Real(), 1.0);
+    EXPECT_EQ(vessel->Z.Find("a"), nullptr);
+}
+
+TEST_F(TestModel, OptionBranchCreatesTheSubModelAndItsExternalLinkResolves) {
+    ASSERT_EQ(vessel->MODE.AssignUser(SUValue("detailed")), 0);
+    ASSERT_EQ(build(), 0);
+    TM_SUB* sub = vessel->SUB.Find(1);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->T.ExternalLink(), &vessel->T);
+    EXPECT_EQ(sub->path(), "SUB(1)");
+    EXPECT_EQ(sub->Q.path(), "SUB(1).Q");
+    std::vector<std::string> paths;
+    for (const auto& in : instances) paths.push_back(in.path);
+    // Global structures first, then the block depth first: array elements before ports.
+    EXPECT_EQ(paths, (std::vector<std::string>{"MAIN", "", "SUB(1)", "FEED", "OUTS"}));
+    const auto* eq = slotNamed(*vessel, "ZQ_Eqn4");
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(programText(eq->then), "op:20 var:P op:22 var:SUB(1).Q real:10");
+    ASSERT_EQ(sub->equations().size(), 1u);
+    EXPECT_EQ(programText(sub->equations()[0].then), "op:20 var:SUB(1).Q op:21 real:2 var:T");
+}
+
+TEST_F(TestModel, CountingAndEmissionAgreeOnEquationsGroupsAndPattern) {
+    ASSERT_EQ(build(), 0);
+    const auto& fs = eqx::Flowsheet::current();
+    for (const auto& m : fs.messages()) ADD_FAILURE() << m;
+    const int base = vessel->groupBase();
+    const auto& eqs = vessel->equations();
+    // sum, holdup balance, P in the simple branch, holdup from the structure, the conditioned pair
+    ASSERT_EQ(eqs.size(), 5u);
+    EXPECT_EQ(eqs[0].then.name, "ZQ_Eqn1");
+    EXPECT_EQ(programText(eqs[0].then), "op:20 op:44 var:Z(A) var:Z(B) op:0 real:1");
+    EXPECT_EQ(eqs[1].then.name, "HoldupBalance");
+    EXPECT_EQ(eqs[1].then.group - base, 2);
+    EXPECT_EQ(programText(eqs[1].then), "op:20 der:HOLDUP op:20 var:FEED.F op:44 op:0");
+    EXPECT_EQ(eqs[2].then.name, "ZQ_Eqn5");
+    EXPECT_EQ(programText(eqs[3].then), "op:20 var:HOLDUP op:21 var:MAIN.K var:FEED.F");
+    const auto& cond = eqs[4];
+    ASSERT_TRUE(cond.hasElse);
+    EXPECT_EQ(cond.then.name, "ZQ_Eqn8");
+    EXPECT_EQ(cond.otherwise.name, "ZQ_Eqn9");
+    EXPECT_EQ(cond.then.group - base, 8);
+    EXPECT_EQ(cond.otherwise.group - base, 9);
+    ASSERT_EQ(vessel->conditions().size(), 1u);
+    const auto& c = vessel->conditions()[0];
+    EXPECT_EQ(c.name, "ZQ_If7");
+    EXPECT_EQ(c.firstThen, 4);
+    EXPECT_EQ(c.lastThen, 4);
+    EXPECT_EQ(c.program.size(), 3u);
+    // Two AddConditional calls for one equation index, and the condition's operands are not counted.
+    EXPECT_EQ(vessel->tally().conditionals, 2);
+    EXPECT_EQ(vessel->tally().localCount, 5);
+    EXPECT_EQ(vessel->tally().groupLimitCalls, 6);
+    EXPECT_EQ(vessel->patternEntriesWritten(), vessel->tally().nonZeroCalls);
+}
+
+TEST_F(TestModel, MultiportConnectionsEnterTheBalance) {
+    vessel->OUTS.CreateConnectionPort("S1", 0);
+    vessel->OUTS.CreateConnectionPort("S2", 0);
+    ASSERT_EQ(build(), 0);
+    EXPECT_EQ(vessel->OUTS.PortCount(), 3);
+    int index = 0;
+    EXPECT_EQ(vessel->OUTS.GetPort(index), &vessel->OUTS);
+    EXPECT_EQ(index, -1);
+    index = 2;
+    EXPECT_EQ(vessel->OUTS.GetPort(index), vessel->OUTS.FindConnectionPort("S2"));
+    const auto* balance = slotNamed(*vessel, "HoldupBalance");
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(programText(balance->then),
+              "op:20 der:HOLDUP op:20 var:FEED.F op:44 var:OUTS.CONNECTION(S1).F var:OUTS.CONNECTION(S2).F op:0");
+}
+
+TEST_F(TestModel, MissingStructureDropsItsEquationAndIsReportedOnce) {
+    ASSERT_EQ(vessel->CFG.AssignUser(SUValue("NOSUCH")), 0);
+    ASSERT_EQ(build(), 0);
+    EXPECT_EQ(slotNamed(*vessel, "ZQ_Eqn6"), nullptr);
+    int reports = 0;
+    for (const auto& m : eqx::Flowsheet::current().messages())
+        if (m.find("NOSUCH") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "eqxcore/flowsheet.h"
+#include "eqxcore/value.h"
+
+namespace {
+
+std::vector<std::string> items(const ZQ_SetValue& s) { return s.items(); }
+
+TEST(ListText, ParsesItemsRangesAndEmptyItems) {
+    struct Case {
+        const char* text;
+        bool integer;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"No\"Yes\"", false, {"No", "Yes"}},
+        {"\"", false, {""}},
+        {nullptr, false, {}},
+        {"\"Liquid\"Vapor\"", false, {"", "Liquid", "Vapor"}},
+        {"1\"", true, {"1"}},
+        {"1\":3\"", true, {"1", "2", "3"}},
+        {"2\"5\":7\"", true, {"2", "5", "6", "7"}},
+        {"A\"A\"B", false, {"A", "B"}},  // duplicates dropped, trailing item accepted
+    };
+    for (const auto& c : cases) {
+        ZQ_SetValue s = c.integer ? ZQ_SetValue(ZQ_IntSetValue(c.text)) : ZQ_SetValue(ZQ_StrSetValue(c.text));
+        EXPECT_EQ(items(s), c.expected) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(s.ValueType(), ZQ_VK_SET | (c.integer ? ZQ_VK_INTEGER : ZQ_VK_TEXT));
+    }
+    EXPECT_EQ(ZQ_IntSetValue(1, 0).SetSize(), 0);
+    EXPECT_EQ(items(ZQ_IntSetValue(1, 3)), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST(ListText, MalformedIntegerItemsAreSkippedAndReported) {
+    eqx::Flowsheet::current().reset();
+    ZQ_IntSetValue s("1\"x\"3\"");
+    EXPECT_EQ(items(s), (std::vector<std::string>{"1", "3"}));
+    EXPECT_FALSE(eqx::Flowsheet::current().messages().empty());
+}
+
+TEST(SetAlgebra, KeepsLeftOrderAndHoldsEachElementOnce) {
+    ZQ_StrSetValue a("C\"A\"B\"");
+    ZQ_StrSetValue b("B\"D\"C\"");
+    EXPECT_EQ(items(a + b), (std::vector<std::string>{"C", "A", "B", "D"}));
+    EXPECT_EQ(items(a * b), (std::vector<std::string>{"C", "B"}));
+    EXPECT_EQ(items(a - "A"), (std::vector<std::string>{"C", "B"}));
+    EXPECT_TRUE(ZQ_StrSetValue("A\"B\"") == ZQ_StrSetValue("B\"A\""));
+    EXPECT_TRUE(ZQ_SetValue(ZQ_VK_SET) == ZQ_StrSetValue(nullptr));
+    // Element comparison in set algebra is exact; membership tests ignore case.
+    EXPECT_EQ((ZQ_StrSetValue("a\"") * ZQ_StrSetValue("A\"")).SetSize(), 0);
+    EXPECT_TRUE(SUValue(ZQ_SetValue(ZQ_StrSetValue("Liquid-FreeWater\"Liquid-Only\""))) >= "liquid-only");
+    EXPECT_FALSE(SUValue(ZQ_SetValue(ZQ_StrSetValue("Liquid-Only\""))) >= "Vapor-Only");
+}
+
+TEST(SUValueTest, CompareIgnoresCaseAndTreatsNullAsEmpty) {
+    EXPECT_EQ(SUValue::CompareCI("Rigorous", "RIGOROUS"), 0);
+    EXPECT_NE(SUValue::CompareCI("Rigorous", "Local"), 0);
+    EXPECT_EQ(SUValue::CompareCI(nullptr, ""), 0);
+    EXPECT_EQ(SUValue(3).Real(), 3.0);
+    EXPECT_EQ(SUValue(2.9).Integer(), 2);
+    EXPECT_STREQ(SUValue(1.5).String(), "");
+    EXPECT_EQ(SUValue(ZQ_SPEC_FIXED).ValueType(), ZQ_VK_SPEC);
+}
+
+TEST(SetIter, FirstNextMovesToFirstElement) {
+    ZQ_StrSetValue s("A\"B\"");
+    ZQ_StringSetIter it(s);
+    std::vector<std::string> seen;
+    while (it.Next()) seen.emplace_back(it.v());
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(it.Elements(), 2);
+    it.Reset();
+    ASSERT_TRUE(it.Next());
+    EXPECT_STREQ(it.String(), "A");
+}
+
+}  // namespace
