@@ -1,0 +1,30 @@
+#pragma once
+// Embedded texts handed to the host on request: check scripts and per-type source records.
+
+#include <string>
+
+#include "eqxcore/export.h"
+
+// One entry of a script table: the run of lines from firstLine up to the next null line of
+// lineTable. Line firstLine is the entry's name (for a record, "<name> <number>"). A length
+// of -1 marks a library-list entry; (firstLine -1, length 0) ends the table.
+class EQX_API ZQ_Script {
+public:
+    ZQ_Script(const char* const* lineTable, int firstLine, int length);
+    ~ZQ_Script();
+    ZQ_Script(const ZQ_Script&) = delete;
+    ZQ_Script& operator=(const ZQ_Script&) = delete;
+
+    // Looks the name up in the table that starts at first; null when no entry matches.
+    static const char16_t* Script(const ZQ_Script* first, const char16_t* name, int flag);
+
+    bool isEnd() const { return m_firstLine < 0 && m_length == 0; }
+    std::string entryName() const;
+    const char16_t* text() const;  // cached UTF-16 text of the entry
+
+private:
+    const char* const* m_lines;
+    int m_firstLine;
+    int m_length;
+    mutable std::u16string* m_cache = nullptr;
+};
