@@ -379,6 +379,11 @@ const ZQ_SetValue* ZQ_INTEGERPARAMETER::validList() const {
     return a ? &a->v().Set() : nullptr;
 }
 
+bool ZQ_INTEGERPARAMETER::acceptUserValue(SUValue& v) {
+    const ZQ_SetValue* valid = validList();
+    return !valid || valid->empty() || valid->contains(std::to_string(v.Integer()));
+}
+
 ZQ_STRINGPARAMETER::ZQ_STRINGPARAMETER(bool initialise) : ZQ_Type(ZQ_VK_TEXT) {
     if (initialise) InitializeSystemAttributes();
 }

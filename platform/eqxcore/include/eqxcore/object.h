@@ -278,6 +278,7 @@ public:
     const char* TypeName() const override { return "ZQ_INTEGERPARAMETER"; }
     ZQ_Value* ZQ_DefaultVALUE() const override;
     const ZQ_SetValue* validList() const override;
+    bool acceptUserValue(SUValue& v) override;
 
 protected:
     const std::vector<const char*>& rootAttributeNames() const override;
