@@ -1,0 +1,41 @@
+#pragma once
+// The command line of eqxhost and the run it describes.
+
+#include <string>
+#include <vector>
+
+#include "eqxhost/paths.h"
+
+namespace eqxhost {
+
+struct HostOptions {
+    std::string command;  // "dump" or "eval"
+    std::string type;
+    std::string library;  // empty: the default beside the executable
+    bool json = false;
+    bool haveComponents = false;
+    std::vector<std::string> components;
+    std::vector<Setting> settings;  // in command-line order
+    std::vector<std::pair<std::string, std::string>> structures;  // (name, type) of global structures
+};
+
+// Exit codes.
+enum HostExit : int {
+    ExitOk = 0,
+    ExitUsage = 2,     // malformed command line
+    ExitLoad = 3,      // library, type, compatibility or factory
+    ExitSetting = 4,   // a path that does not exist, a value that does not fit
+    ExitBuild = 5,     // a pass failed
+    ExitEval = 6,      // evaluation failed
+};
+
+std::string usage();
+
+// Reads the arguments after the program name; false with a one-line message.
+bool parseArguments(const std::vector<std::string>& args, HostOptions& out, std::string& error);
+
+// Loads, creates, sets, builds and reports. The report goes to `out`; a failure returns its
+// exit code with a one-line message in `error` (a failed build still reports).
+int runHost(const HostOptions& options, std::string& out, std::string& error);
+
+}  // namespace eqxhost

@@ -1,0 +1,220 @@
+// eqxhost as a user runs it: every bad input gives one clear line and a non-zero exit, and the
+// JSON dump and evaluation report keep their documented shape.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "eqxhost/driver.h"
+#include "eqxhost/json.h"
+
+namespace {
+
+const std::string kBin = VESSMOD_BIN_DIR;
+const std::string kTestModel = "--library " + kBin + "/libtestmodel.so";
+const std::string kBadTypes = "--library " + kBin + "/libhostbadtypes.so";
+
+struct HostRun {
+    int code = -1;
+    std::string out, err;
+};
+
+HostRun eqxhost(const std::string& args) {
+    static int counter = 0;
+    const std::string errFile = ::testing::TempDir() + "eqxhost_err_" + std::to_string(++counter) + ".txt";
+    const std::string cmd = kBin + "/eqxhost " + args + " 2>" + errFile;
+    HostRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.err = ss.str();
+    std::remove(errFile.c_str());
+    return r;
+}
+
+eqxhost::Json parsed(const std::string& text) {
+    eqxhost::Json j;
+    std::string error;
+    EXPECT_TRUE(eqxhost::parseJson(text, j, error)) << error << "\n" << text;
+    return j;
+}
+
+const eqxhost::Json* findByKey(const eqxhost::Json& list, const std::string& key, const std::string& value) {
+    for (const auto& item : list.items())
+        if (item[key].asString() == value) return &item;
+    return nullptr;
+}
+
+TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
+    struct Case {
+        std::string args;
+        int code;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"", eqxhost::ExitUsage, "missing command"},
+        {"dump", eqxhost::ExitUsage, "missing TYPE"},
+        {"explode TESTVESSEL", eqxhost::ExitUsage, "unknown command \"explode\""},
+        {"dump TESTVESSEL --frobnicate", eqxhost::ExitUsage, "unknown option --frobnicate"},
+        {"dump TESTVESSEL --option MODE", eqxhost::ExitUsage, "--option needs NAME=VALUE"},
+        {"dump TESTVESSEL --value", eqxhost::ExitUsage, "--value needs a value"},
+        {"dump TESTVESSEL --value 'Z(A=0.5'", eqxhost::ExitUsage, "unbalanced '('"},
+        {"dump TESTVESSEL --library /nonexistent/libnothing.so", eqxhost::ExitLoad, "cannot load model library"},
+        {"dump NOSUCHTYPE " + kTestModel, eqxhost::ExitLoad, "unknown type NOSUCHTYPE"},
+        {"dump OLDTYPE " + kBadTypes, eqxhost::ExitLoad, "not compatible"},
+        {"dump MINORTYPE " + kBadTypes, eqxhost::ExitLoad, "not compatible"},
+        {"dump NOCOMPAT " + kBadTypes, eqxhost::ExitLoad, "no compatibility data"},
+        {"dump NOFACTORY " + kBadTypes, eqxhost::ExitLoad, "missing routine NOFACTORYFactory"},
+        {"dump NULLBLOCK " + kBadTypes, eqxhost::ExitLoad, "returned no block"},
+        {"dump TESTVESSEL --structure MAIN=TESTVESSEL " + kTestModel, eqxhost::ExitLoad, "not a structure"},
+        {"dump TESTVESSEL --option MODE=Fancy " + kTestModel, eqxhost::ExitSetting, "not one of: Detailed, Simple"},
+        {"dump TESTVESSEL --value NOPE=1 " + kTestModel, eqxhost::ExitSetting, "no member \"NOPE\""},
+        {"dump TESTVESSEL --value T=warm " + kTestModel, eqxhost::ExitSetting, "cannot set T"},
+        {"dump TESTVESSEL --fix MODE " + kTestModel, eqxhost::ExitSetting, "not a variable"},
+        {"dump TESTVESSEL --option T=3 " + kTestModel, eqxhost::ExitSetting, "set it with --value"},
+        {"dump TESTVESSEL --value 'Z(WATER)=1' --components A,B " + kTestModel, eqxhost::ExitSetting,
+         "no element (WATER) of \"Z\""},
+        // The sub-model exists only in the detailed mode, so this path never appears.
+        {"dump TESTVESSEL --value 'SUB(1).Q=3' " + kTestModel, eqxhost::ExitSetting, "no element (1) of \"SUB\""},
+        {"dump TESTVESSEL --global NOSUCHGLOBAL=1 " + kTestModel, eqxhost::ExitSetting, "no model links the global"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.args);
+        const HostRun r = eqxhost(k.args);
+        EXPECT_EQ(r.code, k.code) << r.err;
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.rfind("eqxhost: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
+        EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
+    }
+}
+
+TEST(EqxhostCli, JsonDumpHasTheDocumentedShape) {
+    const HostRun r = eqxhost("dump TESTVESSEL " + kTestModel +
+                          " --components A,B --structure MAIN=TESTCFG --option MODE=detailed --value T=150"
+                          " --fix HOLDUP --value 'sub(1).q=3' --global T_MAX=400 --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const eqxhost::Json d = parsed(r.out);
+    EXPECT_EQ(d["type"].asString(), "TESTVESSEL");
+    ASSERT_EQ(d["components"].size(), 2u);
+    EXPECT_EQ(d["components"][1].asString(), "B");
+
+    const auto& instances = d["instances"];
+    ASSERT_GE(instances.size(), 3u);
+    EXPECT_EQ(instances[0]["path"].asString(), "");
+    EXPECT_EQ(instances[0]["type"].asString(), "ZQ_TM_VESSEL");
+    EXPECT_EQ(instances[0]["description"].asString(), "Model TM_VESSEL\tV12");
+    EXPECT_NE(findByKey(instances, "path", "SUB(1)"), nullptr);
+    // Global structures come after the block's tree.
+    EXPECT_EQ(instances[instances.size() - 1]["path"].asString(), "MAIN");
+
+    const std::set<std::string> kinds = {"variable", "parameter", "option", "set", "array", "global",
+                                          "external", "structure", "port", "multiport", "model"};
+    const std::regex token(R"(op:\d+|real:.+|int:-?\d+|var:.+|der:.+)");
+    for (const auto& in : instances.items()) {
+        SCOPED_TRACE(in["path"].asString());
+        for (const char* key : {"path", "type", "description", "group_base", "members", "equations", "conditions", "counts"})
+            EXPECT_TRUE(in.has(key)) << key;
+        for (const auto& m : in["members"].items()) {
+            for (const char* key : {"name", "kind", "type", "description"}) EXPECT_TRUE(m.has(key)) << key;
+            EXPECT_TRUE(kinds.count(m["kind"].asString())) << m["kind"].asString();
+        }
+        std::set<double> indices;
+        for (const auto& e : in["equations"].items()) {
+            for (const char* key : {"index", "name", "group", "group_offset", "kind", "program", "infix"})
+                EXPECT_TRUE(e.has(key)) << key;
+            EXPECT_EQ(e["group_offset"].asNumber(), e["group"].asNumber() - in["group_base"].asNumber());
+            EXPECT_EQ(e["kind"].asString(), "program");
+            for (const auto& t : e["program"].items()) EXPECT_TRUE(std::regex_match(t.asString(), token)) << t.asString();
+            indices.insert(e["index"].asNumber());
+        }
+        EXPECT_EQ(in["counts"]["equations"].asNumber(), static_cast<double>(indices.size()));
+        EXPECT_TRUE(in["counts"].has("nonzeros"));
+        EXPECT_TRUE(in["counts"].has("local"));
+    }
+
+    // Host values, in the members and ahead of the model's own statements.
+    const auto& members = instances[0]["members"];
+    EXPECT_EQ(members[0]["name"].asString(), "ComponentList");
+    const eqxhost::Json* mode = findByKey(members, "name", "MODE");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ((*mode)["value"].asString(), "Detailed");  // the valid list's spelling
+    EXPECT_EQ((*mode)["valid"].size(), 2u);
+    EXPECT_EQ((*findByKey(members, "name", "T"))["value"].asNumber(), 150.0);
+    EXPECT_EQ((*findByKey(members, "name", "HOLDUP"))["spec"].asNumber(), 4.0);
+    EXPECT_EQ((*findByKey(members, "name", "T_MAX"))["value"].asNumber(), 400.0);
+    const auto& z = (*findByKey(members, "name", "Z"))["elements"];
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0].asString(), "A");
+    const eqxhost::Json* sub = findByKey(instances, "path", "SUB(1)");
+    EXPECT_EQ((*findByKey((*sub)["members"], "name", "Q"))["value"].asNumber(), 3.0);
+
+    // Operands: own members relative, other instances' with their path, der(X) as its own token.
+    const auto& eqs = instances[0]["equations"];
+    const eqxhost::Json* balance = findByKey(eqs, "name", "HoldupBalance");
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ((*balance)["program"][1].asString(), "der:HOLDUP");
+    const eqxhost::Json* eq4 = findByKey(eqs, "name", "ZQ_Eqn4");
+    ASSERT_NE(eq4, nullptr);
+    EXPECT_EQ((*eq4)["infix"].asString(), "P - (SUB(1).Q / 10)");
+
+    // The run-time condition: THEN and ELSE share one index.
+    const auto& conditions = instances[0]["conditions"];
+    ASSERT_EQ(conditions.size(), 1u);
+    EXPECT_EQ(conditions[0]["name"].asString(), "ZQ_If7");
+    EXPECT_EQ(conditions[0]["infix"].asString(), "T > 100");
+    const eqxhost::Json* thenEq = findByKey(eqs, "name", "ZQ_Eqn8");
+    const eqxhost::Json* elseEq = findByKey(eqs, "name", "ZQ_Eqn9");
+    ASSERT_NE(thenEq, nullptr);
+    ASSERT_NE(elseEq, nullptr);
+    EXPECT_EQ((*thenEq)["index"].asNumber(), (*elseEq)["index"].asNumber());
+    EXPECT_EQ(conditions[0]["then"][0].asNumber(), (*thenEq)["index"].asNumber());
+    EXPECT_EQ(conditions[0]["else"][0].asNumber(), (*elseEq)["index"].asNumber());
+}
+
+TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {
+    struct Case {
+        double T;
+        std::string name;
+        double residual;  // FEED.T - T above 100, FEED.T - 2 T otherwise
+    };
+    for (const Case& k : {Case{150, "ZQ_Eqn8", 3 - 150.0}, Case{50, "ZQ_Eqn9", 3 - 100.0}}) {
+        SCOPED_TRACE(k.T);
+        const HostRun r = eqxhost("eval TESTVESSEL " + kTestModel + " --components A,B --value FEED.T=3 --value T=" +
+                              std::to_string(k.T) + " --json");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const eqxhost::Json d = parsed(r.out);
+        const eqxhost::Json* row = findByKey(d["residuals"], "name", k.name);
+        ASSERT_NE(row, nullptr) << r.out;
+        EXPECT_EQ((*row)["path"].asString(), "");
+        EXPECT_DOUBLE_EQ((*row)["value"].asNumber(), k.residual);
+        EXPECT_LT(d["jacobian_check"]["max_rel_error"].asNumber(), 1e-6);
+        EXPECT_TRUE(d["jacobian_check"].has("worst"));
+        EXPECT_EQ(d["routine_calls"].asNumber(), 0.0);
+    }
+}
+
+TEST(EqxhostCli, TextFormsAndHelp) {
+    const HostRun dump = eqxhost("dump TESTVESSEL " + kTestModel + " --option MODE=Detailed");
+    EXPECT_EQ(dump.code, 0) << dump.err;
+    EXPECT_NE(dump.out.find("instance SUB(1) : ZQ_TM_SUB"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("ZQ_If7: T > 100"), std::string::npos) << dump.out;
+    const HostRun help = eqxhost("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: eqxhost", 0), 0u);
+}
+
+}  // namespace

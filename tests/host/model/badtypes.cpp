@@ -1,0 +1,19 @@
+// Exports that a host must refuse: a library built for another framework version, types with
+// compatibility data but no factory or the other way round, and a factory that fails.
+
+#include "eqxcore/export.h"
+
+class ZQ_Container;
+
+EQX_EXPORT_C const int _CompatibilityOLDTYPE[2] = {5, 0};
+EQX_EXPORT_C ZQ_Container* OLDTYPEFactory() { return nullptr; }
+
+EQX_EXPORT_C const int _CompatibilityMINORTYPE[2] = {6, 1};
+EQX_EXPORT_C ZQ_Container* MINORTYPEFactory() { return nullptr; }
+
+EQX_EXPORT_C ZQ_Container* NOCOMPATFactory() { return nullptr; }
+
+EQX_EXPORT_C const int _CompatibilityNOFACTORY[2] = {6, 0};
+
+EQX_EXPORT_C const int _CompatibilityNULLBLOCK[2] = {6, 0};
+EQX_EXPORT_C ZQ_Container* NULLBLOCKFactory() { return nullptr; }
