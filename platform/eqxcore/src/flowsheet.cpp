@@ -283,7 +283,9 @@ int Build::run() {
         }
     }
 
-    // Emission into pattern buffers sized from counting.
+    // Emission into pattern buffers sized from counting. Column ids are numbered afresh for
+    // every build: elements of earlier builds may be gone.
+    columnIds().clear();
     long long nnz = 0;
     for (const auto& in : m_instances)
         if (auto* m = dynamic_cast<ZQ_ModelType*>(in.object); m && in.countResult >= 0)
