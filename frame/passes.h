@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "eqxcore/model.h"
+#include "eqxcore/procedure.h"
 
 namespace frame {
 
@@ -94,7 +95,8 @@ template <class A> auto abs(A&& a) { return Unary<EOp_Abs, decltype(lift(a))>{{}
 template <class A> auto sq(A&& a) { return Unary<EOp_Square, decltype(lift(a))>{{}, lift(a)}; }
 template <class A> auto residual(A&& a) { return Residual<decltype(lift(a))>{{}, lift(a)}; }
 
-// sum(set, [&](const char* i) { return var(Z.Find(i)); })
+// sum(set, [&](const char* i) { return var(Z.Find(i)); }), or with the element's position:
+// sum(set, [&](int k) { return var(at(Z, set, k)); })
 template <class F> auto sum(const ZQ_SetValue& s, F f) { return Nary<EOp_Sum, F>{{}, &s, std::move(f)}; }
 template <class F> auto product(const ZQ_SetValue& s, F f) { return Nary<EOp_Product, F>{{}, &s, std::move(f)}; }
 
@@ -102,6 +104,27 @@ inline Var var(ZQ_VarParamProp* e) { return Var{{}, e}; }
 inline Var var(ZQ_VarParamProp& e) { return Var{{}, &e}; }
 inline Der der(ZQ_Variable& v) { return Der{{}, &v}; }
 inline Der der(ZQ_Variable* v) { return Der{{}, v}; }
+
+// The k-th operand of an n-ary node: its function takes the element's position in the set
+// or the element's name.
+template <int Op, class F>
+auto term(const Nary<Op, F>& n, int k) {
+    if constexpr (std::is_invocable_v<const F&, int>) return n.f(k);
+    else return n.f(n.set->item(k).c_str());
+}
+
+// The element of a one-index array for the k-th member of the set it runs over: found by
+// position while the array is in step with the set (so a walk over the set stays linear),
+// else by name.
+template <class Array>
+auto at(Array& a, const ZQ_SetValue& set, int k) -> decltype(a.Find(set.item(k))) {
+    using Element = std::remove_pointer_t<decltype(a.Find(set.item(k)))>;
+    const auto& elements = a.elements();
+    const std::string& key = set.item(k);
+    if (static_cast<std::size_t>(k) < elements.size() && elements[static_cast<std::size_t>(k)].key == key)
+        return static_cast<Element*>(elements[static_cast<std::size_t>(k)].object);
+    return a.Find(key);
+}
 
 // ---- visiting ---------------------------------------------------------------------------
 
@@ -116,7 +139,7 @@ struct NonZeroVisitor {
     template <class A> void operator()(const Residual<A>& r) { (*this)(r.a); }
     template <int Op, class A, class B> void operator()(const Binary<Op, A, B>& b) { (*this)(b.a); (*this)(b.b); }
     template <int Op, class F> void operator()(const Nary<Op, F>& n) {
-        for (const auto& item : n.set->items()) (*this)(n.f(item.c_str()));
+        for (int k = 0; k < n.set->SetSize(); ++k) (*this)(term(n, k));
     }
 };
 
@@ -139,10 +162,67 @@ struct ProgramVisitor {
     }
     template <int Op, class F> void operator()(const Nary<Op, F>& n) {
         m.AddOp(Op, q);
-        for (const auto& item : n.set->items()) (*this)(n.f(item.c_str()));
+        for (int k = 0; k < n.set->SetSize(); ++k) (*this)(term(n, k));
         m.AddOp(EOp_End, q);
     }
 };
+
+// ---- procedure calls --------------------------------------------------------------------
+
+// One procedure call site: base name of its equations, group offset, the fixed statement
+// identifier and the flag handed unread to the procedure equations.
+struct Call {
+    const char* name;
+    int group;
+    int statementId;
+    int flag;
+};
+
+// Names the procedure class of a call: p.procedure(proc<ZQProc_PMOLWEIGHT>, call, bind, mode, list).
+template <class Proc>
+inline constexpr std::type_identity<Proc> proc{};
+
+// Binds a procedure's arguments in call order. The same binding runs once while counting and
+// twice while emitting, so it must bind the same elements in the same order every time.
+struct Binder {
+    ZQ_DynamicProcExtensions& proc;
+
+    // A scalar member.
+    Binder& operator()(ZQ_VarParam& v) {
+        proc.AddArgument(&v);
+        return *this;
+    }
+    // An integer constant (a liquid number, for example).
+    Binder& constant(int k) {
+        proc.AddArgument(k);
+        return *this;
+    }
+    // A one-index array over the elements of a set, in set order; sized even when empty.
+    template <class Array>
+    Binder& array(Array& a, const ZQ_SetValue& set) {
+        proc.BeginArrayArgument();
+        proc.SetDimension(set.SetSize());
+        for (int k = 0; k < set.SetSize(); ++k) proc.AddElement(at(a, set, k));
+        return *this;
+    }
+};
+
+namespace detail {
+// The model form of the procedure interface where the instance is a model, else the structure form.
+template <class Proc>
+long long countOn(Proc& proc, ZQ_ModelType& host, int group, int& n) {
+    if (auto* model = dynamic_cast<ZQ_ModelTypeEx*>(&host)) return proc.CountEquations(model, group, n);
+    return proc.CountEquations(dynamic_cast<ZQ_StructureTypeEx*>(&host), group, n);
+}
+template <class Proc>
+void createOn(Proc& proc, ZQ_ModelType& host, const Call& c, int group, long long*& rows, long long*& cols, int& n) {
+    if (auto* model = dynamic_cast<ZQ_ModelTypeEx*>(&host))
+        proc.CreateEquations(group, c.statementId, rows, cols, n, model, c.name, c.flag);
+    else
+        proc.CreateEquations(group, c.statementId, rows, cols, n, dynamic_cast<ZQ_StructureTypeEx*>(&host), c.name,
+                             c.flag);
+}
+}  // namespace detail
 
 // ---- passes -----------------------------------------------------------------------------
 
@@ -150,7 +230,9 @@ struct ProgramVisitor {
 class CountPass {
 public:
     static constexpr bool emitting = false;
-    CountPass(ZQ_ModelType& model, int count, int groupBase) : m(model), n(count), g(groupBase) {}
+    // `host` receives the procedure counts (group limits); null means the instance itself.
+    CountPass(ZQ_ModelType& model, int count, int groupBase, ZQ_ModelType* host = nullptr)
+        : m(model), n(count), g(groupBase), procedureHost(host ? *host : model) {}
 
     template <class E>
     void equation(const char*, int group, const E& e) {
@@ -168,11 +250,24 @@ public:
         elseBranch();
         m.AddConditional();
     }
+    // A procedure call: a local object, bound once, counted on the host; its Jacobian
+    // non-zeros go to the instance. Nothing here touches the framework heap.
+    template <class Proc, class Bind, class... Args>
+    void procedure(std::type_identity<Proc>, const Call& c, Bind&& bind, Args&&... args) {
+        Proc local(true, std::forward<Args>(args)...);
+        Binder b{local};
+        bind(b);
+        m.m_nNonZeros += static_cast<std::int32_t>(detail::countOn(local, procedureHost, g + c.group, n));
+    }
+    // Structural tests read the current values.
+    template <class Member>
+    static auto read(const Member& member) { return member.v(); }
     int count() const { return n; }
 
     ZQ_ModelType& m;
     int n;
     int g;
+    ZQ_ModelType& procedureHost;
 };
 
 // The emission pass: equations and their prefix programs.
@@ -184,11 +279,13 @@ public:
 
     template <class E>
     void equation(const char* name, int group, const E& e) {
+        if (failed()) return;
         m.AddEquation(name, n, g + group);
         ProgramVisitor{m, rows, cols, n - 1}(e);
     }
     template <class C, class Then, class Else>
     void runtimeIf(const char* name, const C& condition, Then&& thenBranch, Else&& elseBranch) {
+        if (failed()) return;
         const int s = n;
         thenBranch();
         m.AddConditional();
@@ -199,13 +296,48 @@ public:
         elseBranch();
         m.AddConditional();
     }
+    // A procedure call: a heap object, bound twice (sizing, then storing), its equations
+    // created on the instance, and the model's reference dropped. When the framework heap
+    // cannot supply the object or its storage, the pass stops with a negative status
+    // instead of handing over a procedure that can never be evaluated.
+    template <class Proc, class Bind, class... Args>
+    void procedure(std::type_identity<Proc>, const Call& c, Bind&& bind, Args&&... args) {
+        if (failed()) return;
+        Proc* object = new Proc(false, std::forward<Args>(args)...);
+        if (!object) {
+            status = ZQ_ProcedureType::kNoStorage;
+            return;
+        }
+        Binder b{*object};
+        bind(b);
+        object->EndConstruction();
+        if (!object->m_pWork || !object->m_ppElements || !object->m_pRoutineReals || !object->m_pRoutineDerivatives) {
+            object->Release();
+            status = ZQ_ProcedureType::kNoStorage;
+            return;
+        }
+        bind(b);
+        object->EndConstruction();
+        const int before = n;
+        detail::createOn(*object, m, c, g + c.group, rows, cols, n);
+        // An equation object the heap could not supply leaves the call short of equations.
+        if (n - before != object->m_nOutputElements) status = ZQ_ProcedureType::kNoStorage;
+        object->Release();
+    }
+    // Structural tests read the constant accessors.
+    template <class Member>
+    static auto read(const Member& member) { return member.fv(); }
     int count() const { return n; }
+    bool failed() const { return status < 0; }
+    // What JacPattern returns: the equation count, or the negative status that stopped the pass.
+    int result() const { return failed() ? status : n; }
 
     ZQ_ModelType& m;
     int n;
     int g;
     long long*& rows;
     long long*& cols;
+    int status = 0;
 };
 
 }  // namespace frame

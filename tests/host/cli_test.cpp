@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -27,7 +28,9 @@ struct HostRun {
 
 HostRun eqxhost(const std::string& args) {
     static int counter = 0;
-    const std::string errFile = ::testing::TempDir() + "eqxhost_err_" + std::to_string(++counter) + ".txt";
+    // Test programs run side by side: the process id keeps their files apart.
+    const std::string errFile = ::testing::TempDir() + "eqxhost_err_" + std::to_string(getpid()) + "_" +
+                                std::to_string(++counter) + ".txt";
     const std::string cmd = kBin + "/eqxhost " + args + " 2>" + errFile;
     HostRun r;
     FILE* p = popen(cmd.c_str(), "r");

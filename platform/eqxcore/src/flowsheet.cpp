@@ -1,6 +1,7 @@
 #include "eqxcore/flowsheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_map>
 
 namespace eqx {
@@ -98,12 +99,20 @@ void Flowsheet::report(const std::string& message) {
 
 void Flowsheet::logAssignment(AssignmentRecord r) { m_assignments.push_back(std::move(r)); }
 
-void Flowsheet::setComponentData(const std::string& name, const ComponentData& d) { m_componentData[name] = d; }
+namespace {
+// Component names are matched ignoring case; the table is keyed by the upper-case name.
+std::string upper(const std::string& s) {
+    std::string u = s;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+}  // namespace
+
+void Flowsheet::setComponentData(const std::string& name, const ComponentData& d) { m_componentData[upper(name)] = d; }
 
 const ComponentData* Flowsheet::componentData(const std::string& name) const {
-    for (const auto& [n, d] : m_componentData)
-        if (iequals(n, name)) return &d;
-    return nullptr;
+    auto it = m_componentData.find(upper(name));
+    return it == m_componentData.end() ? nullptr : &it->second;
 }
 
 const ZQ_SetValue* Flowsheet::currentPropertiesList() const {

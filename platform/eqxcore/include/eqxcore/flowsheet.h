@@ -24,7 +24,7 @@ struct AssignmentRecord {
 
 struct ComponentData {
     double mw = 18.0;          // kg/kmol
-    double cpA = 0.03;         // ideal-gas heat capacity, GJ/kmol/K: a + b T + c T^2 (T in C)
+    double cpA = 3.0e-5;       // ideal-gas heat capacity, GJ/kmol/K: a + b T + c T^2 (T in C)
     double cpB = 0.0;
     double cpC = 0.0;
     double dhvap = 0.04;       // heat of vaporisation at 25 C, GJ/kmol

@@ -33,7 +33,7 @@ public:
     long Release();
     long refCount() const { return m_refs; }
 
-    virtual bool IsSolverVariable() const { return false; }
+    virtual bool IsSolverVariable() const { return m_solverOverride == 1; }
     virtual ZQ_MemberKind memberKind() const { return ZQ_MemberKind::Other; }
     // The type class name ("ZQ_TEMPERATURE", "ZQ_PROPS_VAPOR"); kinds answer their root name.
     virtual const char* TypeName() const { return "ZQ_Containable"; }

@@ -1,0 +1,84 @@
+// The procedure layer's side of the evaluator: residuals and derivative rows of procedure
+// equations come from their procedure objects.
+
+#include <string>
+#include <vector>
+
+#include "eqxcore/evaluator.h"
+#include "eqxcore/procedure.h"
+
+namespace eqx {
+namespace {
+
+class ProcedureLayer final : public ProcedureHook {
+public:
+    int columns(const Equation& eq, std::vector<ZQ_VarParamProp*>& elements, std::string& message) override {
+        ZQ_ProcedureType* p = procedureOf(eq, message);
+        if (!p) return -1;
+        elements.push_back(p->OutputVar(eq.procOrdinal - 1));
+        int taken = 0;
+        for (int i = 0; i < p->m_nBoundInputs && taken < p->m_nSolverInputs; ++i) {
+            ZQ_VarParam* e = p->m_ppElements[i];
+            if (e && e->IsSolverVariable()) {
+                elements.push_back(e);
+                ++taken;
+            }
+        }
+        if (taken != p->m_nSolverInputs) {
+            message = "solver status of a procedure input changed after sizing";
+            return -1;
+        }
+        return 0;
+    }
+
+    int residual(const Equation& eq, double& value, std::string& message) override {
+        ZQ_ProcedureType* p = procedureOf(eq, message);
+        if (!p) return -1;
+        m_values.assign(static_cast<std::size_t>(p->m_nOutputWords), 0.0);
+        int pos = 0;
+        int r = p->EvaluateResiduals(m_values.data(), pos);
+        if (r < 0) return r;
+        value = m_values[static_cast<std::size_t>(eq.procOrdinal - 1)];
+        return r;
+    }
+
+    int jacobianRow(const Equation& eq, double& value, std::vector<double>& row, std::string& message) override {
+        ZQ_ProcedureType* p = procedureOf(eq, message);
+        if (!p) return -1;
+        const std::size_t rowLength = static_cast<std::size_t>(p->m_nSolverInputs) + 1;
+        m_rows.assign(static_cast<std::size_t>(p->m_nOutputWords) * rowLength, 0.0);
+        int pos = 0;
+        int r = p->EvaluateJacobian(m_rows.data(), pos);
+        if (r < 0) return r;
+        int s = residual(eq, value, message);
+        if (s < 0) return s;
+        const std::size_t first = static_cast<std::size_t>(eq.procOrdinal - 1) * rowLength;
+        row.assign(m_rows.begin() + static_cast<std::ptrdiff_t>(first),
+                   m_rows.begin() + static_cast<std::ptrdiff_t>(first + rowLength));
+        return r;
+    }
+
+private:
+    static ZQ_ProcedureType* procedureOf(const Equation& eq, std::string& message) {
+        auto* p = dynamic_cast<ZQ_ProcedureType*>(eq.procedure);
+        if (!p || !p->m_ppElements || eq.procOrdinal < 1 || eq.procOrdinal > p->m_nOutputWords) {
+            message = "equation " + eq.name + " is not bound to a procedure output";
+            return nullptr;
+        }
+        return p;
+    }
+
+    std::vector<double> m_values;
+    std::vector<double> m_rows;
+};
+
+ProcedureLayer g_layer;
+
+// Installed when the framework loads, unless a host installed its own first.
+const bool g_installed = [] {
+    if (!procedureHook()) setProcedureHook(&g_layer);
+    return true;
+}();
+
+}  // namespace
+}  // namespace eqx

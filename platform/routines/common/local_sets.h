@@ -1,0 +1,71 @@
+#pragma once
+// The parameter sets of the local property models, kept by the Localix library. A parameter
+// routine fits a set at the current state and returns its number (DSID); the local property
+// routines then work from the set alone, without a component list. One registry serves every
+// parameter routine of the library, so a number never names two sets.
+
+#include <utility>
+#include <vector>
+
+#include "common/routine_support.h"
+
+namespace routines::local {
+
+struct ParameterSet {
+    long long id = 0;
+    double t = kReferenceT;                  // fitting temperature, C
+    std::vector<double> dhvap;               // per component, GJ/kmol
+    std::vector<double> cp;                  // per component, at the fitting temperature
+    std::vector<eqx::ComponentData> data;    // the components' data when fitted
+    std::vector<double> liquid[2];           // fitted compositions of liquid 1 and 2 (empty: none)
+    long long water = -1;                    // index of the free-water component, or -1
+};
+
+// The most recent sets; older ones are forgotten, and their numbers then fail.
+constexpr std::size_t kKeptSets = 64;
+
+inline std::vector<ParameterSet>& sets() {
+    static std::vector<ParameterSet> s;
+    return s;
+}
+
+inline const ParameterSet* findSet(double id) {
+    for (const ParameterSet& s : sets())
+        if (static_cast<double>(s.id) == id) return &s;
+    return nullptr;
+}
+
+// A set of that number fitted for nc components.
+inline const ParameterSet* findSet(double id, long long nc) {
+    const ParameterSet* s = findSet(id);
+    return s && static_cast<long long>(s->cp.size()) == nc ? s : nullptr;
+}
+
+// A set from the current components at temperature t; x (may be null) is its liquid 1.
+inline ParameterSet fitSet(const Components& comps, double t, const double* x) {
+    ParameterSet s;
+    s.t = t;
+    for (long long i = 0; i < comps.size(); ++i) {
+        s.dhvap.push_back(comps[i].dhvap);
+        s.cp.push_back(cpIdeal(comps[i], t));
+        s.data.push_back(comps[i]);
+        if (x) s.liquid[0].push_back(x[i]);
+    }
+    return s;
+}
+
+// Keeps the set under a new number and returns the number.
+inline double addSet(ParameterSet s) {
+    static long long nextId = 1;
+    s.id = nextId++;
+    auto& all = sets();
+    if (all.size() >= kKeptSets) all.erase(all.begin());
+    all.push_back(std::move(s));
+    return static_cast<double>(all.back().id);
+}
+
+inline double makeSet(const Components& comps, double t, const double* x = nullptr) {
+    return addSet(fitSet(comps, t, x));
+}
+
+}  // namespace routines::local

@@ -1,0 +1,71 @@
+// The liquid property sub-model: molar enthalpy, molar and mass density and mole weight of
+// one liquid phase. One program ties the densities together in every mode, RHO = RHOM / MW:
+// the rigorous routines give RHO and the program yields RHOM; the local routines give RHOM
+// and the program yields RHO.
+
+#include "procedures/liquid_property_procs.h"
+#include "procedures/phase_property_procs.h"
+#include "properties/property_models.h"
+
+using namespace frame;
+
+void ZQ_PROPS_LIQUID::SetDims() {
+    X.SetDim(*ComponentList);
+    SFLOWC.SetDim(*SEGMENTS);
+    ZQ_GENERICMODEL::SetDims();
+}
+
+int ZQ_PROPS_LIQUID::ExecuteAssignments(int level, int second) {
+    const int result = ZQ_GENERICMODEL::ExecuteAssignments(level - 1, second);
+    const Assignments a{second, level};
+    a(GLOBALPROPMODE.GlobalLink(), "Rigorous", 1);
+    a(P_MAX.GlobalLink(), 500.0, 2);
+    a(P_MIN.GlobalLink(), 1e-5, 3);
+    a(T_MAX.GlobalLink(), 9726.85, 4);
+    a(T_MIN.GlobalLink(), -253.15, 5);
+    a(&PROPMODE, GLOBALPROPMODE.GlobalLink()->v(), 6);
+    a(T.LOWER(), T_MIN.GlobalLink()->v(), 7);
+    a(T.UPPER(), T_MAX.GlobalLink()->v(), 8);
+    a(P.LOWER(), P_MIN.GlobalLink()->v(), 9);
+    a(P.UPPER(), P_MAX.GlobalLink()->v(), 10);
+    const ZQ_SetValue& components = ComponentList.contents();
+    for (int k = 0; k < components.SetSize(); ++k) a(at(X, components, k), 1.0 / components.SetSize(), 11);
+    a(&POLYMERPROP, "No", 12);
+    a(&SEGMENTS, ComponentList.Options()("SEGMENTS").v(), 13);
+    if (is("Yes", POLYMERPROP.v())) a(&PROPMODE, "Rigorous", 14);
+    return result;
+}
+
+template <class Pass>
+void ZQ_PROPS_LIQUID::statements(Pass& p) {
+    const ZQ_SetValue& components = ComponentList.contents();
+    const ZQ_SetValue& segments = SEGMENTS.contents();
+    ZQ_COMPONENTLISTNAME* list = &ComponentList;
+    auto state = [&](Binder& b) -> Binder& { return b(T)(P).array(X, components); };
+    auto polymer = [&](Binder& b) -> Binder& { return state(b)(ZMOMC).array(SFLOWC, segments)(SMOMC); };
+    const auto densities = var(RHOM) / var(MW) - var(RHO);
+
+    if (is("Rigorous", p.read(PROPMODE))) {
+        if (is("No", p.read(POLYMERPROP))) {
+            p.procedure(proc<ZQProc_PENTH_MOL_LIQ>, {"Rig_enth_mol_liq", 3, 355496960, 0}, [&](Binder& b) { state(b)(H); }, 0, list);
+            p.procedure(proc<ZQProc_PDENS_MOL_LIQ>, {"Rig_dens_mol_liq", 3, 355497184, 0}, [&](Binder& b) { state(b)(RHO); }, 0, list);
+        } else {
+            p.procedure(proc<ZQProc_PENTH_MOL_LIQP>, {"ZQ_Eqn3", 3, 355497296, 0}, [&](Binder& b) { polymer(b)(H); }, 0, list);
+            p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {"ZQ_Eqn4", 3, 355498192, 0}, [&](Binder& b) { polymer(b)(RHO); }, 0, list);
+        }
+        p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_molweight", 3, 355498304, 0}, [&](Binder& b) { b.array(X, components)(MW); }, 0, list);
+        p.equation("Rig_dens_mass_liq", 3, densities);
+    } else {
+        p.procedure(proc<ZQProc_PLIQUID_PAR>, {"Loc_Params", 3, 355497408, 1}, [&](Binder& b) { state(b)(DSID); }, 5, list);
+        p.procedure(proc<ZQProc_PENTH_MOL_LIQL>, {"Loc_enth_mol_liq", 3, 355497744, 0},
+                    [&](Binder& b) { b(T).array(X, components)(DSID).constant(1)(H); }, 0);
+        p.procedure(proc<ZQProc_PDENS_MASS_LIQL>, {"Loc_dens_mass_liq", 3, 355497856, 0},
+                    [&](Binder& b) { b(T)(DSID).constant(1)(RHOM); }, 0);
+        p.procedure(proc<ZQProc_PMOLWEIGHTL>, {"Loc_molweight", 3, 355498976, 0},
+                    [&](Binder& b) { b.array(X, components)(DSID)(MW); }, 0);
+        p.equation("Loc_dens_mol_liq", 3, densities);
+    }
+}
+
+template void ZQ_PROPS_LIQUID::statements(CountPass&);
+template void ZQ_PROPS_LIQUID::statements(EmitPass&);

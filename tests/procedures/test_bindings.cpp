@@ -1,0 +1,267 @@
+// The 19 phase-property and user-kinetics bindings: their rows, and their routines in the
+// stand-in routine libraries.
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+#include "procedures/phase_property_procs.h"
+#include "procedures/user_kinetics_procs.h"
+#include "procedures/support/test_procs.h"
+
+namespace proctest {
+namespace {
+
+// Arguments as text: per argument "<dims><kind><wb>" ("-" for outputs), e.g. "041 041 141 04-".
+template <class P>
+std::string argumentText() {
+    std::string s;
+    for (int i = 0; i < P::NumberOfArguments(); ++i) {
+        const ZQ_ProcArgument& a = P::kArguments[i];
+        if (i) s += ' ';
+        s += std::to_string(a.dims) + std::to_string(a.kind) + (a.writeBack < 0 ? "-" : std::to_string(a.writeBack));
+    }
+    return s;
+}
+
+struct Row {
+    const char* cls;
+    const char* routine;
+    const char* library;
+    int nIn, nOut, nDims, level;
+    bool componentList;
+    int mode;
+    bool ownDerivatives;
+    std::string arguments;
+};
+
+template <class P, int nIn, int nOut, int nDims, int level>
+Row describe() {
+    static_assert(std::is_base_of_v<ZQ_ProcedureTemplate<P, nIn, nOut, nDims, ZQ_ProcedureType_F, level>, P>);
+    constexpr bool withList = std::is_constructible_v<P, bool, int, ZQ_COMPONENTLISTNAME*>;
+    static_assert(withList != std::is_constructible_v<P, bool, int>);
+    std::string h;
+    // the hooks a class declares itself, read from the class: an own Precall/Postcall
+    // calls the routine with type 1/2; an own PresetOutputs answers true
+    if constexpr (!std::is_same_v<decltype(&P::Precall), decltype(&ZQ_ProcedureType::Precall)>) h += 'P';
+    if constexpr (!std::is_same_v<decltype(&P::Postcall), decltype(&ZQ_ProcedureType::Postcall)>) h += 'Q';
+    if constexpr (!std::is_same_v<decltype(&P::PresetOutputs), decltype(&ZQ_ProcedureType::PresetOutputs)>) h += 'O';
+    return Row{P::kClassName, P::kRoutine, P::kLibrary, nIn, nOut, nDims, level, withList, P::kMode,
+               P::ReturnsDerivatives(), argumentText<P>() + " " + h};
+}
+
+TEST(BindingTable, EveryClassIsItsRow) {
+    const std::string R3 = "041 041 141 04-";
+    const std::string kin = " 041 241 141 141 021 021 021 141 141 021 021 021 041 041 041";
+    const std::string tail = " 041 041 021 14-";
+    const Row expected[] = {
+        {"ZQProc_PDENS_MOL_VAP", "DE55RE_gpidvmx", "Rigorix", 3, 1, 1, 2, true, 0, true, R3 + " "},
+        {"ZQProc_PDENS_MOL_VAPL", "DE55RE_gppvmx", "Localix", 3, 1, 0, 1, false, 0, true, "041 041 041 04- "},
+        {"ZQProc_PDENS_MOL_VAPP", "DE55RE_gpipdenv", "Rigorix", 6, 1, 2, 2, true, 0, false,
+         "041 041 141 041 141 041 04- "},
+        {"ZQProc_PENTH_MOL_VAP", "DE55RE_gpidvhx", "Rigorix", 3, 1, 1, 2, true, 0, true, R3 + " "},
+        {"ZQProc_PENTH_MOL_VAPL", "DE55RE_gppvex", "Localix", 4, 1, 1, 1, false, 0, true, "041 041 141 041 04- "},
+        {"ZQProc_PENTH_MOL_VAPP", "DE55RE_gpipenthv", "Rigorix", 6, 1, 2, 2, true, 0, false,
+         "041 041 141 041 141 041 04- "},
+        {"ZQProc_PMOLWEIGHT", "DE55RE_gpi0wx", "Rigorix", 1, 1, 1, 2, true, 0, false, "141 04- "},
+        {"ZQProc_PVAPOR_PAR", "DE55RE_gplvpr", "Localix", 3, 1, 1, 1, true, 5, false, R3 + " PQO"},
+        {"ZQProc_PDENS_MOL_SOL_PK", "DE55RE_gpismx", "Rigorix", 3, 1, 1, 2, true, 0, false, "040 040 141 04- "},
+        {"ZQProc_PENTH_MOL_SOL_PK", "DE55RE_gpisex", "Rigorix", 3, 1, 1, 2, true, 0, false, R3 + " "},
+        {"ZQProc_PLIQUID_PAR", "DE55RE_gpllpr", "Localix", 3, 1, 1, 1, true, 5, false, R3 + " PQO"},
+        {"ZQProc_PVMUSR", "DE55RE_spvmusr", "Transix", 23, 1, 8, 2, true, 50, false,
+         "051 051 041 041 141" + kin + tail + " Q"},
+        {"ZQProc_PENTH_MOLAR", "DE55RE_spenth_molar", "Transix", 3, 1, 1, 1, true, 0, false, "040 040 020 14- "},
+        {"ZQProc_PTRCKUSER", "DE55RE_sptrckuser", "Transix", 28, 1, 8, 1, true, 50, false,
+         "021 051 051 041 041 041 141" + kin + " 021 021 041 041 041 041 14- "},
+        {"ZQProc_PRKUSR1", "DE55RE_sprkusr1", "Transix", 27, 1, 8, 1, true, 50, false,
+         "051 051 021 041 041 041 041 041 141" + kin + tail + " Q"},
+        {"ZQProc_PRKUSR2", "DE55RE_sprkusr2", "Transix", 29, 1, 10, 1, true, 50, false,
+         "051 051 021 041 041 041 041 041 141 141 141" + kin + tail + " Q"},
+        {"ZQProc_PRKUSR3", "DE55RE_sprkusr3", "Transix", 30, 1, 11, 1, true, 50, false,
+         "051 051 021 041 041 041 041 041 141 141 141 141" + kin + tail + " Q"},
+        {"ZQProc_PRKUSR", "DE55RE_sprkusr", "Transix", 25, 1, 8, 1, true, 50, false,
+         "051 051 041 041 041 041 141" + kin + tail + " Q"},
+        {"ZQProc_PTXUSR", "DE55RE_sptxusr", "Transix", 32, 1, 8, 2, true, 50, false,
+         "051 051 021 041 041 041 041 041 041 041 041 041 041 141" + kin + tail + " Q"},
+    };
+    const Row actual[] = {
+        describe<ZQProc_PDENS_MOL_VAP, 3, 1, 1, 2>(),     describe<ZQProc_PDENS_MOL_VAPL, 3, 1, 0, 1>(),
+        describe<ZQProc_PDENS_MOL_VAPP, 6, 1, 2, 2>(),    describe<ZQProc_PENTH_MOL_VAP, 3, 1, 1, 2>(),
+        describe<ZQProc_PENTH_MOL_VAPL, 4, 1, 1, 1>(),    describe<ZQProc_PENTH_MOL_VAPP, 6, 1, 2, 2>(),
+        describe<ZQProc_PMOLWEIGHT, 1, 1, 1, 2>(),        describe<ZQProc_PVAPOR_PAR, 3, 1, 1, 1>(),
+        describe<ZQProc_PDENS_MOL_SOL_PK, 3, 1, 1, 2>(),  describe<ZQProc_PENTH_MOL_SOL_PK, 3, 1, 1, 2>(),
+        describe<ZQProc_PLIQUID_PAR, 3, 1, 1, 1>(),       describe<ZQProc_PVMUSR, 23, 1, 8, 2>(),
+        describe<ZQProc_PENTH_MOLAR, 3, 1, 1, 1>(),       describe<ZQProc_PTRCKUSER, 28, 1, 8, 1>(),
+        describe<ZQProc_PRKUSR1, 27, 1, 8, 1>(),          describe<ZQProc_PRKUSR2, 29, 1, 10, 1>(),
+        describe<ZQProc_PRKUSR3, 30, 1, 11, 1>(),         describe<ZQProc_PRKUSR, 25, 1, 8, 1>(),
+        describe<ZQProc_PTXUSR, 32, 1, 8, 2>(),
+    };
+    ASSERT_EQ(std::size(expected), std::size(actual));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Row &e = expected[i], &a = actual[i];
+        SCOPED_TRACE(e.cls);
+        EXPECT_STREQ(a.cls, e.cls);
+        EXPECT_STREQ(a.routine, e.routine);
+        EXPECT_STREQ(a.library, e.library);
+        EXPECT_EQ(a.componentList, e.componentList);
+        EXPECT_EQ(a.mode, e.mode);
+        EXPECT_EQ(a.ownDerivatives, e.ownDerivatives);
+        EXPECT_EQ(a.arguments, e.arguments);
+    }
+}
+
+// ---- the stand-in routines, through the bindings --------------------------------------------
+
+struct Routines : ProcedureTest {
+    void SetUp() override {
+        ProcedureTest::SetUp();
+        eqx::routines::clearFakes();  // the real libraries, found through EQX_ROUTINE_PATH
+    }
+};
+
+TEST_F(Routines, VapourEnthalpyAndDensityAgainstHandCalculation) {
+    auto* cl = list({"WATER", "METHANOL"});
+    auto *t = var(100.0), *p = var(2.0), *h = var(0.0);
+    std::vector<ZQ_VarParam*> y{var(0.4), var(0.6)};
+    auto* enth = makeTPZ<ZQProc_PENTH_MOL_VAP>(t, p, y, h, cl);
+    auto* rhoVar = var(0.0);
+    auto* dens = makeTPZ<ZQProc_PDENS_MOL_VAP>(t, p, y, rhoVar, cl);
+
+    // water: a 3.35e-5, b 6.9e-9, dhvap 0.04401; methanol: a 4.2e-5, b 8.5e-8, dhvap 0.03727
+    auto hig = [](double a, double b, double dh, double T) { return dh + a * (T - 25) + b / 2 * (T * T - 625); };
+    const double hw = hig(3.35e-5, 6.9e-9, 0.04401, 100), hm = hig(4.2e-5, 8.5e-8, 0.03727, 100);
+    double r[1];
+    int pos = 0;
+    ASSERT_EQ(enth->EvaluateResiduals(r, pos), 0);
+    EXPECT_NEAR(-r[0], 0.4 * hw + 0.6 * hm, 1e-12);
+    double rows[5];
+    pos = 0;
+    ASSERT_EQ(enth->EvaluateJacobian(rows, pos), 0);
+    const double cpw = 3.35e-5 + 6.9e-9 * 100, cpm = 4.2e-5 + 8.5e-8 * 100;
+    EXPECT_NEAR(rows[1], -(0.4 * cpw + 0.6 * cpm), 1e-15);
+    EXPECT_EQ(rows[2], 0.0);
+    EXPECT_NEAR(rows[3], -hw, 1e-15);
+    EXPECT_NEAR(rows[4], -hm, 1e-15);
+
+    pos = 0;
+    ASSERT_EQ(dens->EvaluateResiduals(r, pos), 0);
+    EXPECT_NEAR(-r[0], 2.0 / (0.08314462618 * 373.15), 1e-12);
+}
+
+TEST_F(Routines, UnknownComponentSetsTheFailureFlag) {
+    auto* cl = list({"WATER", "UNOBTAINIUM"});
+    std::vector<ZQ_VarParam*> y{var(0.5), var(0.5)};
+    auto* proc = makeTPZ<ZQProc_PENTH_MOL_VAP>(var(50), var(1), y, var(0), cl);
+    double r[1];
+    int pos = 0;
+    EXPECT_EQ(proc->EvaluateResiduals(r, pos), ZQ_ProcedureType::kRoutineFailed);
+    // data set on the flowsheet makes it known
+    eqx::ComponentData d;
+    d.mw = 300.0;
+    eqx::Flowsheet::current().setComponentData("UNOBTAINIUM", d);
+    y[0]->SetCurrentValue(0.4);
+    pos = 0;
+    EXPECT_EQ(proc->EvaluateResiduals(r, pos), 0);
+}
+
+TEST_F(Routines, LocalModelRoutinesWorkFromTheParameterSet) {
+    auto* cl = list({"BENZENE", "TOLUENE"});
+    auto *t = var(80.0), *p = var(1.0), *dsid = var(0.0), *h = var(0.0);
+    std::vector<ZQ_VarParam*> y{var(0.3), var(0.7)};
+    auto* par = makeTPZ<ZQProc_PVAPOR_PAR>(t, p, y, dsid, cl);
+    ASSERT_EQ(par->Precall(true), 0);
+    double r[1];
+    int pos = 0;
+    ASSERT_EQ(par->EvaluateResiduals(r, pos), 0);
+    ASSERT_GT(-r[0], 0.0);
+    dsid->SetCurrentValue(-r[0]);  // the solver takes up the new set
+    p->SetCurrentValue(1.5);       // a new point: a residual call, which keeps a valid set
+    pos = 0;
+    ASSERT_EQ(par->EvaluateResiduals(r, pos), 0);
+    EXPECT_EQ(r[0], 0.0);
+
+    auto* enth = new ZQProc_PENTH_MOL_VAPL(false, 0);
+    owned.push_back(enth);
+    for (int pass = 0; pass < 2; ++pass) {
+        enth->AddArgument(t);
+        enth->AddArgument(p);
+        enth->BeginArrayArgument();
+        enth->SetDimension(2);
+        for (auto* e : y) enth->AddElement(e);
+        enth->AddArgument(dsid);
+        enth->AddArgument(h);
+        enth->EndConstruction();
+    }
+    pos = 0;
+    ASSERT_EQ(enth->EvaluateResiduals(r, pos), 0);
+    const double cpb = 7.4e-5 + 3.3e-7 * 80, cpt = 9.4e-5 + 3.9e-7 * 80;
+    EXPECT_NEAR(-r[0], 0.3 * (0.03375 + cpb * 55) + 0.7 * (0.03801 + cpt * 55), 1e-12);
+    dsid->SetCurrentValue(12345.0);  // an unknown set fails
+    pos = 0;
+    EXPECT_EQ(enth->EvaluateResiduals(r, pos), ZQ_ProcedureType::kRoutineFailed);
+}
+
+TEST_F(Routines, UserKineticsRateAndBothThermixSpellings) {
+    // first order in the first reactant: A -> B with k = 2, A + 2 B -> C off (k applies to both)
+    auto* cl = list({"A", "B", "C"});
+    auto* proc = new ZQProc_PVMUSR(false, 50, cl);
+    owned.push_back(proc);
+    ZQ_STRINGPARAMETER blk{true}, rx{true};
+    ZQ_INTEGERPARAMETER zero{true};
+    std::vector<ZQ_VarParam*> z{var(0.5), var(0.3), var(0.2)};
+    std::vector<ZQ_VarParam*> coef{var(-1), var(1), var(0), var(-1), var(-2), var(1)};
+    auto* k = var(2.0);
+    std::vector<ZQ_VarParam*> rate{var(0), var(0), var(0)};
+    auto *t = var(25), *p = var(1), *f = var(1), *half = var(0.5), *one = var(1);
+    for (int pass = 0; pass < 2; ++pass) {
+        proc->AddArgument(&blk);
+        proc->AddArgument(&rx);
+        proc->AddArgument(t);
+        proc->AddArgument(p);
+        proc->BeginArrayArgument();
+        proc->SetDimension(3);
+        for (auto* e : z) proc->AddElement(e);
+        proc->AddArgument(f);  // F
+        proc->BeginArrayArgument();
+        proc->SetDimension(3);
+        proc->SetDimension(2);
+        for (auto* e : coef) proc->AddElement(e);
+        proc->BeginArrayArgument();  // DBLKINT: none
+        proc->SetDimension(0);
+        proc->BeginArrayArgument();  // DBLKREAL: k
+        proc->SetDimension(1);
+        proc->AddElement(k);
+        for (int i = 0; i < 3; ++i) proc->AddArgument(&zero);
+        for (int i = 0; i < 2; ++i) {
+            proc->BeginArrayArgument();
+            proc->SetDimension(0);
+        }
+        for (int i = 0; i < 3; ++i) proc->AddArgument(&zero);
+        for (int i = 0; i < 3; ++i) proc->AddArgument(half);  // BETA VF LF
+        proc->AddArgument(one);                                // VV
+        proc->AddArgument(one);                                // VL
+        proc->AddArgument(&zero);                                 // UOM
+        proc->BeginArrayArgument();
+        proc->SetDimension(3);
+        for (auto* e : rate) proc->AddElement(e);
+        proc->EndConstruction();
+    }
+    ASSERT_FALSE(proc->bindingFailed());
+    double r[3];
+    int pos = 0;
+    ASSERT_EQ(proc->EvaluateResiduals(r, pos), 0);
+    const double r1 = 2.0 * 0.5, r2 = 2.0 * 0.5;  // both reactions start from A
+    EXPECT_DOUBLE_EQ(-r[0], -r1 - r2);
+    EXPECT_DOUBLE_EQ(-r[1], r1 - 2 * r2);
+    EXPECT_DOUBLE_EQ(-r[2], r2);
+
+    DLLFunction *upper = nullptr, *lower = nullptr, *none = nullptr;
+    ASSERT_EQ(eqx::routines::resolve("Thermix", "EQX13_spPow", &upper), 0);
+    ASSERT_EQ(eqx::routines::resolve("thermix", "EQX13_spPow", &lower), 0);
+    EXPECT_EQ(upper->address, lower->address);
+    EXPECT_EQ(eqx::routines::resolve("Thermix", "no_such_routine", &none), ZQ_ProcedureType::kRoutineMissing);
+    EXPECT_EQ(eqx::routines::resolve("Nolib", "x", &none), ZQ_ProcedureType::kLibraryMissing);
+}
+
+}  // namespace
+}  // namespace proctest

@@ -1,0 +1,362 @@
+// Input write-back, finite-difference and own-derivative Jacobians.
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <algorithm>
+
+#include "procedures/support/test_procs.h"
+
+namespace proctest {
+namespace {
+
+struct RecordingController : ZQ_IncrementalUpdate {
+    std::vector<ZQ_VarParam*> changed;
+    std::vector<ZQ_VarParam*> declined;
+    void VariableChanged(ZQ_VarParam* e, int flag) override {
+        EXPECT_EQ(flag, 0);
+        changed.push_back(e);
+    }
+    bool IsColumnNeeded(ZQ_VarParam* e) override {
+        for (auto* d : declined)
+            if (d == e) return false;
+        return true;
+    }
+};
+
+// ---- write-back ---------------------------------------------------------------------------
+
+struct WriteBack : ProcedureTest {
+    RecordingController controller;
+    ZQ_STRINGPARAMETER id{true};
+    ZQ_INTEGERPARAMETER n{true};
+    std::vector<std::unique_ptr<ZQ_STRINGPARAMETER>> texts;
+    std::vector<ZQ_VarParam*> m, names;
+    ZQProc_TEST_MIXED* proc = nullptr;
+
+    void SetUp() override {
+        ProcedureTest::SetUp();
+        // write-back on, and every evaluation calls the routine
+        ZQ_ProcedureType::SetTestSwitches(false, true, true);
+        ZQ_ProcedureType::SetDefaultUpdateController(&controller);
+        id.SetCurrentValue("ABC");
+        id.setSolverOverride(1);
+        n.SetCurrentValue(3.0);
+        n.setSolverOverride(1);
+        for (int i = 0; i < 2; ++i) m.push_back(var(1.0 + i));
+        for (const char* t : {"X1", "X2"}) {
+            texts.push_back(std::make_unique<ZQ_STRINGPARAMETER>(true));
+            texts.back()->SetCurrentValue(t);
+            texts.back()->setSolverOverride(1);
+            names.push_back(texts.back().get());
+        }
+        proc = new ZQProc_TEST_MIXED(false, 0);
+        owned.push_back(proc);
+        auto *a = var(0), *b = var(0);
+        for (int pass = 0; pass < 2; ++pass) {
+            proc->AddArgument(&id);
+            proc->AddArgument(&n);
+            proc->AddArgument(0);  // a constant before bound arguments
+            proc->BeginArrayArgument();
+            proc->SetDimension(2);
+            proc->SetDimension(1);
+            for (auto* e : m) proc->AddElement(e);
+            proc->BeginArrayArgument();
+            proc->SetDimension(2);
+            for (auto* e : names) proc->AddElement(e);
+            proc->AddArgument(1.5);
+            proc->AddArgument(a);
+            proc->BeginArrayArgument();
+            proc->SetDimension(1);
+            proc->AddElement(b);
+            proc->EndConstruction();
+        }
+    }
+    // Runs one values call whose routine applies `change` to the input words.
+    void callWith(std::function<void(Call&)> change) {
+        fake().behaviour = [change](Call& c, long long&) { change(c); };
+        controller.changed.clear();
+        double r[2];
+        int pos = 0;
+        ASSERT_EQ(proc->EvaluateResiduals(r, pos), 0);
+    }
+    static void setText(Call& c, int arg, int element, const char* text) {
+        char* f = reinterpret_cast<char*>(&word(c, arg)) + 40 * element;
+        std::memset(f, ' ', 40);
+        std::memcpy(f, text, std::strlen(text));
+    }
+    static void setInteger(Call& c, int arg, long long v) { std::memcpy(&word(c, arg), &v, sizeof v); }
+};
+
+TEST_F(WriteBack, UnchangedInputsAreLeftAlone) {
+    callWith([](Call&) {});
+    EXPECT_TRUE(controller.changed.empty());
+    m[0]->SetCurrentValue(0.0);
+    callWith([](Call& c) { word(c, 3, 0) = -0.0; });  // equal to 0.0
+    EXPECT_TRUE(controller.changed.empty());
+    EXPECT_FALSE(std::signbit(m[0]->Real()));
+}
+
+TEST_F(WriteBack, EachKindIsComparedWithItsOwnElement) {
+    struct Case {
+        const char* what;
+        std::function<void(Call&)> change;
+        std::function<bool()> check;
+        std::vector<ZQ_VarParam*> reported;
+    };
+    const Case cases[] = {
+        {"real", [](Call& c) { word(c, 3, 1) = 2.6; }, [&] { return m[1]->Real() == 2.6; }, {m[1]}},
+        {"integer beyond 32 bits", [](Call& c) { setInteger(c, 1, (1LL << 32) + 3); }, [] { return true; }, {&n}},
+        {"text same but padded", [](Call& c) { setText(c, 0, 0, "ABC"); }, [&] { return std::string(id.String()) == "ABC"; }, {}},
+        {"text differing in case", [](Call& c) { setText(c, 0, 0, "abc"); }, [&] { return std::string(id.String()) == "abc"; }, {&id}},
+        {"blank text skipped, next element paired", [](Call& c) { setText(c, 4, 0, ""); setText(c, 4, 1, "Y2"); },
+         [&] { return std::string(names[0]->String()) == "X1" && std::string(names[1]->String()) == "Y2"; }, {names[1]}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        callWith(k.change);
+        EXPECT_TRUE(k.check());
+        EXPECT_EQ(controller.changed, k.reported);
+    }
+}
+
+TEST_F(WriteBack, OnlySolverVariablesWithTheFlagAreWritten) {
+    m[1]->setSolverOverride(0);
+    callWith([](Call& c) {
+        word(c, 3, 1) = 7.0;  // not a solver variable
+        word(c, 5) = 9.0;     // a constant
+    });
+    EXPECT_EQ(m[1]->Real(), 2.0);
+    EXPECT_TRUE(controller.changed.empty());
+    ZQ_ProcedureType::SetTestSwitches(false, false, true);
+    m[1]->setSolverOverride(-1);
+    callWith([](Call& c) { word(c, 3, 1) = 7.0; });
+    EXPECT_EQ(m[1]->Real(), 2.0);  // the framework does not ask for write-back
+}
+
+TEST_F(WriteBack, DefaultAssignmentsTakeAnUnrankedAssignmentUserValuesTheCurrentValue) {
+    m[1]->AssignUser(SUValue(2.0));
+    callWith([](Call& c) {
+        word(c, 3, 0) = 5.5;
+        word(c, 3, 1) = 6.5;
+    });
+    EXPECT_EQ(m[0]->Real(), 5.5);
+    EXPECT_EQ(m[0]->provenance(), ZQ_Provenance::TypeDefault);
+    EXPECT_EQ(m[1]->Real(), 6.5);
+    EXPECT_EQ(m[1]->provenance(), ZQ_Provenance::User);
+    EXPECT_EQ(controller.changed, (std::vector<ZQ_VarParam*>{m[0], m[1]}));
+}
+
+// ---- Jacobian -----------------------------------------------------------------------------
+
+struct Jacobian : ProcedureTest {
+    ZQ_REALVARIABLE *t = nullptr, *p = nullptr, *h = nullptr;
+    std::vector<ZQ_VarParam*> z;
+
+    template <class P>
+    P* make(int nc = 2) {
+        t = var(300);
+        p = var(2);
+        h = var(0);
+        z.clear();
+        std::vector<std::string> names;
+        for (int i = 0; i < nc; ++i) {
+            z.push_back(var(0.25 * (i + 1)));
+            names.push_back("C" + std::to_string(i));
+        }
+        return makeTPZ<P>(t, p, z, h, list(names));
+    }
+    static std::vector<double> jacobian(ZQ_ProcedureType* proc, int rowLength, int* status = nullptr) {
+        std::vector<double> rows(static_cast<std::size_t>(rowLength) + 2, -77.0);  // guard entries after the row
+        int pos = 0;
+        int s = proc->EvaluateJacobian(rows.data(), pos);
+        if (status) *status = s;
+        EXPECT_EQ(pos, rowLength);
+        EXPECT_EQ(rows[static_cast<std::size_t>(rowLength)], -77.0);
+        rows.resize(static_cast<std::size_t>(rowLength));
+        return rows;
+    }
+};
+
+TEST_F(Jacobian, DifferencesOnceThenServesTheCache) {
+    auto* proc = make<ZQProc_TEST_TPZ>();
+    fake().behaviour = linearTPZ;
+    auto rows = jacobian(proc, 5);
+    ASSERT_EQ(rows.size(), 5u);
+    const double expected[] = {1.0, -2.0, -3.0, -1.0, -2.0};
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(rows[static_cast<std::size_t>(i)], expected[i], 1e-6) << i;
+    EXPECT_EQ(fake().calls.size(), 1u + 4u);  // base point, one per column
+    EXPECT_EQ(t->Real(), 300.0);              // restored
+    EXPECT_EQ(jacobian(proc, 5), rows);
+    double r[1];
+    int pos = 0;
+    proc->EvaluateResiduals(r, pos);
+    EXPECT_EQ(fake().calls.size(), 5u);  // the base point's outputs were put back
+    EXPECT_DOUBLE_EQ(r[0], -(600 + 6 + 0.25 + 1.0));
+    t->SetCurrentValue(301);
+    jacobian(proc, 5);
+    EXPECT_EQ(fake().calls.size(), 10u);
+}
+
+TEST_F(Jacobian, OwnDerivativesComeFromTheRoutine) {
+    auto* proc = make<ZQProc_TEST_OWN>();
+    fake().behaviour = linearTPZ;
+    double r[1];
+    int pos = 0;
+    ASSERT_EQ(proc->EvaluateResiduals(r, pos), 0);  // the derivative cache is made here
+    EXPECT_EQ(fake().calls.back().callType, 4);
+    auto rows = jacobian(proc, 5);
+    EXPECT_EQ(rows, (std::vector<double>{1.0, -2.0, -3.0, -1.0, -2.0}));
+    EXPECT_EQ(fake().calls.size(), 1u);
+}
+
+TEST_F(Jacobian, StepBoundsAndClamp) {
+    struct Case {
+        double x, lower, upper;
+        double trial;     // the value the routine sees
+        double slope;     // d(output)/dx of the fake
+        double expected;  // the row entry
+    };
+    const double big = 1e300, clamp = 1.79769313486231e308;
+    const Case cases[] = {
+        {0.5, -1e30, 1e30, 0.5 + 1e-6, 1.0, -1.0},
+        {1.0, -1e30, 1e30, 1.0 + 1e-6, 1.0, -1.0},
+        {-250.0, -1e30, 1e30, -250.0 + 2.5e-4, 1.0, -1.0},
+        {10.0, 0.0, 10.000001, 10.0 - 1e-5, 1.0, -1.0},
+        {2e-8, 0.0, 1e-7, 1e-7, 1.0, -1.0},
+        {9e-8, 0.0, 1e-7, 0.0, 1.0, -1.0},
+        {5e-8, 0.0, 1e-7, 1e-7, 1.0, -1.0},       // equal distances: the upper bound
+        {0.0, 0.0, 1e-9, 1e-9, big / 1e-9, -clamp},
+        {0.0, 0.0, 1e-9, 1e-9, -big / 1e-9, clamp},
+        {3.0, 3.0, 3.0, 3.0, 1.0, 0.0},          // no room: 0.0 and no call
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        fake() = Fake{};
+        auto* proc = make<ZQProc_TEST_TPZ>(1);
+        t->setSolverOverride(0);
+        p->setSolverOverride(0);
+        auto* x = static_cast<ZQ_REALVARIABLE*>(z[0]);
+        x->SetCurrentValue(k.x);
+        x->LOWER()->SetCurrentValue(k.lower);
+        x->UPPER()->SetCurrentValue(k.upper);
+        const double base = k.x, slope = k.slope;
+        std::vector<double> seen;
+        fake().behaviour = [base, slope, big, &seen](Call& c, long long&) {
+            seen.push_back(word(c, 2));
+            const double d = word(c, 2) - base;
+            outWord(c, 0) = d == 0.0 ? 0.0 : (std::fabs(slope) > 1e200 ? (slope > 0 ? big : -big) : slope * d);
+        };
+        // sized with T and P as solver variables, so C = 3; only Z's column is differenced
+        auto rows = jacobian(proc, 4);
+        const bool moved = k.trial != k.x;
+        ASSERT_EQ(fake().calls.size(), moved ? 2u : 1u);
+        if (moved) {
+            EXPECT_NEAR(seen[1], k.trial, 1e-12 * std::max(1.0, std::fabs(k.trial)));
+        }
+        EXPECT_NEAR(rows[1], k.expected, std::fabs(k.expected) * 1e-6);
+        // T and P stopped being solver variables after sizing: the row keeps its length and
+        // the columns no input fills are zero
+        EXPECT_EQ(rows[2], 0.0);
+        EXPECT_EQ(rows[3], 0.0);
+        EXPECT_EQ(x->Real(), k.x);
+    }
+}
+
+TEST_F(Jacobian, DeclinedAndFailedColumns) {
+    auto* proc = make<ZQProc_TEST_TPZ>();
+    RecordingController controller;
+    controller.declined = {p};
+    proc->SetUpdateController(&controller);
+    // the column of Z(C1) fails
+    fake().behaviour = [](Call& c, long long& fail) {
+        linearTPZ(c, fail);
+        if (word(c, 2, 1) != 0.5) fail = 1;
+    };
+    int status = 0;
+    auto rows = jacobian(proc, 5, &status);
+    EXPECT_EQ(status, ZQ_ProcedureType::kRoutineFailed);
+    EXPECT_NEAR(rows[1], -2.0, 1e-6);
+    EXPECT_EQ(rows[2], 0.0);  // declined: no call
+    EXPECT_NEAR(rows[3], -1.0, 1e-6);
+    EXPECT_EQ(rows[4], 0.0);  // failed: zero, never stale garbage
+    EXPECT_EQ(fake().calls.size(), 1u + 3u);
+    EXPECT_TRUE(proc->derivativesStale());
+    // a failed column is not served later as a success: the next request differences again
+    fake().behaviour = linearTPZ;
+    rows = jacobian(proc, 5, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(rows[4], -2.0, 1e-6);
+    EXPECT_FALSE(proc->derivativesStale());
+}
+
+TEST_F(Jacobian, AFailedBasePointServesTheZeroFilledCache) {
+    auto* proc = make<ZQProc_TEST_TPZ>();
+    fake().behaviour = [](Call&, long long& fail) { fail = 1; };
+    int status = 0;
+    auto rows = jacobian(proc, 5, &status);
+    EXPECT_EQ(status, ZQ_ProcedureType::kRoutineFailed);
+    EXPECT_EQ(rows, (std::vector<double>{1.0, 0.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(fake().calls.size(), 1u);
+}
+
+TEST_F(Jacobian, SeveralOutputsShareColumnsAndAreServedFromTheCache) {
+    // MIXED: ID, N (no solver variables), K constant, M (2 x 1), NAMES (none), X constant;
+    // outputs A and B (2): A = 2 M0 + 3 M1, B0 = 5 M0, B1 = 7 M1 + K
+    ZQ_STRINGPARAMETER id{true};
+    ZQ_INTEGERPARAMETER n{true};
+    std::vector<ZQ_VarParam*> m{var(1.0), var(2.0)}, outs{var(0), var(0), var(0)};
+    auto* proc = new ZQProc_TEST_MIXED(false, 0);
+    owned.push_back(proc);
+    for (int pass = 0; pass < 2; ++pass) {
+        proc->AddArgument(&id);
+        proc->AddArgument(&n);
+        proc->AddArgument(4);
+        proc->BeginArrayArgument();
+        proc->SetDimension(2);
+        proc->SetDimension(1);
+        for (auto* e : m) proc->AddElement(e);
+        proc->BeginArrayArgument();
+        proc->SetDimension(0);
+        proc->AddArgument(0.5);
+        proc->AddArgument(outs[0]);
+        proc->BeginArrayArgument();
+        proc->SetDimension(2);
+        proc->AddElement(outs[1]);
+        proc->AddElement(outs[2]);
+        proc->EndConstruction();
+    }
+    fake().behaviour = [](Call& c, long long&) {
+        long long k;
+        std::memcpy(&k, &word(c, 2), sizeof k);
+        outWord(c, 0) = 2 * word(c, 3, 0) + 3 * word(c, 3, 1);
+        outWord(c, 1, 0) = 5 * word(c, 3, 0);
+        outWord(c, 1, 1) = 7 * word(c, 3, 1) + static_cast<double>(k);
+    };
+    const std::vector<double> expected{1, -2, -3, 1, -5, 0, 1, 0, -7};
+    auto rows = jacobian(proc, 9);
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(rows[i], expected[i], 1e-6) << i;
+    const auto calls = fake().calls.size();
+    EXPECT_EQ(jacobian(proc, 9), rows);  // from the cache, row by row
+    EXPECT_EQ(fake().calls.size(), calls);
+}
+
+TEST_F(Jacobian, TrialValuesLeaveNoTrace) {
+    auto* proc = make<ZQProc_TEST_TPZ>();
+    t->AssignUser(SUValue(300.0));
+    ZQ_Value ranked(0.25, 0, 5, 3);
+    z[0]->Assign(&ranked);
+    const auto logBefore = eqx::Flowsheet::current().assignmentLog().size();
+    fake().behaviour = linearTPZ;
+    jacobian(proc, 5);
+    EXPECT_EQ(eqx::Flowsheet::current().assignmentLog().size(), logBefore);
+    EXPECT_EQ(t->provenance(), ZQ_Provenance::User);
+    EXPECT_EQ(t->Real(), 300.0);
+    EXPECT_EQ(z[0]->provenance(), ZQ_Provenance::Statement);
+    EXPECT_EQ(z[0]->assignedLevel(), 5);
+    EXPECT_EQ(z[0]->assignedStatement(), 3);
+    EXPECT_EQ(z[0]->Real(), 0.25);
+}
+
+}  // namespace
+}  // namespace proctest

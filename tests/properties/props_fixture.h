@@ -1,0 +1,97 @@
+#pragma once
+// Drives the property sub-models as the host does: an instance from its exported factory,
+// settings, then the framework's build (assignment sweeps, counting, emission).
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "eqxcore/evaluator.h"
+#include "eqxcore/flowsheet.h"
+#include "eqxcore/procedure.h"
+#include "properties/property_models.h"
+
+extern "C" {
+ZQ_Container* PROPS_VAPORFactory();
+ZQ_Container* PROPS_LIQUIDFactory();
+ZQ_Container* PROPS_SOLIDFactory();
+ZQ_Container* PROPS_LWEFactory();
+}
+
+namespace propstest {
+
+// The group base the tests pin, so that a group reads as base + offset.
+constexpr int kBase = 500;
+
+inline ZQ_Container* create(const std::string& type) {
+    if (type == "PROPS_VAPOR") return PROPS_VAPORFactory();
+    if (type == "PROPS_LIQUID") return PROPS_LIQUIDFactory();
+    if (type == "PROPS_SOLID") return PROPS_SOLIDFactory();
+    if (type == "PROPS_LWE") return PROPS_LWEFactory();
+    return nullptr;
+}
+
+// One configuration: type, component list, flowsheet globals and user values of members.
+struct Config {
+    std::string type;
+    std::vector<std::string> components;
+    std::vector<std::pair<std::string, std::string>> globals;
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string segments;  // component-list option SEGMENTS, items separated by commas
+};
+
+class PropsTest : public ::testing::Test {
+protected:
+    void SetUp() override { eqx::Flowsheet::current().reset(); }
+    void TearDown() override {
+        if (model) model->Release();
+        model = nullptr;
+        eqx::Flowsheet::current().reset();
+    }
+
+    ZQ_ModelType& m() { return *dynamic_cast<ZQ_ModelType*>(model); }
+
+    template <class T>
+    T& as() { return *dynamic_cast<T*>(model); }
+
+    // Creates and builds; returns the build status.
+    int run(const Config& c) {
+        eqx::Flowsheet& fs = eqx::Flowsheet::current();
+        fs.setComponents(c.components);
+        if (!c.segments.empty()) {
+            ZQ_SetValue s(ZQ_VK_SET | ZQ_VK_TEXT);
+            std::size_t from = 0;
+            while (from <= c.segments.size()) {
+                std::size_t to = c.segments.find(',', from);
+                if (to == std::string::npos) to = c.segments.size();
+                s.addText(c.segments.substr(from, to - from));
+                from = to + 1;
+            }
+            fs.setComponentOption("SEGMENTS", SUValue(s));
+        }
+        for (const auto& [name, value] : c.globals) fs.presetGlobal(name, SUValue(value));
+        model = create(c.type);
+        if (!model) return -100;
+        for (const auto& [name, value] : c.members) {
+            auto* member = dynamic_cast<ZQ_VarParamProp*>(model->FindMember(name.c_str()));
+            if (!member || member->AssignUser(SUValue(value)) < 0) return -101;
+        }
+        build.addBlock(model);
+        build.pinGroupBase("", kBase);
+        return build.run();
+    }
+
+    // Every emitted equation in order.
+    std::vector<const eqx::Equation*> equations() {
+        std::vector<const eqx::Equation*> out;
+        for (const auto& slot : m().equations()) out.push_back(&slot.then);
+        return out;
+    }
+
+    ZQ_Container* model = nullptr;
+    eqx::Build build;
+};
+
+}  // namespace propstest

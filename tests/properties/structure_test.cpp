@@ -1,0 +1,281 @@
+// Counting and emission agree for every combination of type, property mode, polymer switch,
+// flash basis and component list; the frame (factory, registration, description, type test);
+// the assignment pass; and the failure paths (no water component, an exhausted heap).
+
+#include "eqxcore/heap.h"
+#include "properties/props_fixture.h"
+
+namespace propstest {
+namespace {
+
+// ---- counting and emission ----------------------------------------------------------------
+
+struct Combination {
+    std::string type;
+    bool local;
+    bool polymer;
+    std::string flashBasis;
+    std::vector<std::string> components;
+};
+
+std::vector<Combination> everyCombination() {
+    std::vector<Combination> all;
+    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"})
+        for (bool local : {false, true})
+            for (bool polymer : {false, true})
+                for (const char* basis : {"Equation", "SmoothEquation", "smoothequation", "ProcedurePH"})
+                    for (const auto& comps : std::vector<std::vector<std::string>>{
+                             {}, {"WATER"}, {"TOLUENE", "WATER", "BENZENE"}})
+                        if (!(polymer && std::string(type) == "PROPS_SOLID"))  // the solid has no polymer form
+                            all.push_back({type, local, polymer, basis, comps});
+    return all;
+}
+
+// The equation count each sub-model must give.
+int expectedCount(const Combination& c) {
+    const long n = static_cast<long>(c.components.size());
+    const bool local = c.local && !c.polymer;  // the polymer switch makes the mode rigorous
+    if (c.type == "PROPS_VAPOR") return local ? 4 : 3;
+    if (c.type == "PROPS_LIQUID") return local ? 5 : 4;
+    if (c.type == "PROPS_SOLID") return 3;
+    const bool smooth = eqx::iequals(c.flashBasis, "SmoothEquation");
+    return static_cast<int>(n + 5 + (smooth ? 2 : 3) + (n - 1) + (local ? 9 : 8));
+}
+
+class Agreement : public PropsTest, public ::testing::WithParamInterface<Combination> {};
+
+TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
+    const Combination& c = GetParam();
+    Config config{c.type, c.components, {{"WATERID", "WATER"}, {"GLOBALFLASHBASIS", c.flashBasis}}, {}, "S1,S2"};
+    if (c.local) config.globals.emplace_back("GLOBALPROPMODE", "Local");
+    if (c.polymer) config.members.emplace_back("POLYMERPROP", "Yes");
+    const int status = run(config);
+    const auto& messages = eqx::Flowsheet::current().messages();
+    std::string text;
+    for (const auto& s : messages) text += s + "\n";
+
+    if (c.type == "PROPS_LWE" && c.components.empty()) {
+        // no water to split off: a clean failure before anything is counted
+        EXPECT_LT(status, 0);
+        EXPECT_LT(build.instances()[0].countResult, 0);
+        EXPECT_FALSE(build.instances()[0].emitted);
+        EXPECT_TRUE(m().equations().empty());
+        return;
+    }
+    ASSERT_EQ(status, 0) << text;
+    EXPECT_TRUE(messages.empty()) << text;
+    const eqx::Instance& in = build.instances()[0];
+    EXPECT_EQ(in.countResult, expectedCount(c));
+    EXPECT_EQ(in.emitResult, in.countResult);
+    std::vector<int> emittedGroups;
+    for (const eqx::Equation* e : equations()) emittedGroups.push_back(e->group);
+    EXPECT_EQ(m().tally().groups, emittedGroups);
+    EXPECT_EQ(m().patternEntriesWritten(), m().tally().nonZeroCalls + m().m_nNonZeros);
+    EXPECT_EQ(build.totalNonZeros(), m().patternEntriesWritten());
+}
+
+std::string combinationName(const ::testing::TestParamInfo<Combination>& info) {
+    const Combination& c = info.param;
+    std::string s = c.type.substr(6) + (c.local ? "_Local" : "_Rigorous") + (c.polymer ? "_Polymer" : "") + "_" +
+                    c.flashBasis + "_n" + std::to_string(c.components.size());
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, Agreement, ::testing::ValuesIn(everyCombination()), combinationName);
+
+// ---- the frame ----------------------------------------------------------------------------
+
+class Frame : public PropsTest {};
+
+TEST_F(Frame, FactoryDescriptionAndTypeTest) {
+    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"}) {
+        ZQ_Container* c = create(type);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->refCount(), 1);
+        const std::string description = std::string("Model ") + type + "\tV12";
+        EXPECT_EQ(c->ZQ_DefaultDESCRIPTION(), description);
+        EXPECT_EQ(std::string(c->TypeName()), std::string("ZQ_") + type);
+        std::string lower = description;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_TRUE(c->ContainerDerivesFrom(lower.c_str()));
+        EXPECT_TRUE(c->ContainerDerivesFrom("Model GENERICMODEL\tV12"));  // the base's answer
+        EXPECT_FALSE(c->ContainerDerivesFrom((std::string("Model ") + type).c_str()));
+        EXPECT_FALSE(c->ContainerDerivesFrom(nullptr));
+        double r[1] = {7.0};
+        EXPECT_EQ(c->Residuals(r, 0, 1), 0);
+        EXPECT_EQ(c->Jacobian(r, 0, 1), 0);
+        EXPECT_EQ(r[0], 7.0);
+        c->Release();
+    }
+}
+
+TEST_F(Frame, MembersRegisterInDeclarationOrderInTheirRegistrant) {
+    model = create("PROPS_SOLID");
+    std::vector<std::string> names;
+    std::vector<const char*> descriptions;
+    for (const auto& r : model->registrations()) {
+        names.push_back(r.name);
+        descriptions.push_back(r.hasDescription ? r.description.c_str() : nullptr);
+        EXPECT_EQ(r.member->container(), model);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ComponentList", "GLOBALPROPMODE", "P_MAX", "P_MIN", "T_MAX", "T_MIN",
+                                               "PROPMODE", "T", "P", "X", "H", "RHO", "MW"}));
+    EXPECT_STREQ(descriptions[6], "Property calculation method");
+    EXPECT_EQ(descriptions[7], nullptr);
+
+    // without initialisation nothing registers; with an owner, members register in the owner
+    ZQ_PROPS_LWE bare(false, nullptr);
+    EXPECT_TRUE(bare.registrations().empty());
+    ZQ_PROPS_VAPOR owner(true, nullptr);
+    const std::size_t before = owner.registrations().size();
+    ZQ_PROPS_SOLID owned(true, &owner);
+    EXPECT_EQ(owner.registrations().size(), before + 12);
+    EXPECT_EQ(owner.registrations().back().member, &owned.MW);
+}
+
+// An owned instance counts its procedure calls on the owner but emits into itself.
+TEST_F(Frame, ProceduresCountOnTheOwningModel) {
+    eqx::Flowsheet::current().setComponents({"WATER"});
+    ZQ_PROPS_VAPOR owner(false, nullptr);
+    ZQ_PROPS_SOLID solid(false, &owner);
+    owner.resetCounting();
+    solid.SetDims();
+    ZQ_ModelType::m_stLastGroup = 40;
+    ASSERT_EQ(solid.SetUpEquations(), 3);
+    EXPECT_EQ(owner.tally().groups, (std::vector<int>{64, 65, 66}));
+    EXPECT_TRUE(solid.tally().groups.empty());
+    EXPECT_EQ(solid.m_nNonZeros, 4 + 4 + 2);  // (T, P, X) + output, twice; X + output
+    long long rows[16], cols[16];
+    long long *r = rows, *c = cols;
+    solid.clearEquations();
+    EXPECT_EQ(solid.JacPattern(r, c, nullptr), 3);
+    EXPECT_EQ(solid.equations().size(), 3u);
+    EXPECT_EQ(r - rows, 10);
+}
+
+// ---- assignments ----------------------------------------------------------------------------
+
+class Assignments : public PropsTest {};
+
+TEST_F(Assignments, GlobalsBoundsAndStartingComposition) {
+    ASSERT_EQ(run({"PROPS_LWE", {"A", "WATER", "B", "C"}, {{"WATERID", "WATER"}}, {}, ""}), 0);
+    auto& lwe = as<ZQ_PROPS_LWE>();
+    EXPECT_DOUBLE_EQ(lwe.T.ZQ_LOWERValue(), -253.15);
+    EXPECT_DOUBLE_EQ(lwe.T.ZQ_UPPERValue(), 9726.85);
+    EXPECT_DOUBLE_EQ(lwe.P.ZQ_LOWERValue(), 1e-5);
+    EXPECT_DOUBLE_EQ(lwe.P.ZQ_UPPERValue(), 500.0);
+    EXPECT_DOUBLE_EQ(lwe.T.Real(), 25.0);  // the value itself is never assigned
+    for (auto* array : {&lwe.X1, &lwe.X2, &lwe.Z})
+        for (const char* c : {"A", "WATER", "B", "C"}) EXPECT_DOUBLE_EQ(array->Find(c)->Real(), 0.25);
+    EXPECT_DOUBLE_EQ(lwe.MWL2.Real(), 18.01528);
+    EXPECT_EQ(lwe.EFF.specValue(), ZQ_SPEC_FIXED);
+    EXPECT_DOUBLE_EQ(lwe.EFF.Real(), 1.0);
+    EXPECT_STREQ(lwe.FLASHBASIS.v(), "Equation");
+    EXPECT_DOUBLE_EQ(lwe.FLASHSMOOTHTOL.Real(), 1e-6);
+    EXPECT_STREQ(lwe.POLYMERPROP.v(), "No");
+    // the assignment records carry the level and the statement ordinal
+    bool seen = false;
+    for (const auto& rec : eqx::Flowsheet::current().assignmentLog())
+        if (rec.target == "MWL2") {
+            EXPECT_EQ(rec.statement, 20);
+            EXPECT_EQ(rec.level, build.instances()[0].level);
+            seen = true;
+        }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(Assignments, GlobalValuesAtTheTimeTheStatementRuns) {
+    ASSERT_EQ(run({"PROPS_VAPOR", {"WATER"}, {{"T_MIN", "-10"}, {"P_MAX", "20"}, {"GLOBALPROPMODE", "Local"}}, {},
+                   "S1,S2,S3"}),
+              0);
+    auto& vap = as<ZQ_PROPS_VAPOR>();
+    EXPECT_DOUBLE_EQ(vap.T.ZQ_LOWERValue(), -10.0);
+    EXPECT_DOUBLE_EQ(vap.P.ZQ_UPPERValue(), 20.0);
+    EXPECT_STREQ(vap.PROPMODE.v(), "Local");
+    EXPECT_EQ(vap.SEGMENTS.contents().items(), (std::vector<std::string>{"S1", "S2", "S3"}));
+    EXPECT_EQ(vap.SFLOWC.elements().size(), 3u);
+}
+
+// "yes" in any case makes the mode rigorous whatever the global says; the free-water split
+// copies no segment set.
+TEST_F(Assignments, PolymerSwitchForcesRigorousMode) {
+    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_LWE"}) {
+        ASSERT_EQ(run({type, {"WATER"}, {{"GLOBALPROPMODE", "Local"}}, {{"POLYMERPROP", "yes"}}, "S1"}), 0);
+        auto* mode = dynamic_cast<ZQ_STRINGPARAMETER*>(model->FindMember("PROPMODE"));
+        EXPECT_STREQ(mode->v(), "Rigorous") << type;
+        auto* segments = dynamic_cast<ZQ_STRINGSET*>(model->FindMember("SEGMENTS"));
+        EXPECT_EQ(segments->contents().SetSize(), std::string(type) == "PROPS_LWE" ? 0 : 1) << type;
+        TearDown();
+        SetUp();
+        build = eqx::Build{};
+    }
+}
+
+TEST_F(Assignments, EmptyComponentListAssignsNoComposition) {
+    ASSERT_EQ(run({"PROPS_LIQUID", {}, {}, {}, ""}), 0);
+    EXPECT_TRUE(as<ZQ_PROPS_LIQUID>().X.elements().empty());
+    for (const auto& rec : eqx::Flowsheet::current().assignmentLog()) EXPECT_NE(rec.statement, 11);
+    // the composition argument is still opened, with no elements
+    EXPECT_EQ(build.instances()[0].countResult, 4);
+}
+
+// ---- failures --------------------------------------------------------------------------------
+
+class Failures : public PropsTest {};
+
+TEST_F(Failures, WaterMustBeAComponent) {
+    ASSERT_LT(run({"PROPS_LWE", {"TOLUENE", "BENZENE"}, {}, {}, ""}), 0);
+    EXPECT_LT(build.instances()[0].countResult, 0);
+    EXPECT_TRUE(m().equations().empty());
+    EXPECT_EQ(m().tally().nonZeroCalls, 0);
+    bool reported = false;
+    for (const auto& s : eqx::Flowsheet::current().messages())
+        reported = reported || s.find("WATERID \"Water\" names no component") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
+// WATERID spelled in another case names the same element for the water equation and keeps
+// it out of the zero-fraction equations.
+TEST_F(Failures, WaterFoundIgnoringCaseIsExcludedFromFreeWaterZeros) {
+    ASSERT_EQ(run({"PROPS_LWE", {"TOLUENE", "WATER"}, {}, {}, ""}), 0);  // WATERID "Water"
+    int zeros = 0;
+    for (const eqx::Equation* e : equations())
+        if (e->name == "FW_constraint") {
+            ++zeros;
+            EXPECT_EQ(eqx::programInfix(e->program, model), "X2(TOLUENE)");
+        }
+    EXPECT_EQ(zeros, 1);
+    EXPECT_EQ(build.instances()[0].countResult, 2 * 2 + 15);
+}
+
+// Whichever of the heap blocks an emission needs is refused, the pass either recovers or
+// stops with a negative result; it never hands over fewer equations than were counted, and
+// keeps nothing it made. Refusing the procedure object itself always stops it.
+TEST_F(Failures, ExhaustedHeapStopsEmission) {
+    eqx::Flowsheet::current().setComponents({"WATER", "TOLUENE"});
+    for (int refused = 1; refused <= 6; ++refused) {
+        ZQ_PROPS_LIQUID liquid(true, nullptr);
+        eqx::Build b;
+        b.addBlock(&liquid);
+        ASSERT_EQ(b.sweep(), 0);
+        ZQ_ModelType::m_stLastGroup = 0;
+        ASSERT_EQ(liquid.SetUpEquations(), 4);
+        const auto live = eqx::heapStats().liveBlocks;
+        long long rows[64], cols[64];
+        long long *r = rows, *c = cols;
+        liquid.clearEquations();
+        eqx::failNthAllocation(refused);
+        const int result = liquid.JacPattern(r, c, nullptr);
+        eqx::failNthAllocation(0);
+        if (refused == 1) {
+            EXPECT_LT(result, 0);
+        }
+        EXPECT_TRUE(result < 0 || (result == 4 && liquid.equations().size() == 4u)) << "refused allocation " << refused
+                                                                                   << " gave " << result;
+        liquid.clearEquations();
+        EXPECT_EQ(eqx::heapStats().liveBlocks, live) << "refused allocation " << refused;
+    }
+}
+
+}  // namespace
+}  // namespace propstest
