@@ -125,3 +125,40 @@ ZQ_PROPS_MODEL_CLASS(ZQ_PROPS_LWE, "PROPS_LWE", ZQ_PROPS_LWE_MEMBERS)
     // one match ignoring case), or -1.
     int waterComponent();
 };
+
+namespace props {
+
+// An even split over the components, one statement for every element.
+template <class Array>
+void evenSplit(const frame::Assignments& a, Array& array, const ZQ_SetValue& components, int ordinal) {
+    for (int k = 0; k < components.SetSize(); ++k) a(frame::at(array, components, k), 1.0 / components.SetSize(), ordinal);
+}
+
+// Statements 1 to 11 of the phase property models: the globals' defaults, the property mode
+// from the global one, the flowsheet limits as bounds of T and P, an even composition.
+template <class M, class Array>
+void phaseAssignments(M& m, Array& composition, const frame::Assignments& a) {
+    a(m.GLOBALPROPMODE.GlobalLink(), "Rigorous", 1);
+    a(m.P_MAX.GlobalLink(), 500.0, 2);
+    a(m.P_MIN.GlobalLink(), 1e-5, 3);
+    a(m.T_MAX.GlobalLink(), 9726.85, 4);
+    a(m.T_MIN.GlobalLink(), -253.15, 5);
+    a(&m.PROPMODE, m.GLOBALPROPMODE.GlobalLink()->v(), 6);
+    a(m.T.LOWER(), m.T_MIN.GlobalLink()->v(), 7);
+    a(m.T.UPPER(), m.T_MAX.GlobalLink()->v(), 8);
+    a(m.P.LOWER(), m.P_MIN.GlobalLink()->v(), 9);
+    a(m.P.UPPER(), m.P_MAX.GlobalLink()->v(), 10);
+    evenSplit(a, composition, m.ComponentList.contents(), 11);
+}
+
+// Statements 12 to 14 of the models with the polymer switch: polymer properties force the
+// rigorous routines.
+template <class M>
+void polymerAssignments(M& m, const frame::Assignments& a) {
+    a(&m.POLYMERPROP, "No", 12);
+    a(&m.SEGMENTS, m.ComponentList.Options()("SEGMENTS").v(), 13);
+    if (frame::is("Yes", m.POLYMERPROP.v())) a(&m.PROPMODE, "Rigorous", 14);
+}
+
+}  // namespace props
+

@@ -45,9 +45,9 @@ int ZQ_PROPS_LWE::ExecuteAssignments(int level, int second) {
     a(P.LOWER(), P_MIN.GlobalLink()->v(), 15);
     a(P.UPPER(), P_MAX.GlobalLink()->v(), 16);
     const ZQ_SetValue& components = ComponentList.contents();
-    for (int k = 0; k < components.SetSize(); ++k) a(at(X1, components, k), 1.0 / components.SetSize(), 17);
-    for (int k = 0; k < components.SetSize(); ++k) a(at(X2, components, k), 1.0 / components.SetSize(), 18);
-    for (int k = 0; k < components.SetSize(); ++k) a(at(Z, components, k), 1.0 / components.SetSize(), 19);
+    props::evenSplit(a, X1, components, 17);
+    props::evenSplit(a, X2, components, 18);
+    props::evenSplit(a, Z, components, 19);
     a(&MWL2, MWW.GlobalLink()->v(), 20);
     a(EFF.SPEC(), ZQ_SPEC_FIXED, 21);
     a(&EFF, 1.0, 22);

@@ -15,18 +15,7 @@ void ZQ_PROPS_SOLID::SetDims() {
 int ZQ_PROPS_SOLID::ExecuteAssignments(int level, int second) {
     const int result = ZQ_GENERICMODEL::ExecuteAssignments(level - 1, second);
     const Assignments a{second, level};
-    a(GLOBALPROPMODE.GlobalLink(), "Rigorous", 1);
-    a(P_MAX.GlobalLink(), 500.0, 2);
-    a(P_MIN.GlobalLink(), 1e-5, 3);
-    a(T_MAX.GlobalLink(), 9726.85, 4);
-    a(T_MIN.GlobalLink(), -253.15, 5);
-    a(&PROPMODE, GLOBALPROPMODE.GlobalLink()->v(), 6);
-    a(T.LOWER(), T_MIN.GlobalLink()->v(), 7);
-    a(T.UPPER(), T_MAX.GlobalLink()->v(), 8);
-    a(P.LOWER(), P_MIN.GlobalLink()->v(), 9);
-    a(P.UPPER(), P_MAX.GlobalLink()->v(), 10);
-    const ZQ_SetValue& components = ComponentList.contents();
-    for (int k = 0; k < components.SetSize(); ++k) a(at(X, components, k), 1.0 / components.SetSize(), 11);
+    props::phaseAssignments(*this, X, a);
     return result;
 }
 

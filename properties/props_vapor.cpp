@@ -16,21 +16,8 @@ void ZQ_PROPS_VAPOR::SetDims() {
 int ZQ_PROPS_VAPOR::ExecuteAssignments(int level, int second) {
     const int result = ZQ_GENERICMODEL::ExecuteAssignments(level - 1, second);
     const Assignments a{second, level};
-    a(GLOBALPROPMODE.GlobalLink(), "Rigorous", 1);
-    a(P_MAX.GlobalLink(), 500.0, 2);
-    a(P_MIN.GlobalLink(), 1e-5, 3);
-    a(T_MAX.GlobalLink(), 9726.85, 4);
-    a(T_MIN.GlobalLink(), -253.15, 5);
-    a(&PROPMODE, GLOBALPROPMODE.GlobalLink()->v(), 6);
-    a(T.LOWER(), T_MIN.GlobalLink()->v(), 7);
-    a(T.UPPER(), T_MAX.GlobalLink()->v(), 8);
-    a(P.LOWER(), P_MIN.GlobalLink()->v(), 9);
-    a(P.UPPER(), P_MAX.GlobalLink()->v(), 10);
-    const ZQ_SetValue& components = ComponentList.contents();
-    for (int k = 0; k < components.SetSize(); ++k) a(at(Y, components, k), 1.0 / components.SetSize(), 11);
-    a(&POLYMERPROP, "No", 12);
-    a(&SEGMENTS, ComponentList.Options()("SEGMENTS").v(), 13);
-    if (is("Yes", POLYMERPROP.v())) a(&PROPMODE, "Rigorous", 14);
+    props::phaseAssignments(*this, Y, a);
+    props::polymerAssignments(*this, a);
     return result;
 }
 

@@ -13,6 +13,27 @@ ZQ_Value* TM_MODE::ZQ_DefaultVALID() const {
     return &v;
 }
 
+namespace {
+// Both passes of a test model walk its one statements(), on top of the generic model's.
+template <class M>
+int countEquations(M& m, int& groupBase) {
+    int n = m.ZQ_GENERICMODEL::SetUpEquations();
+    if (n < 0) return n;
+    groupBase = ZQ_ModelType::m_stLastGroup;
+    CountPass p(m, n, groupBase);
+    m.statements(p);
+    return m.SetLocalEqnCount(p.count());
+}
+
+template <class M>
+int emitEquations(M& m, int groupBase, long long*& rows, long long*& cols, ZQ_EquationType** eqs) {
+    m.ResetExpressions();
+    EmitPass p(m, m.ZQ_GENERICMODEL::JacPattern(rows, cols, eqs), groupBase, rows, cols);
+    m.statements(p);
+    return p.count();
+}
+}  // namespace
+
 // ---- port -------------------------------------------------------------------------------
 
 TM_PORT::TM_PORT(bool initialise, ZQ_Container* owner) : ZQ_GENERICPORT(false, owner) {
@@ -72,20 +93,10 @@ void TM_SUB::statements(Pass& p) {
     if (ZQ_REALVARIABLE* t = T.ExternalLink()) p.equation("ZQ_Eqn1", 1, var(Q) - 2.0 * var(t));
 }
 
-int TM_SUB::SetUpEquations() {
-    int n = ZQ_GENERICMODEL::SetUpEquations();
-    if (n < 0) return n;
-    m_groupBase = m_stLastGroup;
-    CountPass p(*this, n, m_groupBase);
-    statements(p);
-    return SetLocalEqnCount(p.count());
-}
+int TM_SUB::SetUpEquations() { return countEquations(*this, m_groupBase); }
 
 int TM_SUB::JacPattern(long long*& rows, long long*& cols, ZQ_EquationType** eqs) {
-    ResetExpressions();
-    EmitPass p(*this, ZQ_GENERICMODEL::JacPattern(rows, cols, eqs), m_groupBase, rows, cols);
-    statements(p);
-    return p.count();
+    return emitEquations(*this, m_groupBase, rows, cols, eqs);
 }
 
 // ---- the vessel -------------------------------------------------------------------------
@@ -164,20 +175,10 @@ void TM_VESSEL::statements(Pass& p) {
                 [&] { p.equation("ZQ_Eqn9", 9, var(FEED.T) - 2.0 * var(T)); });
 }
 
-int TM_VESSEL::SetUpEquations() {
-    int n = ZQ_GENERICMODEL::SetUpEquations();
-    if (n < 0) return n;
-    m_groupBase = m_stLastGroup;
-    CountPass p(*this, n, m_groupBase);
-    statements(p);
-    return SetLocalEqnCount(p.count());
-}
+int TM_VESSEL::SetUpEquations() { return countEquations(*this, m_groupBase); }
 
 int TM_VESSEL::JacPattern(long long*& rows, long long*& cols, ZQ_EquationType** eqs) {
-    ResetExpressions();
-    EmitPass p(*this, ZQ_GENERICMODEL::JacPattern(rows, cols, eqs), m_groupBase, rows, cols);
-    statements(p);
-    return p.count();
+    return emitEquations(*this, m_groupBase, rows, cols, eqs);
 }
 
 // ---- exports ----------------------------------------------------------------------------

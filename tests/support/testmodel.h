@@ -51,8 +51,9 @@ public:
     ZQ_External<ZQ_REALVARIABLE> T;
     ZQ_REALVARIABLE Q{true};
 
-private:
     template <class Pass> void statements(Pass& p);
+
+private:
     int m_groupBase = 0;
 };
 
@@ -78,7 +79,8 @@ public:
     TM_PORT FEED{true, nullptr};
     ZQ_MULTIPORT<TM_PORT> OUTS;
 
-private:
     template <class Pass> void statements(Pass& p);
+
+private:
     int m_groupBase = 0;
 };
