@@ -16,6 +16,17 @@ std::string usage() {
 }
 
 namespace {
+// Every diagnostic of a failed build, on one line: the cause usually comes first, the
+// failing pass last.
+std::string buildFailure(const eqx::Flowsheet& fs, int status) {
+    if (fs.messages().empty()) return "a pass returned " + std::to_string(status);
+    std::string line;
+    for (const auto& m : fs.messages()) line += (line.empty() ? "" : "; ") + m;
+    return line;
+}
+}  // namespace
+
+namespace {
 
 std::vector<std::string> splitList(const std::string& s) {
     std::vector<std::string> out;
@@ -199,14 +210,14 @@ int runHost(const HostOptions& o, std::string& out, std::string& error) {
         out = o.json ? doc.dump() + "\n" : dumpText(doc);
     } else {
         if (built < 0) {
-            error = "build failed: " + (fs.messages().empty() ? std::string("a pass returned ") + std::to_string(built) : fs.messages().back());
+            error = "build failed: " + buildFailure(fs, built);
             return ExitBuild;
         }
         if (int r = evalDocument(build, doc, error); r < 0) return ExitEval;
         out = o.json ? doc.dump() + "\n" : evalText(doc);
     }
     if (built < 0) {
-        error = "build failed: " + (fs.messages().empty() ? std::string("a pass returned ") + std::to_string(built) : fs.messages().back());
+        error = "build failed: " + buildFailure(fs, built);
         return ExitBuild;
     }
     return ExitOk;
