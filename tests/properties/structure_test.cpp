@@ -74,12 +74,15 @@ TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
     EXPECT_EQ(build.totalNonZeros(), m().patternEntriesWritten());
 }
 
-std::string combinationName(const ::testing::TestParamInfo<Combination>& info) {
-    const Combination& c = info.param;
-    std::string s = c.type.substr(6) + (c.local ? "_Local" : "_Rigorous") + (c.polymer ? "_Polymer" : "") + "_" +
-                    c.flashBasis + "_n" + std::to_string(c.components.size());
-    return s;
+std::string describe(const Combination& c) {
+    return c.type.substr(6) + (c.local ? "_Local" : "_Rigorous") + (c.polymer ? "_Polymer" : "") + "_" + c.flashBasis +
+           "_n" + std::to_string(c.components.size());
 }
+
+std::string combinationName(const ::testing::TestParamInfo<Combination>& info) { return describe(info.param); }
+
+// Readable parameters in test listings.
+[[maybe_unused]] void PrintTo(const Combination& c, std::ostream* os) { *os << describe(c); }
 
 INSTANTIATE_TEST_SUITE_P(Every, Agreement, ::testing::ValuesIn(everyCombination()), combinationName);
 
