@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/value.h"
 
@@ -59,6 +61,8 @@ TEST(SUValueTest, CompareIgnoresCaseAndTreatsNullAsEmpty) {
     EXPECT_EQ(SUValue::CompareCI(nullptr, ""), 0);
     EXPECT_EQ(SUValue(3).Real(), 3.0);
     EXPECT_EQ(SUValue(2.9).Integer(), 2);
+    EXPECT_EQ(SUValue(1e12).Integer(), INT32_MAX);  // saturates, never overflows
+    EXPECT_EQ(SUValue(-1e12).Integer(), INT32_MIN);
     EXPECT_STREQ(SUValue(1.5).String(), "");
     EXPECT_EQ(SUValue(ZQ_SPEC_FIXED).ValueType(), ZQ_VK_SPEC);
 }

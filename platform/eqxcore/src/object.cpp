@@ -68,8 +68,10 @@ int ZQ_VarParamProp::convert(const SUValue& in, SUValue& out) const {
         case ZQ_VK_INTEGER:
             if (k == ZQ_VK_INTEGER) { out = in; return 0; }
             if (k == ZQ_VK_REAL) {
-                double x = in.Real();
-                out = SUValue(static_cast<int>(x));
+                // Integers are kept in 64 bits, so routine words beyond 32 bits survive.
+                const double x = in.Real();
+                if (!(std::fabs(x) < 9.2e18)) return -1;
+                out = SUValue(static_cast<long long>(x));
                 return std::trunc(x) == x ? 0 : 2;
             }
             break;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,7 +185,13 @@ double SUValue::Real() const {
 
 std::int32_t SUValue::Integer() const {
     switch (m_kind) {
-        case ZQ_VK_REAL: return static_cast<std::int32_t>(m_real);
+        case ZQ_VK_REAL: {
+            // Out-of-range reals saturate instead of overflowing the conversion.
+            if (std::isnan(m_real)) return 0;
+            if (m_real >= 2147483647.0) return INT32_MAX;
+            if (m_real <= -2147483648.0) return INT32_MIN;
+            return static_cast<std::int32_t>(m_real);
+        }
         case ZQ_VK_INTEGER:
         case ZQ_VK_LOGICAL:
         case ZQ_VK_SPEC: return static_cast<std::int32_t>(m_int);
