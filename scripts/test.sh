@@ -6,9 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 jobs=$(nproc)
 
-bash "$root/scripts/build.sh" "$root/build" -DVESSMOD_BENCH=ON
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+bash "$root/scripts/build.sh" "$root/build-test" -DVESSMOD_TESTS=ON -DVESSMOD_BENCH=ON
+ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
 
-bash "$root/scripts/build.sh" "$root/build-asan" -DVESSMOD_SANITIZE=ON -DVESSMOD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+bash "$root/scripts/build.sh" "$root/build-asan" -DVESSMOD_SANITIZE=ON -DVESSMOD_TESTS=ON -DVESSMOD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"

@@ -96,10 +96,12 @@ class VESSMOD_API ZQ_ZQ_MIMATERIALPORT : public ZQ_MULTIPORT<ZQ_MATERIALPORT> {
 public:
     ZQ_ZQ_MIMATERIALPORT();
     ~ZQ_ZQ_MIMATERIALPORT() override;
+    const char* TypeName() const override { return "ZQ_ZQ_MIMATERIALPORT"; }
 };
 
 class VESSMOD_API ZQ_ZQ_MOMATERIALPORT : public ZQ_MULTIPORT<ZQ_MATERIALPORT> {
 public:
     ZQ_ZQ_MOMATERIALPORT();
     ~ZQ_ZQ_MOMATERIALPORT() override;
+    const char* TypeName() const override { return "ZQ_ZQ_MOMATERIALPORT"; }
 };

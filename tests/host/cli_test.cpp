@@ -93,6 +93,8 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         // The sub-model exists only in the detailed mode, so this path never appears.
         {"dump TESTVESSEL --value 'SUB(1).Q=3' " + kTestModel, eqxhost::ExitSetting, "no element (1) of \"SUB\""},
         {"dump TESTVESSEL --global NOSUCHGLOBAL=1 " + kTestModel, eqxhost::ExitSetting, "no model links the global"},
+        {"dump TESTVESSEL --connect OUTS= " + kTestModel, eqxhost::ExitUsage, "--connect needs PORT or MULTIPORT=NAME"},
+        {"dump TESTVESSEL --connect OUTS " + kTestModel, eqxhost::ExitSetting, "needs a connection name"},
         // A model whose counting fails says why, on the same line as the failing pass.
         {"eval PROPS_LWE --components BENZENE,METHANOL", eqxhost::ExitBuild, "WATERID \"Water\" names no component"},
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "corvex/corvex.h"
@@ -87,7 +88,7 @@ TEST_F(Members, HostOptionValuesMustBeValidAndTakeTheListSpelling) {
     EXPECT_STREQ(o.v(), "Yes");
     EXPECT_EQ(o.AssignUser(SUValue("Maybe")), -2);
     EXPECT_STREQ(o.v(), "Yes");
-    // A statement value outside the list is stored (and the model decides).
+    // An option without a list takes any host value.
     ZQ_STRINGPARAMETER free(true);
     EXPECT_EQ(free.AssignUser(SUValue("anything")), 0);
 }
@@ -134,7 +135,12 @@ TEST_F(Members, GlobalsAreSharedAndKindChecked) {
 
     ZQ_Global<ZQ_STRINGPARAMETER> clash;
     clash.AddProperty(&other, "R", nullptr, 0, false);
-    // Registered twice under one name in one container: reported, and the link resolves to null.
+    // Registered twice under one name in one container: reported; and as the global exists
+    // with another kind, the link resolves to null.
+    const auto& messages = eqx::Flowsheet::current().messages();
+    EXPECT_NE(std::find_if(messages.begin(), messages.end(),
+                           [](const std::string& m) { return m.find("registered twice") != std::string::npos; }),
+              messages.end());
     EXPECT_EQ(clash.GlobalLink(), nullptr);
     eqx::Flowsheet::current().reset();
 }

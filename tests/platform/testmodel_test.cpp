@@ -87,8 +87,10 @@ TEST_F(TestModel, AssignmentsCarryLevelAndStatementAndArraysFollowTheirSets) {
     EXPECT_DOUBLE_EQ(cfg->K.Real(), 2.0);
     EXPECT_EQ(vessel->SUB.elements().size(), 0u);  // "Simple": no sub-model
 
-    // The component list shrinks: the stale element goes at the next sweep.
+    // The component list shrinks: the stale element is no longer found, and goes at the next sweep.
     eqx::Flowsheet::current().setComponents({"B"});
+    EXPECT_EQ(vessel->Z.Find("A"), nullptr);
+    EXPECT_EQ(vessel->Z.elements().size(), 2u);
     ASSERT_EQ(build(), 0);
     EXPECT_EQ(vessel->Z.elements().size(), 1u);
     EXPECT_DOUBLE_EQ(vessel->Z.Find("B")->Real(), 1.0);
@@ -162,6 +164,37 @@ TEST_F(TestModel, MultiportConnectionsEnterTheBalance) {
     ASSERT_NE(balance, nullptr);
     EXPECT_EQ(programText(balance->then),
               "op:20 der:HOLDUP op:20 var:FEED.F op:44 var:OUTS.CONNECTION(S1).F var:OUTS.CONNECTION(S2).F op:0");
+}
+
+TEST_F(TestModel, HostConnectionsMarkPortsConnected) {
+    std::string error;
+    EXPECT_EQ(eqx::connectPort(vessel, "feed", "", error), &vessel->FEED);
+    EXPECT_TRUE(vessel->FEED.IsConnected.v());
+    ZQ_GENERICPORT* s1 = eqx::connectPort(vessel, "OUTS", "S1", error);
+    ASSERT_NE(s1, nullptr);
+    EXPECT_EQ(s1, vessel->OUTS.FindConnectionPort("S1"));
+    EXPECT_TRUE(s1->IsConnected.v());
+    EXPECT_FALSE(vessel->OUTS.IsConnected.v());
+    EXPECT_EQ(vessel->OUTS.ConnectionSet.contents().items(), (std::vector<std::string>{"S1"}));
+    // A user value: no statement can disconnect it.
+    ZQ_Value off(false, 0, 10000, 1);
+    EXPECT_EQ(s1->IsConnected.Assign(&off), 1);
+
+    const struct {
+        const char* port;
+        const char* connection;
+        const char* says;
+    } bad[] = {
+        {"NOPE", "", "no port"},
+        {"OUTS", "", "needs a connection name"},
+        {"FEED", "S9", "takes no connection name"},
+        {"T", "", "no port"},
+    };
+    for (const auto& b : bad) {
+        error.clear();
+        EXPECT_EQ(eqx::connectPort(vessel, b.port, b.connection, error), nullptr) << b.port;
+        EXPECT_NE(error.find(b.says), std::string::npos) << error;
+    }
 }
 
 TEST_F(TestModel, MissingStructureDropsItsEquationAndIsReportedOnce) {

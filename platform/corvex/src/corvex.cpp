@@ -62,3 +62,33 @@ ZQ_MULTIPORT_BaseType::ZQ_MULTIPORT_BaseType() : ZQ_GENERICPORT(true, nullptr) {
 }
 
 ZQ_Containable* ZQ_BASE_2::FindElement2(const std::string& a, const std::string& b) { return findKey(a + "," + b); }
+
+namespace eqx {
+
+ZQ_GENERICPORT* connectPort(ZQ_Container* block, const std::string& port, const std::string& connection,
+                            std::string& error) {
+    ZQ_Containable* member = block ? block->FindMember(port.c_str()) : nullptr;
+    auto* p = dynamic_cast<ZQ_GENERICPORT*>(member);
+    if (!p) {
+        error = "no port \"" + port + "\"";
+        return nullptr;
+    }
+    if (auto* multi = dynamic_cast<ZQ_MULTIPORT_BaseType*>(p)) {
+        if (connection.empty()) {
+            error = "multiport " + port + " needs a connection name (" + port + "=NAME)";
+            return nullptr;
+        }
+        p = multi->createConnection(connection.c_str(), 0);
+        if (!p) {
+            error = "multiport " + port + " could not create connection " + connection;
+            return nullptr;
+        }
+    } else if (!connection.empty()) {
+        error = "port " + port + " is a single port and takes no connection name";
+        return nullptr;
+    }
+    p->IsConnected.AssignUser(SUValue(true));
+    return p;
+}
+
+}  // namespace eqx

@@ -1,6 +1,7 @@
 #include "eqxcore/flowsheet.h"
 
 #include <algorithm>
+#include <set>
 #include <cctype>
 #include <unordered_map>
 
@@ -237,7 +238,9 @@ int Build::sweep() {
     int status = 0;
     for (int round = 0; round < kMaxSweeps; ++round) {
         collect();
+        // Every sweep re-establishes the statement order: values nobody re-asserts stay.
         for (auto& in : m_instances) markStale(in.object);
+        for (auto& [name, g] : fs.globals()) g->markAllStale();
         // Pre-order: a parent's assignments run before its children exist or are visited.
         std::vector<std::pair<ZQ_Container*, int>> stack;
         auto tops = m_instances;
@@ -335,6 +338,21 @@ int Build::run() {
     }
     m_totalEquations = firstRow;
     m_totalNonZeros = offset;
+
+    // Every emitted equation lies in a group that counting opened (on the instance or on the
+    // host it counted against).
+    std::set<int> counted;
+    for (const auto& in : m_instances)
+        if (auto* m = dynamic_cast<ZQ_ModelType*>(in.object)) counted.insert(m->tally().groups.begin(), m->tally().groups.end());
+    for (const auto& in : m_instances) {
+        auto* m = dynamic_cast<ZQ_ModelType*>(in.object);
+        if (!m || !in.emitted || in.emitResult < 0) continue;
+        for (const auto& slot : m->equations())
+            for (const Equation* e : {&slot.then, &slot.otherwise})
+                if (e->present && !counted.count(e->group))
+                    fs.report("equation " + e->name + " of " + (in.path.empty() ? std::string(m->TypeName()) : in.path) +
+                              " lies in group " + std::to_string(e->group) + ", which counting never opened");
+    }
     return status;
 }
 

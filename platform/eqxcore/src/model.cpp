@@ -83,8 +83,20 @@ void ZQ_ModelType::SetGroupLimits(int group) {
 
 void ZQ_ModelType::AddNonZero(ZQ_VarParamProp*) { ++m_tally.nonZeroCalls; }
 void ZQ_ModelType::AddConditional() {
-    if (m_emitting) ++m_emittedConditionals;
-    else ++m_tally.conditionals;
+    if (!m_emitting) {
+        ++m_tally.conditionals;
+        return;
+    }
+    ++m_emittedConditionals;
+    if (m_elseOf < 0) return;
+    // The ELSE branch is complete: every THEN index needs its ELSE variant.
+    const auto& c = m_conditions[static_cast<std::size_t>(m_elseOf)];
+    for (int i = c.firstThen; i <= c.lastThen; ++i)
+        if (i >= 0 && (static_cast<std::size_t>(i) >= m_equations.size() || !m_equations[static_cast<std::size_t>(i)].hasElse)) {
+            Flowsheet::current().report("condition " + c.name + " in " + path() + " has fewer ELSE than THEN equations");
+            break;
+        }
+    m_elseOf = -1;
 }
 
 int ZQ_ModelType::SetLocalEqnCount(int count) {
@@ -103,6 +115,7 @@ void ZQ_ModelType::clearEquations() {
     m_conditions.clear();
     m_procCalls.clear();
     m_openCondition = -1;
+    m_elseOf = -1;
     m_patternWritten = 0;
     m_emitting = true;
     m_emittedConditionals = 0;
@@ -143,12 +156,21 @@ void openEquation(std::vector<eqx::EquationSlot>& store, int q, const char* name
 }
 }  // namespace
 
+void ZQ_ModelType::checkElseIndex(int q) {
+    if (m_elseOf < 0) return;
+    const auto& c = m_conditions[static_cast<std::size_t>(m_elseOf)];
+    if (q > c.lastThen)
+        Flowsheet::current().report("condition " + c.name + " in " + path() + " has more ELSE than THEN equations");
+}
+
 void ZQ_ModelType::AddEquation(const char* name, int& n, int group) {
+    checkElseIndex(n);
     openEquation(m_equations, n, name, group, nullptr, path());
     ++n;
 }
 
 void ZQ_ModelType::AddEquation(ZQ_EquationType* eq, int& n, int group) {
+    checkElseIndex(n);
     openEquation(m_equations, n, eq ? eq->EquationName() : "", group, eq, path());
     ++n;
 }
@@ -177,7 +199,8 @@ void ZQ_ModelType::AddTerm(double x, int q) { push(q, eqx::Token{eqx::Token::Rea
 void ZQ_ModelType::AddTerm(int x, int q) { push(q, eqx::Token{eqx::Token::Int, 0, static_cast<double>(x), nullptr}); }
 
 void ZQ_ModelType::AddTerm(ZQ_VarParamProp* element, long long*& rows, long long*& cols, int q) {
-    const bool der = dynamic_cast<ZQ_Derivative*>(element) != nullptr;
+    auto* derivative = dynamic_cast<ZQ_Derivative*>(element);
+    const bool der = derivative != nullptr;
     push(q, eqx::Token{der ? eqx::Token::Der : eqx::Token::Var, 0, 0.0, element});
     // Condition operands are not counted, so they take no pattern entry.
     if (m_openCondition >= 0 || !rows || !cols) return;
@@ -185,8 +208,8 @@ void ZQ_ModelType::AddTerm(ZQ_VarParamProp* element, long long*& rows, long long
         Flowsheet::current().report("pattern overflow in " + path() + " at equation " + std::to_string(q));
         return;
     }
-    long long col = eqx::Build::columnOf(element);
-    if (der) col |= (1LL << 62);
+    // der(X) takes X's column, flagged.
+    long long col = der ? eqx::Build::columnOf(derivative->of()) | (1LL << 62) : eqx::Build::columnOf(element);
     *rows++ = m_firstRow + q;
     *cols++ = col;
     ++m_patternWritten;
@@ -211,6 +234,7 @@ void ZQ_ModelType::EndCondExpress(int q) {
     c.open = false;
     for (int i = c.firstThen; i <= q && static_cast<std::size_t>(i) < m_equations.size(); ++i)
         if (i >= 0) m_equations[static_cast<std::size_t>(i)].condition = m_openCondition;
+    m_elseOf = m_openCondition;
     m_openCondition = -1;
 }
 
@@ -294,9 +318,18 @@ void ZQ_ArrayBase::sync() {
     }, true);
 }
 
+bool ZQ_ArrayBase::inSets(const std::string& key) const {
+    if (!m_set1) return false;
+    if (!m_set2) return m_set1->contents().contains(key);
+    const auto comma = key.find(',');
+    return comma != std::string::npos && m_set1->contents().contains(key.substr(0, comma)) &&
+           m_set2->contents().contains(key.substr(comma + 1));
+}
+
 ZQ_Containable* ZQ_ArrayBase::findKey(const std::string& key) {
+    // An element whose key has left its set waits for the next sync to go, unseen.
     for (const auto& e : m_elements)
-        if (e.key == key) return e.object;
+        if (e.key == key) return inSets(key) ? e.object : nullptr;
     std::vector<std::string> keys = currentKeys();
     std::string match;
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) {

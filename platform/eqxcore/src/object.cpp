@@ -130,6 +130,13 @@ int ZQ_VarParamProp::Assign(ZQ_Value* v) {
         m_level = v->level();
         m_statement = v->statement();
         m_second = v->second();
+        // A statement may set a value outside the member's list: it is kept, and said.
+        if (const auto* t = dynamic_cast<const ZQ_Type*>(this)) {
+            const ZQ_SetValue* valid = t->validList();
+            if (valid && !valid->empty() &&
+                !(m_kind == ZQ_VK_TEXT ? valid->containsCI(m_value.String()) : valid->contains(m_value.toText())))
+                fs.report("value " + m_value.toText() + " of " + targetPath(this) + " is not in its valid list");
+        }
     }
     if (fs.loggingAssignments)
         fs.logAssignment({targetPath(this), *v, v->level(), v->statement(), v->second(), status});
@@ -220,7 +227,7 @@ void ZQ_VarParamProp::setDefault(const SUValue& v) {
 // ---- ZQ_VarParam ------------------------------------------------------------------------
 
 ZQ_VarParam::~ZQ_VarParam() {
-    for (auto it = m_attrOrder.rbegin(); it != m_attrOrder.rend(); ++it) delete *it;
+    for (auto it = m_attrOrder.rbegin(); it != m_attrOrder.rend(); ++it) ::delete *it;
 }
 
 const std::vector<const char*>& ZQ_VarParam::rootAttributeNames() const {
@@ -238,7 +245,9 @@ ZQ_VarParamProp* ZQ_VarParam::attribute(const char* name) const {
 ZQ_VarParamProp* ZQ_VarParam::GetProperty(const char* name, ZQ_Value* dflt, int) {
     if (auto* a = attribute(name)) return a;
     int kind = dflt ? (dflt->isSet() ? ZQ_VK_SET : dflt->kind()) : ZQ_VK_REAL;
-    auto* a = new ZQ_VarParamProp(kind == ZQ_VK_NONE ? ZQ_VK_REAL : kind);
+    // Attributes are the framework's own: they come from the ordinary heap, so a refused
+    // framework allocation never leaves a member half-built.
+    auto* a = ::new ZQ_VarParamProp(kind == ZQ_VK_NONE ? ZQ_VK_REAL : kind);
     a->setName(name ? name : "");
     a->setAttributeOf(this);
     if (dflt) a->setDefault(*dflt);
@@ -281,13 +290,6 @@ ZQ_Type* ZQ_Type::AddProperty(ZQ_Container* owner, const char* name, const char*
 
 // ---- root answers -----------------------------------------------------------------------
 
-namespace {
-template <class T>
-ZQ_Value* answer(const T& x) {
-    // Root answers are built once, like type answers.
-    return new ZQ_Value(x, 0u);
-}
-}  // namespace
 
 ZQ_Value* ZQ_Variable::ZQ_DefaultVALUE() const { static ZQ_Value v(1.0, 0u); return &v; }
 ZQ_Value* ZQ_Variable::ZQ_DefaultLOWER() const { static ZQ_Value v(-1e30, 0u); return &v; }
@@ -317,13 +319,13 @@ ZQ_Variable::ZQ_Variable() : ZQ_Type(ZQ_VK_REAL) {
     m_spec = GetProperty("SPEC", &freeSpec, 0);
     ZQ_Value no(false, 0u);
     m_record = GetProperty("RECORD", &no, 0);
-    m_derivative = new ZQ_Derivative(this);
+    m_derivative = ::new ZQ_Derivative(this);
     m_derivative->setName("DERIVATIVE");
     m_derivative->setAttributeOf(this);
     m_derivative->setDefault(SUValue(0.0));
 }
 
-ZQ_Variable::~ZQ_Variable() { delete m_derivative; }
+ZQ_Variable::~ZQ_Variable() { ::delete m_derivative; }
 
 const std::vector<const char*>& ZQ_Variable::rootAttributeNames() const {
     static const std::vector<const char*> names{"VALUE", "LOWER", "UPPER", "SPEC", "RECORD", "DERIVATIVE"};
@@ -340,6 +342,11 @@ void ZQ_Variable::InitializeSystemAttributes() {
 }
 
 int ZQ_Variable::specValue() const { return m_spec->Integer(); }
+
+void ZQ_Variable::markAllStale() {
+    ZQ_VarParam::markAllStale();
+    m_derivative->markStale();
+}
 double ZQ_Variable::ZQ_LOWERValue() const { return m_lower->Real(); }
 double ZQ_Variable::ZQ_UPPERValue() const { return m_upper->Real(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvex/corvex.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxhost/dump.h"
 #include "eqxhost/library.h"
@@ -11,6 +12,7 @@ namespace eqxhost {
 std::string usage() {
     return "usage: eqxhost dump|eval TYPE [--library PATH] [--components A,B,...] [--option NAME=VALUE]...\n"
            "               [--value NAME=VALUE]... [--fix NAME]... [--global NAME=VALUE]...\n"
+           "               [--connect PORT | --connect MULTIPORT=NAME]...\n"
            "               [--structure NAME=TYPE]... [--json]\n"
            "NAME is a member path such as T, Z(WATER), PVAP(1).T or MC(A)@SPEC.\n";
 }
@@ -99,6 +101,17 @@ bool parseArguments(const std::vector<std::string>& args, HostOptions& o, std::s
                 return false;
             }
             o.structures.emplace_back(s.name, s.value);
+        } else if (a == "--connect") {
+            std::string v;
+            if (!next(v)) return false;
+            const auto eq = v.find('=');
+            std::string port = v.substr(0, eq);
+            std::string connection = eq == std::string::npos ? "" : v.substr(eq + 1);
+            if (port.empty() || (eq != std::string::npos && connection.empty())) {
+                error = "--connect needs PORT or MULTIPORT=NAME, got \"" + v + "\"";
+                return false;
+            }
+            o.connections.emplace_back(port, connection);
         } else if (a == "--fix") {
             Setting s{Setting::Fix, "", ""};
             if (!next(s.name)) return false;
@@ -164,6 +177,8 @@ int runHost(const HostOptions& o, std::string& out, std::string& error) {
     }
     session.block = session.library.create(o.type, error);
     if (!session.block) return ExitLoad;
+    for (const auto& [port, connection] : o.connections)
+        if (!eqx::connectPort(session.block, port, connection, error)) return ExitSetting;
 
     eqx::Build build;
     build.addBlock(session.block);

@@ -62,6 +62,8 @@ class EQX_API ZQ_MULTIPORT_BaseType : public ZQ_GENERICPORT {
 public:
     ZQ_MULTIPORT_BaseType();
     ZQ_MemberKind memberKind() const override { return ZQ_MemberKind::Multiport; }
+    // The host connects a multiport without knowing its port type.
+    virtual ZQ_GENERICPORT* createConnection(const char* name, unsigned flags) = 0;
     ZQ_STRINGSET ConnectionSet{true};
 };
 
@@ -85,6 +87,7 @@ public:
         return CONNECTION.Find(name);
     }
     T* FindConnectionPort(const char* name) { return CONNECTION.Find(name); }
+    ZQ_GENERICPORT* createConnection(const char* name, unsigned flags) override { return CreateConnectionPort(name, flags); }
     int PortCount(bool flag = false) override {
         (void)flag;
         return static_cast<int>(CONNECTION.currentKeys().size()) + 1;
@@ -118,6 +121,9 @@ class EQX_API ZQ_BASE_SI : public ZQ_BASE_2 {};
 
 template <class T, class Base>
 class ZQ_ARRAY_2 : public Base {
+public:
+    const char* TypeName() const override { return eqx::elementTypeName<T>(); }
+
 protected:
     ZQ_Containable* CreateElement(const std::string&) override { return eqx::makeElement<T>(); }
 };
@@ -142,3 +148,11 @@ class ZQ_ARRAY_SI : public ZQ_ARRAY_2<T, ZQ_BASE_SI> {
 public:
     T* Find(const char* a, int b) { return static_cast<T*>(this->FindElement2(a, std::to_string(b))); }
 };
+
+namespace eqx {
+// Connects a port of a block as the host does: a single port is marked connected; a
+// multiport gains the named connection, whose port is marked connected. Returns the
+// connected port, or null with a message.
+EQX_API ZQ_GENERICPORT* connectPort(ZQ_Container* block, const std::string& port, const std::string& connection,
+                                    std::string& error);
+}  // namespace eqx

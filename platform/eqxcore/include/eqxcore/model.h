@@ -205,6 +205,7 @@ public:
 private:
     eqx::Equation* target(int q);
     void push(int q, const eqx::Token& t);
+    void checkElseIndex(int q);
 
     eqx::CountTally m_tally;
     bool m_emitting = false;
@@ -213,6 +214,7 @@ private:
     std::vector<eqx::Condition> m_conditions;
     std::vector<eqx::ProcCall> m_procCalls;
     int m_openCondition = -1;
+    int m_elseOf = -1;  // the condition whose ELSE equations are being emitted
     int m_groupBaseSeen = 0;
     long long* m_patternBegin = nullptr;
     long long* m_patternEnd = nullptr;
@@ -262,6 +264,7 @@ public:
     const char* TypeName() const override { return "ZQ_ARRAY"; }
     int dimensions() const { return m_set2 ? 2 : 1; }
     ZQ_Containable* findKey(const std::string& key);
+    bool inSets(const std::string& key) const;
 
 protected:
     virtual ZQ_Containable* CreateElement(const std::string& key) = 0;

@@ -149,7 +149,7 @@ public:
     virtual void PropertyNameToId(const char* name, int& id);
 
     const std::vector<ZQ_VarParamProp*>& attributes() const { return m_attrOrder; }
-    void markAllStale();
+    virtual void markAllStale();
 
 protected:
     // Fixed attribute names of the kind, in id order (VALUE first).
@@ -195,6 +195,7 @@ public:
     ZQ_Derivative* DERIVATIVE() { return m_derivative; }
 
     int specValue() const;
+    void markAllStale() override;
     double ZQ_LOWERValue() const override;
     double ZQ_UPPERValue() const override;
     bool IsSolverVariable() const override { return m_solverOverride < 0 ? true : m_solverOverride == 1; }
@@ -229,7 +230,7 @@ class EQX_API ZQ_Derivative : public ZQ_VarParam {
 public:
     explicit ZQ_Derivative(ZQ_Variable* of) : ZQ_VarParam(ZQ_VK_REAL), m_of(of) {}
     ZQ_Variable* of() const { return m_of; }
-    bool IsSolverVariable() const override { return true; }
+    bool IsSolverVariable() const override { return m_solverOverride < 0 ? true : m_solverOverride == 1; }
     const char* TypeName() const override { return "ZQ_Derivative"; }
 
 private:

@@ -17,6 +17,7 @@ struct HostOptions {
     std::vector<std::string> components;
     std::vector<Setting> settings;  // in command-line order
     std::vector<std::pair<std::string, std::string>> structures;  // (name, type) of global structures
+    std::vector<std::pair<std::string, std::string>> connections;  // (port, connection name or "")
 };
 
 // Exit codes.
