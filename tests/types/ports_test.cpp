@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,26 +94,36 @@ TEST_F(Ports, AssignmentPassSplitsCompositionAndBoundsTemperatureByTheGlobals) {
     port.SetDims();
     ASSERT_EQ(port.ExecuteAssignments(500, 7), 0);
 
-    for (const char* c : {"A", "B", "C", "D"}) {
-        SCOPED_TRACE(c);
-        ZQ_MOLEFRACTION* z = port.Z.Find(c);
-        ASSERT_NE(z, nullptr);
-        EXPECT_EQ(z->Real(), 0.25);
-        // MAINPORT's statements run two levels below the material port's.
-        EXPECT_EQ(z->assignedLevel(), 498);
-        EXPECT_EQ(z->assignedStatement(), 1);
-        EXPECT_EQ(z->assignedSecond(), 7);
+    // Every statement in the order made: MAINPORT's run two levels below the material
+    // port's, the middle port has none, and the material port's read the globals back.
+    struct Record {
+        const char* target;
+        double value;
+        int level, statement;
+    };
+    const Record expected[] = {
+        {"Z(A)", 0.25, 498, 1},          {"Z(B)", 0.25, 498, 1},         {"Z(C)", 0.25, 498, 1},
+        {"Z(D)", 0.25, 498, 1},          {"T_MAX", 9726.85, 500, 1},     {"T_MIN", -253.15, 500, 2},
+        {"AV", 1.0, 500, 3},             {"T@UPPER", 9726.85, 500, 4},   {"T@LOWER", -253.15, 500, 5},
+    };
+    const auto& log = eqx::Flowsheet::current().assignmentLog();
+    ASSERT_EQ(log.size(), std::size(expected));
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(expected[i].target);
+        EXPECT_EQ(log[i].target, expected[i].target);
+        EXPECT_EQ(log[i].value.Real(), expected[i].value);
+        EXPECT_EQ(log[i].level, expected[i].level);
+        EXPECT_EQ(log[i].statement, expected[i].statement);
+        EXPECT_EQ(log[i].second, 7);
+        EXPECT_EQ(log[i].status, 0);
     }
-    // Wider than the type's own -246 and 5000.
+
+    // The values took: wider bounds than the type's own -246 and 5000.
+    for (const char* c : {"A", "B", "C", "D"}) EXPECT_EQ(port.Z.Find(c)->Real(), 0.25) << c;
     EXPECT_EQ(port.T.UPPER()->Real(), 9726.85);
     EXPECT_EQ(port.T.LOWER()->Real(), -253.15);
-    EXPECT_EQ(port.T.UPPER()->assignedStatement(), 4);
-    EXPECT_EQ(port.T.LOWER()->assignedStatement(), 5);
-    EXPECT_EQ(port.T.LOWER()->assignedLevel(), 500);
     EXPECT_EQ(port.AV.Real(), 1.0);
-    EXPECT_EQ(port.AV.assignedStatement(), 3);
     EXPECT_EQ(port.T_MAX->Real(), 9726.85);
-    EXPECT_EQ(port.T_MIN->assignedStatement(), 2);
 }
 
 TEST_F(Ports, HostValueOfAGlobalOutranksTheStatementAndBoundsT) {
@@ -134,6 +145,9 @@ TEST_F(Ports, NoComponentsAssignNoComposition) {
     EXPECT_TRUE(port.Z.currentKeys().empty());
     EXPECT_TRUE(port.Z.elements().empty());
     EXPECT_EQ(port.AV.Real(), 1.0);
+    std::vector<std::string> targets;
+    for (const auto& r : eqx::Flowsheet::current().assignmentLog()) targets.push_back(r.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{"T_MAX", "T_MIN", "AV", "T@UPPER", "T@LOWER"}));
 }
 
 TEST_F(Ports, FullBuildAddsNoEquationsAndKeepsTheGroupBase) {
@@ -162,12 +176,27 @@ TEST_F(Ports, MultiportConnectionsAreMaterialPortsCountedAfterTheMultiportItself
     ZQ_ZQ_MIMATERIALPORT inlet;
     EXPECT_EQ(inlet.PortCount(), 1);
     EXPECT_EQ(inlet.FindMember("CONNECTION"), &inlet.CONNECTION);
+    const auto& regs = inlet.registrations();
+    const auto connection = std::find_if(regs.begin(), regs.end(), [](const auto& r) { return r.name == "CONNECTION"; });
+    ASSERT_NE(connection, regs.end());
+    EXPECT_TRUE(connection->hasDescription);
+    EXPECT_EQ(connection->description, "Active Multiport connections");
+    EXPECT_EQ(connection->direction, 0);
+    EXPECT_FALSE(connection->flag);
+    EXPECT_TRUE(inlet.ConnectionSet.contents().items().empty());
 
+    // Each new connection is added to the connection names, in order; asking for a known
+    // name again gives its port back and adds nothing.
     ZQ_MATERIALPORT* s1 = inlet.CreateConnectionPort("S1", 0);
+    EXPECT_EQ(inlet.ConnectionSet.contents().items(), (std::vector<std::string>{"S1"}));
     ZQ_MATERIALPORT* s2 = inlet.CreateConnectionPort("S2", 0);
+    EXPECT_EQ(inlet.ConnectionSet.contents().items(), (std::vector<std::string>{"S1", "S2"}));
     ASSERT_NE(s1, nullptr);
     ASSERT_NE(s2, nullptr);
     EXPECT_NE(s1, s2);
+    EXPECT_EQ(inlet.CreateConnectionPort("S1", 0), s1);
+    EXPECT_EQ(inlet.ConnectionSet.contents().items(), (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(inlet.FindConnectionPort("S1"), s1);
     EXPECT_EQ(inlet.FindConnectionPort("S2"), s2);
     // A connection's port is a complete material port that registered its own members.
     EXPECT_EQ(s1->FindMember("AV"), &s1->AV);
