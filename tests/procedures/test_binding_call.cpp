@@ -52,6 +52,10 @@ TEST_F(Binding, WorkedExampleLayoutAndCallForm) {
     EXPECT_EQ(c.nInEl, 6);
     EXPECT_EQ(c.nOutEl, 1);
     EXPECT_EQ(c.routineInt, ZQProc_TEST_TPZ::kMode);
+    // arguments 8 and 9 hand on the framework's number by its address and its array as it is
+    EXPECT_EQ(c.routineLong, &proc->m_routineLong);
+    ASSERT_NE(proc->m_pRoutineReals, nullptr);
+    EXPECT_EQ(c.routineReals, proc->m_pRoutineReals);
     EXPECT_EQ(c.derivatives, proc->m_pRoutineDerivatives);
     // the call is bracketed with the procedure's component list, and only the call
     EXPECT_EQ(c.currentList, (std::vector<std::string>{"A", "B", "C", "D"}));
@@ -333,7 +337,7 @@ TEST_F(Binding, LoadAndCheckFailures) {
 
 TEST_F(Binding, SixteenArgumentFormWithPatternLists) {
     auto *c = var(2.0), *e = var(3.0), *eps = var(1e-8), *term = var(0);
-    auto* proc = new ZQProc_TEST_L4(false, 0);
+    auto* proc = new ZQProc_TEST_L4(false, 3);  // a mode that shows in argument 10
     owned.push_back(proc);
     for (int pass = 0; pass < 2; ++pass) {
         proc->AddArgument(c);
@@ -353,6 +357,24 @@ TEST_F(Binding, SixteenArgumentFormWithPatternLists) {
     const Call& k = fake().calls[0];
     EXPECT_EQ(k.callType, 4);
     EXPECT_EQ(k.failPreset, 1);
+    EXPECT_EQ(k.work, proc->m_pWork);
+    EXPECT_EQ(k.workOut, proc->m_pWork);
+    EXPECT_EQ(k.inDims, proc->dimensionList());
+    EXPECT_EQ(k.outDims, proc->dimensionList());  // no array arguments: both address the spare entry
+    EXPECT_EQ(k.inOffsets, proc->ArgumentOffsetAddress(0));
+    EXPECT_EQ(k.outOffsets, proc->ArgumentOffsetAddress(3));
+    EXPECT_EQ(k.routineLong, &proc->m_routineLong);
+    ASSERT_NE(proc->m_pRoutineReals, nullptr);
+    EXPECT_EQ(k.routineReals, proc->m_pRoutineReals);
+    EXPECT_EQ(k.routineInt, 3);
+    EXPECT_EQ(k.nDerivativesAt, &proc->m_nRoutineDerivatives);
+    EXPECT_EQ(k.derivatives, proc->m_pRoutineDerivatives);
+    // argument 14 is a word of the routine's own, none of the other arguments
+    ASSERT_NE(k.scratch, nullptr);
+    const std::vector<const void*> others{k.callTypeAt, k.work,      k.inDims,        k.inOffsets,   k.outOffsets,
+                                          k.routineLong, k.routineReals, k.routineIntAt, k.nDerivativesAt,
+                                          k.derivRows, k.derivCols, k.derivatives,   k.failAt};
+    for (std::size_t i = 0; i < others.size(); ++i) EXPECT_NE(static_cast<const void*>(k.scratch), others[i]) << i;
     ASSERT_EQ(k.nDerivatives, 3);
     ASSERT_NE(k.derivRows, nullptr);
     EXPECT_EQ(std::vector<long long>(k.derivRows, k.derivRows + 3), (std::vector<long long>{1, 1, 1}));

@@ -1,11 +1,13 @@
 // Input write-back, finite-difference and own-derivative Jacobians.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <algorithm>
 
+#include "procedures/phase_property_procs.h"
 #include "procedures/support/test_procs.h"
+#include "procedures/user_kinetics_procs.h"
 
 namespace proctest {
 namespace {
@@ -148,6 +150,134 @@ TEST_F(WriteBack, DefaultAssignmentsTakeAnUnrankedAssignmentUserValuesTheCurrent
     EXPECT_EQ(controller.changed, (std::vector<ZQ_VarParam*>{m[0], m[1]}));
 }
 
+// A bound argument that is never written back still owns its entries of the element list:
+// the scalar after it is compared with its own variable, not with one of the vector's.
+using WriteBackPairing = ProcedureTest;
+
+TEST_F(WriteBackPairing, ASkippedVectorKeepsTheNextScalarPaired) {
+    RecordingController controller;
+    ZQ_ProcedureType::SetTestSwitches(false, true, true);
+    ZQ_ProcedureType::SetDefaultUpdateController(&controller);
+    std::vector<ZQ_VarParam*> v{var(1.0), var(2.0), var(3.0)};
+    auto *s = var(5.0), *y = var(0.0);
+    auto* proc = new ZQProc_TEST_SKIP(false, 0);
+    owned.push_back(proc);
+    for (int pass = 0; pass < 2; ++pass) {
+        proc->BeginArrayArgument();
+        proc->SetDimension(3);
+        for (auto* e : v) proc->AddElement(e);
+        proc->AddArgument(s);
+        proc->AddArgument(y);
+        proc->EndConstruction();
+    }
+    struct Case {
+        const char* what;
+        double vector[3];  // what the routine leaves in V's words
+        double scalar;     // and in S's word
+        double expectS;
+    };
+    const Case cases[] = {
+        {"both changed", {11.0, 12.0, 13.0}, 9.0, 9.0},
+        {"only the vector changed", {21.0, 22.0, 23.0}, 9.0, 9.0},
+        {"scalar changed back", {1.0, 2.0, 3.0}, 4.0, 4.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fake().behaviour = [&k](Call& c, long long&) {
+            for (int i = 0; i < 3; ++i) word(c, 0, i) = k.vector[i];
+            word(c, 1) = k.scalar;
+        };
+        const double before = s->Real();
+        controller.changed.clear();
+        double r[1];
+        int pos = 0;
+        ASSERT_EQ(proc->EvaluateResiduals(r, pos), 0);
+        EXPECT_EQ(s->Real(), k.expectS);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(v[static_cast<std::size_t>(i)]->Real(), 1.0 + i) << "V element " << i;
+        EXPECT_EQ(controller.changed,
+                  before == k.expectS ? std::vector<ZQ_VarParam*>{} : std::vector<ZQ_VarParam*>{s});
+    }
+}
+
+// Which inputs of a real binding reach their variables is its argument table's business:
+// the solid density leaves T and P alone, the solid enthalpy writes them back, and the
+// per-component molar enthalpy writes nothing, even where the framework allows write-back.
+TEST_F(WriteBackPairing, RealBindingsWriteBackWhatTheirTablesSay) {
+    RecordingController controller;
+    ZQ_ProcedureType::SetTestSwitches(false, true, false);
+    ZQ_ProcedureType::SetDefaultUpdateController(&controller);
+    auto* cl = list({"A", "B"});
+    // Binds T, P and the composition to a solid property class, T_STD, P_STD and the phase
+    // flag to the molar enthalpy; gives the bound input elements in element-list order.
+    auto solid = [&](auto* proc, std::vector<ZQ_VarParam*>& inputs) -> ZQ_ProcedureType* {
+        inputs = {var(25.0), var(1.0), var(0.4), var(0.6)};
+        auto* output = var(0.0);
+        for (int pass = 0; pass < 2; ++pass) {
+            proc->AddArgument(inputs[0]);
+            proc->AddArgument(inputs[1]);
+            proc->BeginArrayArgument();
+            proc->SetDimension(2);
+            proc->AddElement(inputs[2]);
+            proc->AddElement(inputs[3]);
+            proc->AddArgument(output);
+            proc->EndConstruction();
+        }
+        return proc;
+    };
+    auto molar = [&](std::vector<ZQ_VarParam*>& inputs) -> ZQ_ProcedureType* {
+        auto* proc = new ZQProc_PENTH_MOLAR(false, ZQProc_PENTH_MOLAR::kMode, cl);
+        inputs = {var(25.0), var(1.0)};
+        std::vector<ZQ_VarParam*> h{var(0.0), var(0.0)};
+        for (int pass = 0; pass < 2; ++pass) {
+            proc->AddArgument(inputs[0]);
+            proc->AddArgument(inputs[1]);
+            proc->AddArgument(1);  // the phase flag, a constant
+            proc->BeginArrayArgument();
+            proc->SetDimension(2);
+            for (auto* e : h) proc->AddElement(e);
+            proc->EndConstruction();
+        }
+        return proc;
+    };
+    struct Case {
+        const char* cls;
+        std::vector<bool> written;  // per bound input element
+        std::function<ZQ_ProcedureType*(std::vector<ZQ_VarParam*>&)> make;
+    };
+    const Case cases[] = {
+        {"ZQProc_PDENS_MOL_SOL_PK", {false, false, true, true},
+         [&](auto& in) { return solid(new ZQProc_PDENS_MOL_SOL_PK(false, 0, cl), in); }},
+        {"ZQProc_PENTH_MOL_SOL_PK", {true, true, true, true},
+         [&](auto& in) { return solid(new ZQProc_PENTH_MOL_SOL_PK(false, 0, cl), in); }},
+        {"ZQProc_PENTH_MOLAR", {false, false}, molar},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cls);
+        std::vector<ZQ_VarParam*> inputs;
+        ZQ_ProcedureType* proc = k.make(inputs);
+        owned.push_back(proc);
+        ASSERT_STREQ(proc->Name(), k.cls);
+        eqx::routines::installFake(proc->RoutineLibrary(), proc->RoutineName(), &fake14);
+        // the routine moves every input word it received
+        fake().behaviour = [](Call& c, long long&) {
+            for (long long w = c.inOffsets[0] - 1; w < c.outOffsets[0] - 1; ++w) c.work[w] += 1.0;
+        };
+        std::vector<double> before;
+        for (auto* e : inputs) before.push_back(e->Real());
+        controller.changed.clear();
+        double r[2];
+        int pos = 0;
+        ASSERT_EQ(proc->EvaluateResiduals(r, pos), 0);
+        ASSERT_EQ(inputs.size(), k.written.size());
+        std::vector<ZQ_VarParam*> reported;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            EXPECT_EQ(inputs[i]->Real(), before[i] + (k.written[i] ? 1.0 : 0.0)) << "input element " << i;
+            if (k.written[i]) reported.push_back(inputs[i]);
+        }
+        EXPECT_EQ(controller.changed, reported);
+    }
+}
+
 // ---- Jacobian -----------------------------------------------------------------------------
 
 struct Jacobian : ProcedureTest {
@@ -255,7 +385,9 @@ TEST_F(Jacobian, StepBoundsAndClamp) {
         if (moved) {
             EXPECT_NEAR(seen[1], k.trial, 1e-12 * std::max(1.0, std::fabs(k.trial)));
         }
-        EXPECT_NEAR(rows[1], k.expected, std::fabs(k.expected) * 1e-6);
+        // the step the routine saw and the step divided by are one and the same, so the entry
+        // is exact; a clamped entry is the clamp value itself, not the largest double
+        EXPECT_EQ(rows[1], k.expected);
         // T and P stopped being solver variables after sizing: the row keeps its length and
         // the columns no input fills are zero
         EXPECT_EQ(rows[2], 0.0);

@@ -87,9 +87,10 @@ const std::vector<GoldenCase>& table() {
           "Rig_dens_mol_liq[1] +3 ZQProc_PDENS_MOL_LIQ Rigorix:DE55RE_gpidlmx #355497184 f0 m0 (T,P,X(WATER),X(METHANOL)) -> RHO",
           "Rig_molweight[1] +3 ZQProc_PMOLWEIGHT Rigorix:DE55RE_gpi0wx #355498304 f0 m0 (X(WATER),X(METHANOL)) -> MW",
           "Rig_dens_mass_liq +3 op:20 op:22 var:RHOM var:MW var:RHO"}},
-        {{"PROPS_LIQUID", {"WATER", "METHANOL"}, {}, kPolymer, ""},
-         {"ZQ_Eqn3[1] +3 ZQProc_PENTH_MOL_LIQP Rigorix:DE55RE_gpipenth #355497296 f0 m0 (T,P,X(WATER),X(METHANOL),ZMOMC,SMOMC) -> H",
-          "ZQ_Eqn4[1] +3 ZQProc_PDENS_MOL_LIQP Rigorix:DE55RE_gpipden #355498192 f0 m0 (T,P,X(WATER),X(METHANOL),ZMOMC,SMOMC) -> RHO",
+        // the segment flows follow the component-list option SEGMENTS
+        {{"PROPS_LIQUID", {"WATER", "METHANOL"}, {}, kPolymer, "S1,S2"},
+         {"ZQ_Eqn3[1] +3 ZQProc_PENTH_MOL_LIQP Rigorix:DE55RE_gpipenth #355497296 f0 m0 (T,P,X(WATER),X(METHANOL),ZMOMC,SFLOWC(S1),SFLOWC(S2),SMOMC) -> H",
+          "ZQ_Eqn4[1] +3 ZQProc_PDENS_MOL_LIQP Rigorix:DE55RE_gpipden #355498192 f0 m0 (T,P,X(WATER),X(METHANOL),ZMOMC,SFLOWC(S1),SFLOWC(S2),SMOMC) -> RHO",
           "Rig_molweight[1] +3 ZQProc_PMOLWEIGHT Rigorix:DE55RE_gpi0wx #355498304 f0 m0 (X(WATER),X(METHANOL)) -> MW",
           "Rig_dens_mass_liq +3 op:20 op:22 var:RHOM var:MW var:RHO"}},
         {{"PROPS_LIQUID", {"WATER", "METHANOL"}, kLocal, {}, ""},

@@ -2,6 +2,8 @@
 // flash basis and component list; the frame (factory, registration, description, type test);
 // the assignment pass; and the failure paths (no water component, an exhausted heap).
 
+#include <algorithm>
+
 #include "eqxcore/heap.h"
 #include "properties/props_fixture.h"
 
@@ -112,19 +114,78 @@ TEST_F(Frame, FactoryDescriptionAndTypeTest) {
     }
 }
 
+// One registered member as "NAME TYPE description", the type as the member table writes it
+// (Global<T> for a global link, ARRAY_S<T> for an array) and "-" for no description.
+std::string memberLine(const ZQ_Container::Registration& r) {
+    std::string type = r.member->TypeName();
+    if (r.member->memberKind() == ZQ_MemberKind::Global) type = "Global<" + type + ">";
+    if (r.member->memberKind() == ZQ_MemberKind::Array) type = "ARRAY_S<" + type + ">";
+    return r.name + " " + type + " " + (r.hasDescription ? r.description : "-");
+}
+
 TEST_F(Frame, MembersRegisterInDeclarationOrderInTheirRegistrant) {
-    model = create("PROPS_SOLID");
-    std::vector<std::string> names;
-    std::vector<const char*> descriptions;
-    for (const auto& r : model->registrations()) {
-        names.push_back(r.name);
-        descriptions.push_back(r.hasDescription ? r.description.c_str() : nullptr);
-        EXPECT_EQ(r.member->container(), model);
+    using Lines = std::vector<std::string>;
+    const Lines limits{"P_MAX Global<ZQ_REALPARAMETER> Pressure upper limit (bar)",
+                       "P_MIN Global<ZQ_REALPARAMETER> Pressure lower limit (bar)",
+                       "T_MAX Global<ZQ_REALPARAMETER> Temperature upper limit (C)",
+                       "T_MIN Global<ZQ_REALPARAMETER> Temperature lower limit (C)"};
+    // the base's component list comes first, then the globals and the property mode
+    Lines phase{"ComponentList ZQ_COMPONENTLISTNAME -", "GLOBALPROPMODE Global<ZQ_PROPERTYMODE> Global property mode"};
+    phase.insert(phase.end(), limits.begin(), limits.end());
+    phase.insert(phase.end(), {"PROPMODE ZQ_PROPERTYMODE Property calculation method", "T ZQ_TEMPERATURE -",
+                               "P ZQ_PRESSURE -"});
+    const Lines polymer{"POLYMERPROP ZQ_YESNO -", "SEGMENTS ZQ_STRINGSET -", "ZMOMC ZQ_ZMOM_MASS -",
+                        "SFLOWC ARRAY_S<ZQ_SEG_MASS> -", "SMOMC ZQ_SMOM_MASS -"};
+    auto join = [](std::initializer_list<Lines> parts) {
+        Lines all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    Lines lwe{"ComponentList ZQ_COMPONENTLISTNAME -",
+              "GLOBALFLASHBASIS Global<ZQ_FLASHMODE> Global flash calculation method",
+              "GLOBALFLASHSMOOTHTOL Global<ZQ_FLASHSMOOTHTOL> Global tolerance for SmoothEquation flash",
+              "GLOBALPROPMODE Global<ZQ_PROPERTYMODE> Global property mode",
+              "MWW Global<ZQ_REALPARAMETER> -"};
+    lwe.insert(lwe.end(), limits.begin(), limits.end());
+    lwe.insert(lwe.end(),
+               {"WATERID Global<ZQ_STRINGPARAMETER> Water component ID",
+                "PROPMODE ZQ_PROPERTYMODE Physical property calculation method",
+                "FLASHBASIS ZQ_FLASHMODE Basis for solving flash",
+                "FLASHSMOOTHTOL ZQ_FLASHSMOOTHTOL Tolerance for SmoothEquation Flash", "T ZQ_TEMPERATURE -",
+                "P ZQ_PRESSURE -", "X1 ARRAY_S<ZQ_MOLEFRACTION> -", "X2 ARRAY_S<ZQ_MOLEFRACTION> -",
+                "Z ARRAY_S<ZQ_MOLEFRACTION> -", "LF1 ZQ_FRACTION -", "LF2 ZQ_FRACTION -", "H ZQ_ENTH_MOL -",
+                "HL1 ZQ_ENTH_MOL_LIQ -", "HL2 ZQ_ENTH_MOL_LIQ -", "RHOL1 ZQ_DENS_MOL_LIQ -",
+                "RHOL2 ZQ_DENS_MOL_LIQ -", "MWL1 ZQ_MOLWEIGHT -", "MWL2 ZQ_MOLWEIGHT -",
+                "EFF ZQ_POS_SMALL Water equilibrium efficiency", "KLW ZQ_K_VALUE -", "RHOML1 ZQ_DENS_MASS_LIQ -",
+                "RHOML2 ZQ_DENS_MASS_LIQ -", "L1FACTOR ZQ_PHASEFACTOR -", "L2FACTOR ZQ_PHASEFACTOR -",
+                "ZFACTOR ZQ_NOTYPE -", "DSID ZQ_NOTYPE -"});
+    lwe.insert(lwe.end(), polymer.begin(), polymer.end());
+    const std::pair<const char*, Lines> types[] = {
+        {"PROPS_VAPOR", join({phase,
+                              {"Y ARRAY_S<ZQ_MOLEFRACTION> -", "H ZQ_ENTH_MOL_VAP -", "RHO ZQ_DENS_MOL_VAP -",
+                               "MW ZQ_MOLWEIGHT -", "DSID ZQ_NOTYPE -"},
+                              polymer})},
+        {"PROPS_LIQUID", join({phase,
+                               {"X ARRAY_S<ZQ_MOLEFRACTION> -", "H ZQ_ENTH_MOL_LIQ -", "RHO ZQ_DENS_MOL_LIQ -",
+                                "MW ZQ_MOLWEIGHT -", "RHOM ZQ_DENS_MASS_LIQ -", "DSID ZQ_NOTYPE -"},
+                               polymer})},
+        {"PROPS_SOLID", join({phase,
+                              {"X ARRAY_S<ZQ_MOLEFRACTION> -", "H ZQ_ENTH_MOL_SOL -", "RHO ZQ_DENS_MOL_SOL -",
+                               "MW ZQ_MOLWEIGHT -"}})},
+        {"PROPS_LWE", lwe},
+    };
+    for (const auto& [type, expected] : types) {
+        SCOPED_TRACE(type);
+        ZQ_Container* c = create(type);
+        ASSERT_NE(c, nullptr);
+        Lines got;
+        for (const auto& r : c->registrations()) {
+            got.push_back(memberLine(r));
+            EXPECT_EQ(r.member->container(), c) << r.name;
+        }
+        EXPECT_EQ(got, expected);
+        c->Release();
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"ComponentList", "GLOBALPROPMODE", "P_MAX", "P_MIN", "T_MAX", "T_MIN",
-                                               "PROPMODE", "T", "P", "X", "H", "RHO", "MW"}));
-    EXPECT_STREQ(descriptions[6], "Property calculation method");
-    EXPECT_EQ(descriptions[7], nullptr);
 
     // without initialisation nothing registers; with an owner, members register in the owner
     ZQ_PROPS_LWE bare(false, nullptr);
@@ -154,6 +215,88 @@ TEST_F(Frame, ProceduresCountOnTheOwningModel) {
     EXPECT_EQ(solid.JacPattern(r, c, nullptr), 3);
     EXPECT_EQ(solid.equations().size(), 3u);
     EXPECT_EQ(r - rows, 10);
+}
+
+// ---- structural branches --------------------------------------------------------------------
+
+// The property mode and the polymer switch are read ignoring case, and any polymer value but
+// "No" means the polymer routines; the values are put in place after the assignment pass, in
+// spellings the option lists would not let a user enter.
+class PropsBranches : public PropsTest {
+protected:
+    // Counts and emits with PROPMODE and POLYMERPROP as given; the names of the equations
+    // after the last one every branch shares.
+    std::vector<std::string> branch(const std::string& type, const char* mode, const char* polymer) {
+        eqx::Flowsheet::current().setComponents({"WATER", "TOLUENE"});
+        model = create(type);
+        build.addBlock(model);
+        EXPECT_EQ(build.sweep(), 0);
+        dynamic_cast<ZQ_VarParamProp*>(model->FindMember("PROPMODE"))->SetCurrentValue(mode);
+        dynamic_cast<ZQ_VarParamProp*>(model->FindMember("POLYMERPROP"))->SetCurrentValue(polymer);
+        m().resetCounting();
+        ZQ_ModelType::m_stLastGroup = kBase;
+        const int counted = m().SetUpEquations();
+        std::vector<long long> rows(4096), cols(4096);
+        long long *r = rows.data(), *c = cols.data();
+        m().clearEquations();
+        const int emitted = m().JacPattern(r, c, nullptr);
+        EXPECT_EQ(emitted, counted);
+        std::vector<std::string> names;
+        std::vector<int> groups;
+        for (const eqx::Equation* e : equations()) {
+            names.push_back(e->name);
+            groups.push_back(e->group);
+        }
+        EXPECT_EQ(static_cast<int>(names.size()), emitted);
+        EXPECT_EQ(m().tally().groups, groups);
+        if (type == "PROPS_LWE") {
+            const auto shared = std::find(names.begin(), names.end(), "FW_constraint");
+            EXPECT_NE(shared, names.end());
+            if (shared != names.end()) names.erase(names.begin(), shared + 1);
+        }
+        return names;
+    }
+};
+
+TEST_F(PropsBranches, ModeAndPolymerSwitchIgnoreCase) {
+    using Names = std::vector<std::string>;
+    const std::map<std::string, std::map<std::string, Names>> expected{
+        {"PROPS_VAPOR",
+         {{"rigorous", {"Rig_enth_mol_vap[1]", "Rig_dens_mol_vap[1]", "Rig_molweight[1]"}},
+          {"polymer", {"ZQ_Eqn3[1]", "ZQ_Eqn4[1]", "Rig_molweight[1]"}},
+          {"local", {"Loc_vapor_par[1]", "Loc_enth_mol_vap[1]", "Loc_dens_mol_vap[1]", "Rig_molweight[1]"}}}},
+        {"PROPS_LIQUID",
+         {{"rigorous", {"Rig_enth_mol_liq[1]", "Rig_dens_mol_liq[1]", "Rig_molweight[1]", "Rig_dens_mass_liq"}},
+          {"polymer", {"ZQ_Eqn3[1]", "ZQ_Eqn4[1]", "Rig_molweight[1]", "Rig_dens_mass_liq"}},
+          {"local", {"Loc_Params[1]", "Loc_enth_mol_liq[1]", "Loc_dens_mass_liq[1]", "Loc_molweight[1]",
+                     "Loc_dens_mol_liq"}}}},
+        {"PROPS_LWE",
+         {{"rigorous", {"Rig_enth_mol_liq2[1]", "Rig_dens_mol_liq2[1]", "Rig_molweight1[1]", "Rig_mole_dens_liq1",
+                        "Rig_mole_dens_liq2", "Rig_enth_mol_liq1[1]", "Rig_dens_mol_liq1[1]", "Rig_klwvalues[1]"}},
+          {"polymer", {"Rig_enth_mol_liq2[1]", "Rig_dens_mol_liq2[1]", "Rig_molweight1[1]", "Rig_mole_dens_liq1",
+                       "Rig_mole_dens_liq2", "ZQ_Eqn21[1]", "ZQ_Eqn22[1]", "ZQ_Eqn23[1]"}},
+          {"local", {"Loc_lwe_par[1]", "Loc_enth_mol_liq1[1]", "Loc_dens_mass_liq1[1]", "Loc_molewt_liq1[1]",
+                     "Loc_mole_dens_liq1", "Loc_enth_mol_liq2[1]", "Loc_dens_mass_liq2[1]", "Loc_mole_dens_liq2",
+                     "Loc_klwvalues[1]"}}}},
+    };
+    struct Case {
+        const char* mode;
+        const char* polymer;
+        const char* branch;
+    };
+    const Case cases[] = {
+        {"rigorous", "no", "rigorous"},  {"RIGOROUS", "NO", "rigorous"}, {"rigorous", "yes", "polymer"},
+        {"Rigorous", "Maybe", "polymer"}, {"rigorous", "", "polymer"},    {"local", "No", "local"},
+        {"local", "yes", "local"},        {"", "No", "local"},            {"Rigorousness", "No", "local"},
+    };
+    for (const auto& [type, branches] : expected)
+        for (const Case& k : cases) {
+            SCOPED_TRACE(type + " PROPMODE \"" + k.mode + "\" POLYMERPROP \"" + k.polymer + "\"");
+            EXPECT_EQ(branch(type, k.mode, k.polymer), branches.at(k.branch));
+            TearDown();
+            SetUp();
+            build = eqx::Build{};
+        }
 }
 
 // ---- assignments ----------------------------------------------------------------------------

@@ -16,8 +16,8 @@ void recordList(Call& c) {
 }  // namespace
 
 void fake14(double* work, long long* inDims, double* workOut, long long* outDims, long long* inOffsets,
-            long long* outOffsets, long long* fail, long long*, double*, long long* routineInt, double* derivatives,
-            long long* nOutputElements, long long* nInputElements, long long* callType) {
+            long long* outOffsets, long long* fail, long long* routineLong, double* routineReals, long long* routineInt,
+            double* derivatives, long long* nOutputElements, long long* nInputElements, long long* callType) {
     Call c;
     c.callType = *callType;
     c.failPreset = *fail;
@@ -31,6 +31,8 @@ void fake14(double* work, long long* inDims, double* workOut, long long* outDims
     c.nOutEl = *nOutputElements;
     c.nInEl = *nInputElements;
     c.routineInt = *routineInt;
+    c.routineLong = routineLong;
+    c.routineReals = routineReals;
     recordList(c);
     *fail = 0;
     if (fake().behaviour) fake().behaviour(c, *fail);
@@ -38,9 +40,9 @@ void fake14(double* work, long long* inDims, double* workOut, long long* outDims
 }
 
 void fake16(long long* callType, double* work, long long* inDims, double* workOut, long long* outDims,
-            long long* inOffsets, long long* outOffsets, long long*, double*, long long* routineInt,
-            long long* nDerivatives, long long* derivRows, long long* derivCols, long long*, double* derivatives,
-            long long* fail) {
+            long long* inOffsets, long long* outOffsets, long long* routineLong, double* routineReals,
+            long long* routineInt, long long* nDerivatives, long long* derivRows, long long* derivCols,
+            long long* scratch, double* derivatives, long long* fail) {
     Call c;
     c.callType = *callType;
     c.failPreset = *fail;
@@ -52,6 +54,14 @@ void fake16(long long* callType, double* work, long long* inDims, double* workOu
     c.outOffsets = outOffsets;
     c.derivatives = derivatives;
     c.routineInt = *routineInt;
+    c.routineLong = routineLong;
+    c.routineReals = routineReals;
+    c.callTypeAt = callType;
+    c.routineIntAt = routineInt;
+    c.nDerivativesAt = nDerivatives;
+    c.scratch = scratch;
+    c.failAt = fail;
+    *scratch = -12345;  // the routine may use it as it likes
     c.nDerivatives = *nDerivatives;
     c.derivRows = derivRows;
     c.derivCols = derivCols;
@@ -67,7 +77,7 @@ void ProcedureTest::SetUp() {
     ZQ_ProcedureType::SetTestSwitches(false, false, false);
     ZQ_ProcedureType::SetDefaultUpdateController(nullptr);
     fake() = Fake{};
-    for (const char* r : {"TEST_tpz", "TEST_own", "TEST_mixed", "TEST_noin", "TEST_par"})
+    for (const char* r : {"TEST_tpz", "TEST_own", "TEST_mixed", "TEST_noin", "TEST_par", "TEST_skip"})
         eqx::routines::installFake(kLib, r, &fake14);
     eqx::routines::installFake(kLib, "TEST_l4", &fake16);
 }

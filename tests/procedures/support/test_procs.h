@@ -50,6 +50,12 @@ ZQ_PROC_CLASS(ZQProc_TEST_NOIN, "TEST_noin", "TestLib", 0, 1, 0, 2, 0)
     ZQ_PROC_ARGUMENTS(out("Y", 0))
 ZQ_PROC_END
 
+// A bound vector that is never written back ahead of a scalar that is.
+ZQ_PROC_CLASS(ZQProc_TEST_SKIP, "TEST_skip", "TestLib", 2, 1, 1, 2, 0)
+    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_SKIP)
+    ZQ_PROC_ARGUMENTS(in("V", 1, kReal, 0), in("S", 0, kReal, 1), out("Y", 0))
+ZQ_PROC_END
+
 // The 16-argument form, own derivatives.
 ZQ_PROC_CLASS(ZQProc_TEST_L4, "TEST_l4", "TestLib", 3, 1, 0, 4, 0)
     ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_L4)
@@ -79,6 +85,15 @@ struct Call {
     double* derivatives = nullptr;
     long long nOutEl = -1, nInEl = -1;
     long long routineInt = -1;
+    // Where arguments 8 and 9 pointed (the framework's number and array, handed on as they are).
+    long long* routineLong = nullptr;
+    double* routineReals = nullptr;
+    // The 16-argument form only: every pointer it received, for telling them apart.
+    long long* callTypeAt = nullptr;
+    long long* routineIntAt = nullptr;
+    long long* nDerivativesAt = nullptr;
+    long long* scratch = nullptr;
+    long long* failAt = nullptr;
     long long* derivRows = nullptr;
     long long* derivCols = nullptr;
     long long nDerivatives = -1;
