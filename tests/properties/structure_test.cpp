@@ -425,3 +425,27 @@ TEST_F(Failures, ExhaustedHeapStopsEmission) {
 
 }  // namespace
 }  // namespace propstest
+
+namespace propstest {
+namespace {
+
+// Counting builds its procedure objects on the stack: in every mode it takes nothing from the
+// framework heap, however many components there are.
+TEST_F(PropsTest, CountingTakesNothingFromTheFrameworkHeap) {
+    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"})
+        for (const char* mode : {"Rigorous", "Local"}) {
+            SCOPED_TRACE(std::string(type) + " " + mode);
+            ASSERT_EQ(run({type, {"WATER", "TOLUENE", "BENZENE"}, {{"GLOBALPROPMODE", mode}}, {}, ""}), 0);
+            ZQ_ModelType::m_stLastGroup = kBase;
+            const auto before = eqx::heapStats().allocations;
+            EXPECT_GT(m().SetUpEquations(), 0);
+            EXPECT_EQ(eqx::heapStats().allocations, before);
+            model->Release();
+            model = nullptr;
+            build = eqx::Build();
+            eqx::Flowsheet::current().reset();
+        }
+}
+
+}  // namespace
+}  // namespace propstest
