@@ -8,27 +8,12 @@
 
 #include "eqxcore/evaluator.h"
 #include "eqxcore/flowsheet.h"
-#include "support/testmodel.h"
+#include "support/testmodel_fixture.h"
 
 namespace {
 
-class EvaluatorOnTestModel : public ::testing::Test {
+class EvaluatorOnTestModel : public TestModelFixture {
 protected:
-    void SetUp() override {
-        auto& fs = eqx::Flowsheet::current();
-        fs.reset();
-        fs.setComponents({"A", "B"});
-        cfg = new TM_CFG(true, nullptr);
-        cfg->AddRef();
-        fs.registerStructure("MAIN", cfg);
-        vessel = new TM_VESSEL(true, nullptr);
-        vessel->AddRef();
-    }
-    void TearDown() override {
-        vessel->Release();
-        cfg->Release();
-        eqx::Flowsheet::current().reset();
-    }
     void buildAndCompile() {
         build.addBlock(vessel);
         ASSERT_GE(build.run(), 0);
@@ -47,8 +32,6 @@ protected:
         return -1;
     }
 
-    TM_CFG* cfg = nullptr;
-    TM_VESSEL* vessel = nullptr;
     eqx::Build build;
     eqx::Evaluator ev;
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "eqxcore/flowsheet.h"
-#include "support/testmodel.h"
+#include "support/testmodel_fixture.h"
 
 namespace {
 
@@ -26,23 +26,8 @@ std::string programText(const eqx::Equation& e) {
     return s;
 }
 
-class TestModel : public ::testing::Test {
+class TestModel : public TestModelFixture {
 protected:
-    void SetUp() override {
-        auto& fs = eqx::Flowsheet::current();
-        fs.reset();
-        fs.setComponents({"A", "B"});
-        cfg = new TM_CFG(true, nullptr);
-        cfg->AddRef();
-        fs.registerStructure("MAIN", cfg);
-        vessel = new TM_VESSEL(true, nullptr);
-        vessel->AddRef();
-    }
-    void TearDown() override {
-        vessel->Release();
-        cfg->Release();
-        eqx::Flowsheet::current().reset();
-    }
     int build() {
         eqx::Build b;
         b.addBlock(vessel);
@@ -56,8 +41,6 @@ protected:
         return nullptr;
     }
 
-    TM_CFG* cfg = nullptr;
-    TM_VESSEL* vessel = nullptr;
     std::vector<eqx::Instance> instances;
 };
 
