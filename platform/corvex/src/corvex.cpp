@@ -5,17 +5,11 @@
 // Root bases are built with (false, owner) by generated types: nothing is registered here;
 // Construct registers the base members when the derived type registers.
 
-ZQ_GENERICMODEL::ZQ_GENERICMODEL(bool initialise, ZQ_Container* owner) : m_genericOwner(owner) {
+ZQ_GENERICMODEL::ZQ_GENERICMODEL(bool initialise, ZQ_Container*) {
     if (initialise) Construct();
 }
 
 void ZQ_GENERICMODEL::Construct() { registerComponentList(); }
-int ZQ_GENERICMODEL::ExecuteAssignments(int, int) { return 0; }
-int ZQ_GENERICMODEL::SetUpEquations() {
-    resetCounting();
-    return 0;
-}
-int ZQ_GENERICMODEL::JacPattern(long long*&, long long*&, ZQ_EquationType**) { return 0; }
 bool ZQ_GENERICMODEL::ContainerDerivesFrom(const char* name) {
     return name != nullptr && eqx::iequals("Model GENERICMODEL\tV12", name);
 }
@@ -24,12 +18,6 @@ ZQ_GENERICSTRUCTURE::ZQ_GENERICSTRUCTURE(bool initialise, ZQ_Container*) {
     if (initialise) Construct();
 }
 void ZQ_GENERICSTRUCTURE::Construct() { registerComponentList(); }
-int ZQ_GENERICSTRUCTURE::ExecuteAssignments(int, int) { return 0; }
-int ZQ_GENERICSTRUCTURE::SetUpEquations() {
-    resetCounting();
-    return 0;
-}
-int ZQ_GENERICSTRUCTURE::JacPattern(long long*&, long long*&, ZQ_EquationType**) { return 0; }
 bool ZQ_GENERICSTRUCTURE::ContainerDerivesFrom(const char* name) {
     return name != nullptr && eqx::iequals("Structure GENERICSTRUCTURE\tV12", name);
 }
@@ -41,12 +29,6 @@ void ZQ_GENERICPORT::Construct() {
     registerComponentList();
     IsConnected.AddProperty(this, "IsConnected", nullptr, 0, false);
 }
-int ZQ_GENERICPORT::ExecuteAssignments(int, int) { return 0; }
-int ZQ_GENERICPORT::SetUpEquations() {
-    resetCounting();
-    return 0;
-}
-int ZQ_GENERICPORT::JacPattern(long long*&, long long*&, ZQ_EquationType**) { return 0; }
 bool ZQ_GENERICPORT::ContainerDerivesFrom(const char* name) {
     return name != nullptr && eqx::iequals("Port GENERICPORT\tV12", name);
 }

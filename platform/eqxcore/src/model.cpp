@@ -69,6 +69,11 @@ ZQ_ModelType::ZQ_ModelType() = default;
 
 ZQ_ModelType::~ZQ_ModelType() { clearEquations(); }
 
+int ZQ_ModelType::SetUpEquations() {
+    resetCounting();
+    return 0;
+}
+
 void ZQ_ModelType::resetCounting() {
     m_tally = eqx::CountTally{};
     m_nNonZeros = 0;

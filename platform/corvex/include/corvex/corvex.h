@@ -4,29 +4,21 @@
 
 #include "eqxcore/model.h"
 
+// The three roots take their passes from the framework's model type: no arrays of their own,
+// no statements, no equations. Generated types call them by their root's name.
+
 class EQX_API ZQ_GENERICMODEL : public ZQ_ModelTypeEx2 {
 public:
     ZQ_GENERICMODEL(bool initialise, ZQ_Container* owner);
     void Construct();
-    void SetDims() override {}
-    int ExecuteAssignments(int level, int second) override;
-    int SetUpEquations() override;
-    int JacPattern(long long*& rows, long long*& cols, ZQ_EquationType** eqs) override;
     bool ContainerDerivesFrom(const char* name) override;
     const char* ZQ_DefaultDESCRIPTION() const override { return "Model GENERICMODEL\tV12"; }
-
-protected:
-    ZQ_Container* m_genericOwner;
 };
 
 class EQX_API ZQ_GENERICSTRUCTURE : public ZQ_StructureTypeEx {
 public:
     ZQ_GENERICSTRUCTURE(bool initialise, ZQ_Container* owner);
     void Construct();
-    void SetDims() override {}
-    int ExecuteAssignments(int level, int second) override;
-    int SetUpEquations() override;
-    int JacPattern(long long*& rows, long long*& cols, ZQ_EquationType** eqs) override;
     bool ContainerDerivesFrom(const char* name) override;
     const char* ZQ_DefaultDESCRIPTION() const override { return "Structure GENERICSTRUCTURE\tV12"; }
 };
@@ -35,10 +27,6 @@ class EQX_API ZQ_GENERICPORT : public ZQ_ModelTypeEx {
 public:
     ZQ_GENERICPORT(bool initialise, ZQ_Container* owner);
     void Construct();
-    void SetDims() override {}
-    int ExecuteAssignments(int level, int second) override;
-    int SetUpEquations() override;
-    int JacPattern(long long*& rows, long long*& cols, ZQ_EquationType** eqs) override;
     bool ContainerDerivesFrom(const char* name) override;
     const char* ZQ_DefaultDESCRIPTION() const override { return "Port GENERICPORT\tV12"; }
     ZQ_MemberKind memberKind() const override { return ZQ_MemberKind::Port; }

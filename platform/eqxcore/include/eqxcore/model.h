@@ -161,6 +161,9 @@ public:
     ZQ_ModelType();
     ~ZQ_ModelType() override;
 
+    // A model with no equations of its own: counting starts afresh and finds nothing.
+    int SetUpEquations() override;
+
     // The framework's last-group counter, read after the base's SetUpEquations.
     static int m_stLastGroup;
 
