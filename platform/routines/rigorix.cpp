@@ -40,23 +40,7 @@ EQX_ROUTINE void DE55RE_gpidvmx(ROUTINE_ARGS) {
 // Vapour molar enthalpy (T, P, Y -> H) relative to the liquid at 25 C, with derivatives.
 EQX_ROUTINE void DE55RE_gpidvhx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    const long long nc = a.inDims[0];
-    Components comps;
-    if (!comps.load(nc)) return;
-    const double t = a.in(0);
-    const double* y = a.inArray(2);
-    double h = 0.0, dT = 0.0;
-    for (long long i = 0; i < nc; ++i) {
-        h += y[i] * routines::enthalpyIdealGas(comps[i], t);
-        dT += y[i] * routines::cpIdeal(comps[i], t);
-    }
-    a.out(0) = h;
-    if (a.wantsDerivatives()) {
-        a.derivative(0, 0) = dT;
-        a.derivative(0, 1) = 0.0;
-        for (long long i = 0; i < nc; ++i) a.derivative(0, 2 + i) = routines::enthalpyIdealGas(comps[i], t);
-    }
-    *fail = 0;
+    routines::mixtureOfT(a, fail, routines::enthalpyIdealGas, routines::cpIdeal);
 }
 
 // Polymer vapour molar density (T, P, Y, ZMOMC, SFLOWC, SMOMC -> RHO): segments do not change
@@ -75,14 +59,7 @@ EQX_ROUTINE void DE55RE_gpipdenv(ROUTINE_ARGS) {
 // value; segment moments carry no enthalpy of their own here.
 EQX_ROUTINE void DE55RE_gpipenthv(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    const long long nc = a.inDims[0];
-    Components comps;
-    if (!comps.load(nc)) return;
-    const double* y = a.inArray(2);
-    double h = 0.0;
-    for (long long i = 0; i < nc; ++i) h += y[i] * routines::enthalpyIdealGas(comps[i], a.in(0));
-    a.out(0) = h;
-    *fail = 0;
+    routines::mixtureOfT(a, fail, routines::enthalpyIdealGas, routines::cpIdeal);
 }
 
 // Mixture mole weight (Y -> MW).

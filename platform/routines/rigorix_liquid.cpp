@@ -15,23 +15,7 @@ namespace {
 
 // (T, P, X, ... -> H): sum x_i h_i(T), with derivatives by T, P and each x_i.
 void liquidEnthalpy(const Args& a, long long* fail) {
-    const long long nc = a.inDims[0];
-    Components comps;
-    if (!comps.load(nc)) return;
-    const double t = a.in(0);
-    const double* x = a.inArray(2);
-    double h = 0.0, dT = 0.0;
-    for (long long i = 0; i < nc; ++i) {
-        h += x[i] * liquid::enthalpy(comps[i], t);
-        dT += x[i] * routines::cpIdeal(comps[i], t);
-    }
-    a.out(0) = h;
-    if (a.wantsDerivatives()) {
-        a.derivative(0, 0) = dT;
-        a.derivative(0, 1) = 0.0;
-        for (long long i = 0; i < nc; ++i) a.derivative(0, 2 + i) = liquid::enthalpy(comps[i], t);
-    }
-    *fail = 0;
+    routines::mixtureOfT(a, fail, liquid::enthalpy, routines::cpIdeal);
 }
 
 // (T, P, X, ... -> RHO): ideally mixed molar volumes, with derivatives.

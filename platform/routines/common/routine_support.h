@@ -78,4 +78,27 @@ const eqx::ComponentData* builtinComponent(const char* name);
 double cpIdeal(const eqx::ComponentData& c, double t);
 double enthalpyIdealGas(const eqx::ComponentData& c, double t);  // dhvap + integral of cp from 25 C
 
+// (T, P, X, ... -> H): the mole-fraction-weighted mixture of a per-component property h_i(T),
+// with derivatives by T (from dh_i/dT), P (none) and each x_i when the caller wants them.
+template <class PerComponent, class PerComponentDT>
+void mixtureOfT(const Args& a, long long* fail, PerComponent h, PerComponentDT dhdT) {
+    const long long nc = a.inDims[0];
+    Components comps;
+    if (!comps.load(nc)) return;
+    const double t = a.in(0);
+    const double* x = a.inArray(2);
+    double sum = 0.0, dT = 0.0;
+    for (long long i = 0; i < nc; ++i) {
+        sum += x[i] * h(comps[i], t);
+        dT += x[i] * dhdT(comps[i], t);
+    }
+    a.out(0) = sum;
+    if (a.wantsDerivatives()) {
+        a.derivative(0, 0) = dT;
+        a.derivative(0, 1) = 0.0;
+        for (long long i = 0; i < nc; ++i) a.derivative(0, 2 + i) = h(comps[i], t);
+    }
+    *fail = 0;
+}
+
 }  // namespace routines
