@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -95,6 +96,9 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         {"dump TESTVESSEL --global NOSUCHGLOBAL=1 " + kTestModel, eqxhost::ExitSetting, "no model links the global"},
         {"dump TESTVESSEL --connect OUTS= " + kTestModel, eqxhost::ExitUsage, "--connect needs PORT or MULTIPORT=NAME"},
         {"dump TESTVESSEL --connect OUTS " + kTestModel, eqxhost::ExitSetting, "needs a connection name"},
+        // A routine that cannot compute (an unknown component) fails the evaluation, named.
+        {"eval PROPS_VAPOR --components WATER,UNOBTAINIUM", eqxhost::ExitEval,
+         "routine Rigorix:DE55RE_gpidvhx reported a failure"},
         // A model whose counting fails says why, on the same line as the failing pass.
         {"eval PROPS_LWE --components BENZENE,METHANOL", eqxhost::ExitBuild, "WATERID \"Water\" names no component"},
     };
@@ -212,6 +216,27 @@ TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {
         EXPECT_TRUE(d["jacobian_check"].has("worst"));
         EXPECT_EQ(d["routine_calls"].asNumber(), 0.0);
     }
+}
+
+// Routine libraries are found through EQX_ROUTINE_PATH, then beside the host; a host placed
+// where neither holds them reports the missing library by name.
+TEST(EqxhostCli, MissingRoutineLibraryIsNamed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("eqxhost_alone_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const char* f : {"eqxhost", "libvessmod.so", "libeqxcore.so"})
+        fs::copy_file(fs::path(kBin) / f, dir / f, fs::copy_options::overwrite_existing);
+    const std::string cmd = "EQX_ROUTINE_PATH=" + (dir / "none").string() + " " + (dir / "eqxhost").string() +
+                            " eval PROPS_VAPOR --components WATER 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        const int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, eqxhost::ExitEval);
+    }
+    EXPECT_NE(out.find("routine library Rigorix not found"), std::string::npos) << out;
+    fs::remove_all(dir);
 }
 
 TEST(EqxhostCli, TextFormsAndHelp) {

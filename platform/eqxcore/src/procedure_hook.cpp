@@ -37,7 +37,7 @@ public:
         m_values.assign(static_cast<std::size_t>(p->m_nOutputWords), 0.0);
         int pos = 0;
         int r = p->EvaluateResiduals(m_values.data(), pos);
-        if (r < 0) return r;
+        if (r < 0) return failed(p, r, message);
         value = m_values[static_cast<std::size_t>(eq.procOrdinal - 1)];
         return r;
     }
@@ -49,7 +49,7 @@ public:
         m_rows.assign(static_cast<std::size_t>(p->m_nOutputWords) * rowLength, 0.0);
         int pos = 0;
         int r = p->EvaluateJacobian(m_rows.data(), pos);
-        if (r < 0) return r;
+        if (r < 0) return failed(p, r, message);
         int s = residual(eq, value, message);
         if (s < 0) return s;
         const std::size_t first = static_cast<std::size_t>(eq.procOrdinal - 1) * rowLength;
@@ -59,6 +59,22 @@ public:
     }
 
 private:
+    // Says what a negative procedure status means, naming the routine.
+    static int failed(const ZQ_ProcedureType* p, int status, std::string& message) {
+        const std::string routine = std::string(p->RoutineLibrary()) + ":" + p->RoutineName();
+        switch (status) {
+            case -1: message = "routine " + routine + " reported a failure"; break;
+            case -2: message = "routine library " + std::string(p->RoutineLibrary()) + " not found"; break;
+            case -3: message = "routine " + routine + " not found"; break;
+            case -4: message = "routine " + routine + " has an unsupported interface level"; break;
+            case -5: message = "routine " + routine + " returned a non-finite output"; break;
+            case -6: message = "no storage for " + routine; break;
+            case -7: message = "arguments of " + routine + " bound against its table"; break;
+            default: message = "routine " + routine + " failed"; break;
+        }
+        return status;
+    }
+
     static ZQ_ProcedureType* procedureOf(const Equation& eq, std::string& message) {
         auto* p = dynamic_cast<ZQ_ProcedureType*>(eq.procedure);
         if (!p || !p->m_ppElements || eq.procOrdinal < 1 || eq.procOrdinal > p->m_nOutputWords) {
