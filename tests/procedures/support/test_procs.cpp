@@ -13,11 +13,11 @@ void recordList(Call& c) {
     c.hadList = l != nullptr;
     if (l) c.currentList = l->items();
 }
-}  // namespace
 
-void fake14(double* work, long long* inDims, double* workOut, long long* outDims, long long* inOffsets,
-            long long* outOffsets, long long* fail, long long* routineLong, double* routineReals, long long* routineInt,
-            double* derivatives, long long* nOutputElements, long long* nInputElements, long long* callType) {
+// What both calling forms hand over, recorded alike.
+Call sharedArguments(double* work, double* workOut, long long* inDims, long long* outDims, long long* inOffsets,
+                     long long* outOffsets, double* derivatives, const long long* callType, const long long* fail,
+                     long long* routineLong, double* routineReals, const long long* routineInt) {
     Call c;
     c.callType = *callType;
     c.failPreset = *fail;
@@ -28,11 +28,20 @@ void fake14(double* work, long long* inDims, double* workOut, long long* outDims
     c.inOffsets = inOffsets;
     c.outOffsets = outOffsets;
     c.derivatives = derivatives;
-    c.nOutEl = *nOutputElements;
-    c.nInEl = *nInputElements;
     c.routineInt = *routineInt;
     c.routineLong = routineLong;
     c.routineReals = routineReals;
+    return c;
+}
+}  // namespace
+
+void fake14(double* work, long long* inDims, double* workOut, long long* outDims, long long* inOffsets,
+            long long* outOffsets, long long* fail, long long* routineLong, double* routineReals, long long* routineInt,
+            double* derivatives, long long* nOutputElements, long long* nInputElements, long long* callType) {
+    Call c = sharedArguments(work, workOut, inDims, outDims, inOffsets, outOffsets, derivatives, callType, fail,
+                             routineLong, routineReals, routineInt);
+    c.nOutEl = *nOutputElements;
+    c.nInEl = *nInputElements;
     recordList(c);
     *fail = 0;
     if (fake().behaviour) fake().behaviour(c, *fail);
@@ -43,19 +52,8 @@ void fake16(long long* callType, double* work, long long* inDims, double* workOu
             long long* inOffsets, long long* outOffsets, long long* routineLong, double* routineReals,
             long long* routineInt, long long* nDerivatives, long long* derivRows, long long* derivCols,
             long long* scratch, double* derivatives, long long* fail) {
-    Call c;
-    c.callType = *callType;
-    c.failPreset = *fail;
-    c.work = work;
-    c.workOut = workOut;
-    c.inDims = inDims;
-    c.outDims = outDims;
-    c.inOffsets = inOffsets;
-    c.outOffsets = outOffsets;
-    c.derivatives = derivatives;
-    c.routineInt = *routineInt;
-    c.routineLong = routineLong;
-    c.routineReals = routineReals;
+    Call c = sharedArguments(work, workOut, inDims, outDims, inOffsets, outOffsets, derivatives, callType, fail,
+                             routineLong, routineReals, routineInt);
     c.callTypeAt = callType;
     c.routineIntAt = routineInt;
     c.nDerivativesAt = nDerivatives;
