@@ -22,6 +22,15 @@
 #include "eqxcore/routine_loader.h"
 #include "procedures/phase_property_procs.h"
 
+// A light procedure class of the vapour enthalpy's shape; at global scope, where its one
+// instantiation is made.
+ZQ_PROC_CLASS(ZQProc_BENCH_LIGHT, "BENCH_light", "BenchLib", 3, 1, 1, 2, 0)
+    ZQ_PROC_WITH_COMPONENT_LIST(ZQProc_BENCH_LIGHT)
+    ZQ_PROC_ARGUMENTS(zq_args::in("T", 0, zq_args::kReal, 1), zq_args::in("P", 0, zq_args::kReal, 1),
+                      zq_args::in("Y", 1, zq_args::kReal, 1), zq_args::out("H", 0))
+ZQ_PROC_END
+ZQ_PROC_INSTANTIATE(ZQProc_BENCH_LIGHT)
+
 namespace {
 
 constexpr int kComponents = 20;
@@ -36,11 +45,6 @@ void lightEnthalpy(double* work, long long* inDims, double*, long long*, long lo
     *fail = 0;
 }
 
-ZQ_PROC_CLASS(ZQProc_BENCH_LIGHT, "BENCH_light", "BenchLib", 3, 1, 1, 2, 0)
-    ZQ_PROC_WITH_COMPONENT_LIST(ZQProc_BENCH_LIGHT)
-    ZQ_PROC_ARGUMENTS(zq_args::in("T", 0, zq_args::kReal, 1), zq_args::in("P", 0, zq_args::kReal, 1),
-                      zq_args::in("Y", 1, zq_args::kReal, 1), zq_args::out("H", 0))
-ZQ_PROC_END
 
 template <class Proc>
 struct Setup {

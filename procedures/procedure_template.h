@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eqxcore/procedure.h"
+#include "types/api.h"
 
 // One routine argument: its name (the member the first user binds), number of dimensions,
 // value kind (2, 3 integer; 4 real; 5 text) and write-back flag (inputs only; -1 for outputs).
@@ -637,9 +638,20 @@ private:
 // A procedure class is its row: routine, library, template arguments, component list, mode,
 // derivative variant, hooks and argument table.
 
-#define ZQ_PROC_CLASS(NAME, ROUTINE, LIBRARY, NIN, NOUT, NDIMS, LEVEL, MODE)                            \
-    class NAME final : public ZQ_ProcedureTemplate<NAME, NIN, NOUT, NDIMS, ZQ_ProcedureType_F, LEVEL> { \
-    public:                                                                                            \
+//
+// Each class is compiled once: its template base is declared here as instantiated elsewhere,
+// and ZQ_PROC_INSTANTIATE(NAME) in exactly one source file instantiates it together with the
+// class's key function (so its dispatch table lives in that object file too).
+#define ZQ_PROC_CLASS(NAME, ROUTINE, LIBRARY, NIN, NOUT, NDIMS, LEVEL, MODE)                                  \
+    class NAME;                                                                                              \
+    extern template class VESSMOD_API ZQ_ProcedureTemplate<NAME, NIN, NOUT, NDIMS, ZQ_ProcedureType_F, LEVEL>; \
+    class VESSMOD_API NAME final : public ZQ_ProcedureTemplate<NAME, NIN, NOUT, NDIMS, ZQ_ProcedureType_F, LEVEL> { \
+    public:                                                                                                  \
+        static constexpr int kInputs = NIN;                                                                  \
+        static constexpr int kOutputs = NOUT;                                                                \
+        static constexpr int kDimensions = NDIMS;                                                            \
+        static constexpr int kLevel = LEVEL;                                                                 \
+        ~NAME() override;                                                                                    \
         static constexpr const char* kClassName = #NAME;                                               \
         static constexpr const char* kRoutine = ROUTINE;                                               \
         static constexpr const char* kLibrary = LIBRARY;                                               \
@@ -681,3 +693,9 @@ private:
 #define ZQ_PROC_END \
     }               \
     ;
+
+// The one instantiation of a procedure class, in the source file that owns it.
+#define ZQ_PROC_INSTANTIATE(NAME)                                                                         \
+    NAME::~NAME() = default;                                                                             \
+    template class ZQ_ProcedureTemplate<NAME, NAME::kInputs, NAME::kOutputs, NAME::kDimensions, \
+                                        ZQ_ProcedureType_F, NAME::kLevel>;

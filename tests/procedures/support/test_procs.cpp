@@ -1,5 +1,14 @@
 #include "procedures/support/test_procs.h"
 
+// The test procedure classes, each instantiated here once.
+ZQ_PROC_INSTANTIATE(ZQProc_TEST_TPZ)
+ZQ_PROC_INSTANTIATE(ZQProc_TEST_OWN)
+ZQ_PROC_INSTANTIATE(ZQProc_TEST_MIXED)
+ZQ_PROC_INSTANTIATE(ZQProc_TEST_NOIN)
+ZQ_PROC_INSTANTIATE(ZQProc_TEST_SKIP)
+ZQ_PROC_INSTANTIATE(ZQProc_TEST_L4)
+ZQ_PROC_INSTANTIATE(ZQProc_TEST_PAR)
+
 namespace proctest {
 
 Fake& fake() {

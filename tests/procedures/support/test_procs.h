@@ -13,6 +13,57 @@
 #include "eqxcore/routine_loader.h"
 #include "procedures/procedure_template.h"
 
+// The test procedure classes live at global scope, where their one instantiation is made.
+
+// T, P scalars and Z over the component list in; H out. Framework derivatives.
+ZQ_PROC_CLASS(ZQProc_TEST_TPZ, "TEST_tpz", "TestLib", 3, 1, 1, 2, 7)
+    ZQ_PROC_WITH_COMPONENT_LIST(ZQProc_TEST_TPZ)
+    ZQ_PROC_ARGUMENTS(zq_args::in("T", 0, zq_args::kReal, 1), zq_args::in("P", 0, zq_args::kReal, 1), zq_args::in("Z", 1, zq_args::kReal, 1), zq_args::out("H", 0))
+ZQ_PROC_END
+
+// The same arguments, own derivatives.
+ZQ_PROC_CLASS(ZQProc_TEST_OWN, "TEST_own", "TestLib", 3, 1, 1, 2, 0)
+    ZQ_PROC_WITH_COMPONENT_LIST(ZQProc_TEST_OWN)
+    ZQ_PROC_OWN_DERIVATIVES
+    ZQ_PROC_ARGUMENTS(zq_args::in("T", 0, zq_args::kReal, 1), zq_args::in("P", 0, zq_args::kReal, 1), zq_args::in("Z", 1, zq_args::kReal, 1), zq_args::out("H", 0))
+ZQ_PROC_END
+
+// Every kind and shape: text, integer, constant, matrix, text vector, real; a scalar and a
+// vector output. No component list.
+ZQ_PROC_CLASS(ZQProc_TEST_MIXED, "TEST_mixed", "TestLib", 6, 2, 4, 1, 0)
+    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_MIXED)
+    ZQ_PROC_ARGUMENTS(zq_args::in("ID", 0, zq_args::kText, 1), zq_args::in("N", 0, zq_args::kInteger, 1), zq_args::in("K", 0, zq_args::kInteger, 0), zq_args::in("M", 2, zq_args::kReal, 1),
+                      zq_args::in("NAMES", 1, zq_args::kText, 1), zq_args::in("X", 0, zq_args::kReal, 0), zq_args::out("A", 0), zq_args::out("B", 1))
+ZQ_PROC_END
+
+// No inputs.
+ZQ_PROC_CLASS(ZQProc_TEST_NOIN, "TEST_noin", "TestLib", 0, 1, 0, 2, 0)
+    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_NOIN)
+    ZQ_PROC_ARGUMENTS(zq_args::out("Y", 0))
+ZQ_PROC_END
+
+// A bound vector that is never written back ahead of a scalar that is.
+ZQ_PROC_CLASS(ZQProc_TEST_SKIP, "TEST_skip", "TestLib", 2, 1, 1, 2, 0)
+    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_SKIP)
+    ZQ_PROC_ARGUMENTS(zq_args::in("V", 1, zq_args::kReal, 0), zq_args::in("S", 0, zq_args::kReal, 1), zq_args::out("Y", 0))
+ZQ_PROC_END
+
+// The 16-argument form, own derivatives.
+ZQ_PROC_CLASS(ZQProc_TEST_L4, "TEST_l4", "TestLib", 3, 1, 0, 4, 0)
+    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_L4)
+    ZQ_PROC_OWN_DERIVATIVES
+    ZQ_PROC_ARGUMENTS(zq_args::in("C", 0, zq_args::kReal, 0), zq_args::in("E", 0, zq_args::kReal, 0), zq_args::in("EPS", 0, zq_args::kReal, 0), zq_args::out("TERM", 0))
+ZQ_PROC_END
+
+// Pre- and post-calls, preset outputs.
+ZQ_PROC_CLASS(ZQProc_TEST_PAR, "TEST_par", "TestLib", 3, 1, 1, 1, 5)
+    ZQ_PROC_WITH_COMPONENT_LIST(ZQProc_TEST_PAR)
+    ZQ_PROC_PRECALL
+    ZQ_PROC_POSTCALL
+    ZQ_PROC_PRESET_OUTPUTS
+    ZQ_PROC_ARGUMENTS(zq_args::in("T", 0, zq_args::kReal, 1), zq_args::in("P", 0, zq_args::kReal, 1), zq_args::in("Z", 1, zq_args::kReal, 1), zq_args::out("DSID", 0))
+ZQ_PROC_END
+
 namespace proctest {
 
 using zq_args::in;
@@ -23,54 +74,13 @@ using zq_args::out;
 
 constexpr const char* kLib = "TestLib";
 
-// T, P scalars and Z over the component list in; H out. Framework derivatives.
-ZQ_PROC_CLASS(ZQProc_TEST_TPZ, "TEST_tpz", "TestLib", 3, 1, 1, 2, 7)
-    ZQ_PROC_WITH_COMPONENT_LIST(ZQProc_TEST_TPZ)
-    ZQ_PROC_ARGUMENTS(in("T", 0, kReal, 1), in("P", 0, kReal, 1), in("Z", 1, kReal, 1), out("H", 0))
-ZQ_PROC_END
-
-// The same arguments, own derivatives.
-ZQ_PROC_CLASS(ZQProc_TEST_OWN, "TEST_own", "TestLib", 3, 1, 1, 2, 0)
-    ZQ_PROC_WITH_COMPONENT_LIST(ZQProc_TEST_OWN)
-    ZQ_PROC_OWN_DERIVATIVES
-    ZQ_PROC_ARGUMENTS(in("T", 0, kReal, 1), in("P", 0, kReal, 1), in("Z", 1, kReal, 1), out("H", 0))
-ZQ_PROC_END
-
-// Every kind and shape: text, integer, constant, matrix, text vector, real; a scalar and a
-// vector output. No component list.
-ZQ_PROC_CLASS(ZQProc_TEST_MIXED, "TEST_mixed", "TestLib", 6, 2, 4, 1, 0)
-    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_MIXED)
-    ZQ_PROC_ARGUMENTS(in("ID", 0, kText, 1), in("N", 0, kInteger, 1), in("K", 0, kInteger, 0), in("M", 2, kReal, 1),
-                      in("NAMES", 1, kText, 1), in("X", 0, kReal, 0), out("A", 0), out("B", 1))
-ZQ_PROC_END
-
-// No inputs.
-ZQ_PROC_CLASS(ZQProc_TEST_NOIN, "TEST_noin", "TestLib", 0, 1, 0, 2, 0)
-    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_NOIN)
-    ZQ_PROC_ARGUMENTS(out("Y", 0))
-ZQ_PROC_END
-
-// A bound vector that is never written back ahead of a scalar that is.
-ZQ_PROC_CLASS(ZQProc_TEST_SKIP, "TEST_skip", "TestLib", 2, 1, 1, 2, 0)
-    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_SKIP)
-    ZQ_PROC_ARGUMENTS(in("V", 1, kReal, 0), in("S", 0, kReal, 1), out("Y", 0))
-ZQ_PROC_END
-
-// The 16-argument form, own derivatives.
-ZQ_PROC_CLASS(ZQProc_TEST_L4, "TEST_l4", "TestLib", 3, 1, 0, 4, 0)
-    ZQ_PROC_WITHOUT_COMPONENT_LIST(ZQProc_TEST_L4)
-    ZQ_PROC_OWN_DERIVATIVES
-    ZQ_PROC_ARGUMENTS(in("C", 0, kReal, 0), in("E", 0, kReal, 0), in("EPS", 0, kReal, 0), out("TERM", 0))
-ZQ_PROC_END
-
-// Pre- and post-calls, preset outputs.
-ZQ_PROC_CLASS(ZQProc_TEST_PAR, "TEST_par", "TestLib", 3, 1, 1, 1, 5)
-    ZQ_PROC_WITH_COMPONENT_LIST(ZQProc_TEST_PAR)
-    ZQ_PROC_PRECALL
-    ZQ_PROC_POSTCALL
-    ZQ_PROC_PRESET_OUTPUTS
-    ZQ_PROC_ARGUMENTS(in("T", 0, kReal, 1), in("P", 0, kReal, 1), in("Z", 1, kReal, 1), out("DSID", 0))
-ZQ_PROC_END
+using ::ZQProc_TEST_TPZ;
+using ::ZQProc_TEST_OWN;
+using ::ZQProc_TEST_MIXED;
+using ::ZQProc_TEST_NOIN;
+using ::ZQProc_TEST_SKIP;
+using ::ZQProc_TEST_L4;
+using ::ZQProc_TEST_PAR;
 
 // What one routine call saw.
 struct Call {

@@ -1,0 +1,12 @@
+// The one instantiation of each procedure class declared in user_kinetics_procs.h.
+
+#include "procedures/user_kinetics_procs.h"
+
+ZQ_PROC_INSTANTIATE(ZQProc_PVMUSR)
+ZQ_PROC_INSTANTIATE(ZQProc_PENTH_MOLAR)
+ZQ_PROC_INSTANTIATE(ZQProc_PTRCKUSER)
+ZQ_PROC_INSTANTIATE(ZQProc_PRKUSR1)
+ZQ_PROC_INSTANTIATE(ZQProc_PRKUSR2)
+ZQ_PROC_INSTANTIATE(ZQProc_PRKUSR3)
+ZQ_PROC_INSTANTIATE(ZQProc_PRKUSR)
+ZQ_PROC_INSTANTIATE(ZQProc_PTXUSR)
