@@ -171,6 +171,42 @@ TEST_F(Models, CallTypesAndCallEconomyOfEveryClass) {
     }
 }
 
+// With the real routine libraries: the fixture's components "A" and "B" are in no component
+// table, and every routine that reads component data fails on them.
+template <class P>
+int realStatus(Models& m) {
+    P* p = m.emit<P>();
+    std::vector<double> r(8);
+    int pos = 0;
+    return p->EvaluateResiduals(r.data(), pos);
+}
+
+TEST_F(Models, UnknownComponentsSetTheFailureFlag) {
+    eqx::routines::clearFakes();
+    const std::pair<const char*, int (*)(Models&)> cases[] = {
+        {"ZQProc_PACT_COEFF_LIQ", &realStatus<ZQProc_PACT_COEFF_LIQ>},
+        {"ZQProc_PFUGA_LIQ", &realStatus<ZQProc_PFUGA_LIQ>},
+        {"ZQProc_PFUGA_VAP", &realStatus<ZQProc_PFUGA_VAP>},
+        {"ZQProc_PGIBBS_MOL_IDLGAS", &realStatus<ZQProc_PGIBBS_MOL_IDLGAS>},
+        {"ZQProc_PKEQ_ELEC", &realStatus<ZQProc_PKEQ_ELEC>},
+        {"ZQProc_PPH", &realStatus<ZQProc_PPH>},
+        {"ZQProc_PVAP_PRESSURES", &realStatus<ZQProc_PVAP_PRESSURES>},
+        {"ZQProc_PENTR_MOL_LIQ", &realStatus<ZQProc_PENTR_MOL_LIQ>},
+        {"ZQProc_PENTR_MOL_SOL", &realStatus<ZQProc_PENTR_MOL_SOL>},
+        {"ZQProc_PENTR_MOL_VAP", &realStatus<ZQProc_PENTR_MOL_VAP>},
+        {"ZQProc_PEQRESID", &realStatus<ZQProc_PEQRESID>},
+        {"ZQProc_PSALTRESID", &realStatus<ZQProc_PSALTRESID>},
+        {"ZQProc_PMOLWEIGHTS", &realStatus<ZQProc_PMOLWEIGHTS>},
+        {"ZQProc_PSOLSPLT", &realStatus<ZQProc_PSOLSPLT>},
+    };
+    for (const auto& [cls, status] : cases) EXPECT_EQ(status(*this), ZQ_ProcedureType::kRoutineFailed) << cls;
+    // known components make the same bindings work
+    eqx::ComponentData d;
+    eqx::Flowsheet::current().setComponentData("A", d);
+    eqx::Flowsheet::current().setComponentData("B", d);
+    for (const auto& [cls, status] : cases) EXPECT_EQ(status(*this), 0) << cls;
+}
+
 // ---- the power term --------------------------------------------------------------------------
 
 TEST_F(Models, PowerTermCountsWithoutCallingOrTouchingTheHeap) {
