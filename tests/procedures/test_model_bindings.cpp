@@ -5,6 +5,7 @@
 // residuals and the solid split stress.
 
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "procedures/electrolyte_procs.h"
@@ -53,43 +54,74 @@ struct Models : ProcedureTest {
         return parameters.back().get();
     }
 
-    // An emission construction bound from the class's own argument table, arrays over two
-    // elements; a 'c' at position i of `constants` binds argument i to a constant (1.0 for a
-    // real, 1 for an integer). The same elements are bound in both passes.
+    // The elements of a binding from the class's own argument table, arrays over two
+    // elements; a 'c' at position i of `constants` marks argument i as a constant.
+    template <class P>
+    std::vector<std::vector<ZQ_VarParam*>> elements(const char* constants) {
+        realInputs = 0;
+        std::vector<std::vector<ZQ_VarParam*>> bound(P::NumberOfArguments());
+        for (int i = 0; i < P::NumberOfArguments(); ++i) {
+            const ZQ_ProcArgument& a = P::kArguments[i];
+            if (i < static_cast<int>(std::strlen(constants)) && constants[i] == 'c') continue;
+            for (int k = 0; k < (a.dims == 0 ? 1 : 2); ++k)
+                bound[static_cast<std::size_t>(i)].push_back(element(a.kind, i < P::NumberOfInputs()));
+        }
+        return bound;
+    }
+
+    // One binding pass: a constant is 1.0 for a real, 1 for an integer.
+    template <class P>
+    static void bindAll(P& p, const std::vector<std::vector<ZQ_VarParam*>>& bound, const char* constants) {
+        for (int i = 0; i < P::NumberOfArguments(); ++i) {
+            const ZQ_ProcArgument& a = P::kArguments[i];
+            const auto& e = bound[static_cast<std::size_t>(i)];
+            if (i < static_cast<int>(std::strlen(constants)) && constants[i] == 'c') {
+                if (a.kind == zq_args::kReal) p.AddArgument(1.0);
+                else p.AddArgument(1);
+            } else if (a.dims == 0) {
+                p.AddArgument(e[0]);
+            } else {
+                p.BeginArrayArgument();
+                p.SetDimension(static_cast<int>(e.size()));
+                for (auto* x : e) p.AddElement(x);
+            }
+        }
+    }
+
+    // An emission construction: the same elements bound in both passes.
     template <class P>
     P* emit(const char* constants = "") {
+        const auto bound = elements<P>(constants);
         P* p;
         if constexpr (std::is_constructible_v<P, bool, int, ZQ_COMPONENTLISTNAME*>) p = new P(false, P::kMode, list({"A", "B"}));
         else p = new P(false, P::kMode);
         owned.push_back(p);
-        realInputs = 0;
-        std::vector<std::vector<ZQ_VarParam*>> bound;
         for (int pass = 0; pass < 2; ++pass) {
-            for (int i = 0; i < P::NumberOfArguments(); ++i) {
-                const ZQ_ProcArgument& a = P::kArguments[i];
-                const bool input = i < P::NumberOfInputs();
-                if (i < static_cast<int>(std::strlen(constants)) && constants[i] == 'c') {
-                    if (a.kind == zq_args::kReal) p->AddArgument(1.0);
-                    else p->AddArgument(1);
-                    if (pass == 0) bound.emplace_back();
-                    continue;
-                }
-                if (pass == 0) {
-                    bound.emplace_back();
-                    for (int k = 0; k < (a.dims == 0 ? 1 : 2); ++k) bound.back().push_back(element(a.kind, input));
-                }
-                if (a.dims == 0) {
-                    p->AddArgument(bound[static_cast<std::size_t>(i)][0]);
-                    continue;
-                }
-                p->BeginArrayArgument();
-                p->SetDimension(2);
-                for (auto* e : bound[static_cast<std::size_t>(i)]) p->AddElement(e);
-            }
+            bindAll(*p, bound, constants);
             p->EndConstruction();
         }
         EXPECT_FALSE(p->bindingFailed());
         return p;
+    }
+
+    // A counting construction on the stack, counted on an owner: the framework heap
+    // allocations it made and the non-zeros it reported.
+    template <class P>
+    std::pair<std::int64_t, long long> count(const char* constants) {
+        const auto bound = elements<P>(constants);
+        ZQ_COMPONENTLISTNAME cl;
+        ZQ_ModelTypeEx owner;
+        const auto before = eqx::heapStats().allocations;
+        long long nonZeros = 0;
+        {
+            std::optional<P> p;
+            if constexpr (std::is_constructible_v<P, bool, int, ZQ_COMPONENTLISTNAME*>) p.emplace(true, P::kMode, &cl);
+            else p.emplace(true, P::kMode);
+            bindAll(*p, bound, constants);
+            int n = 0;
+            nonZeros = p->CountEquations(&owner, 1, n);
+        }
+        return {eqx::heapStats().allocations - before, nonZeros};
     }
 
     // Residuals, Jacobian, residuals at one point, then a pre-call and two post-calls: the
@@ -169,6 +201,39 @@ TEST_F(Models, CallTypesAndCallEconomyOfEveryClass) {
         EXPECT_EQ(types, expected);
         EXPECT_TRUE(bracketed);
     }
+}
+
+// Counting builds on the stack and takes nothing from the framework heap; it reports one
+// pattern entry per output element and solver-variable input element pair, plus the outputs.
+template <class P>
+void expectCountingWithoutHeap(Models& m, const char* constants) {
+    SCOPED_TRACE(P::kClassName);
+    const auto [allocations, nonZeros] = m.count<P>(constants);
+    EXPECT_EQ(allocations, 0);
+    long long outputs = 0;
+    for (int i = P::NumberOfInputs(); i < P::NumberOfArguments(); ++i) outputs += P::kArguments[i].dims == 0 ? 1 : 2;
+    EXPECT_EQ(nonZeros, outputs * (1 + m.realInputs));
+}
+
+TEST_F(Models, CountingTakesNothingFromTheHeapInAnyClass) {
+    expectCountingWithoutHeap<ZQProc_PACT_COEFF_LIQ>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PFUGA_LIQ>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PFUGA_VAP>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PGIBBS_MOL_IDLGAS>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PKEQ_ELEC>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PPOW>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PSOLMODE>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PPH>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PVAP_PRESSURES>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PENTR_MOL_LIQ>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PENTR_MOL_SOL>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PENTR_MOL_VAP>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PEQRESID>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PSALTRESID>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PVMQFLUX_USER>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PCHAIRX>(*this, "c......c");
+    expectCountingWithoutHeap<ZQProc_PMOLWEIGHTS>(*this, "");
+    expectCountingWithoutHeap<ZQProc_PSOLSPLT>(*this, "");
 }
 
 // With the real routine libraries: the fixture's components "A" and "B" are in no component
