@@ -27,8 +27,8 @@ template <class Extra>
 void entropy(const Args& a, long long* fail, Extra extra) {
     const long long nc = a.inDims[0];
     Components comps;
-    const double t = a.in(0), p = a.in(1), tk = t + routines::kZeroCelsius;
-    if (!comps.load(nc) || !(tk > 0.0) || !(p > 0.0)) return;
+    const double t = a.in(0), tk = t + routines::kZeroCelsius;
+    if (!comps.load(nc) || !(tk > 0.0)) return;
     if (a.wantsDerivatives() && (a.nIn != nc + 2 || a.nOut != 1)) return;
     const double* x = a.inArray(2);
     double s = 0.0, dT = 0.0;
@@ -95,9 +95,10 @@ EQX_ROUTINE void DE55RE_gpissx(ROUTINE_ARGS) {
 // The vapour's pressure term is added to the liquid-referenced sum.
 EQX_ROUTINE void DE55RE_gpidvsx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
+    const double p = a.in(1);
+    if (!(p > 0.0)) return;
     entropy(a, fail, [](const eqx::ComponentData& c) { return c.dhvap / routines::kReferenceTK; });
     if (*fail != 0) return;
-    const double p = a.in(1);
     a.out(0) -= routines::kGasConstantFlowsheet * std::log(p / routines::kAtmosphere);
     if (a.wantsDerivatives()) a.derivative(0, 1) = -routines::kGasConstantFlowsheet / p;
 }
