@@ -272,6 +272,14 @@ TEST_F(Models, UnknownComponentsSetTheFailureFlag) {
     for (const auto& [cls, status] : cases) EXPECT_EQ(status(*this), 0) << cls;
 }
 
+// When the framework demands every call, the values-and-derivatives call is no longer shared.
+TEST_F(Models, AlwaysCallRepeatsTheSharedCall) {
+    ZQ_ProcedureType::SetTestSwitches(false, false, true);
+    bool bracketed = false;
+    EXPECT_EQ(drive<ZQProc_PFUGA_VAP>("", bracketed), (std::vector<long long>{4, 4, 4}));
+    EXPECT_EQ(drive<ZQProc_PPOW>("", bracketed), (std::vector<long long>{4, 4, 4}));
+}
+
 // ---- the power term --------------------------------------------------------------------------
 
 TEST_F(Models, PowerTermCountsWithoutCallingOrTouchingTheHeap) {
