@@ -224,13 +224,17 @@ public:
         if constexpr (level == 4) routine16 = ZQ_ProcedureType::GetProcedure13Address(this->m_pRoutine);
         else routine14 = ZQ_ProcedureType::GetProcedureAddress(this->m_pRoutine);
         if (!routine14 && !routine16) return Base::kRoutineMissing;
+        // The 16-argument form names every derivative entry's row and column: a routine
+        // called without those lists would write derivatives nobody can place.
+        if constexpr (level == 4) {
+            if (!m_pDerivRows && this->m_nRoutineDerivatives != 0 && !buildPatternLists()) return Base::kNoStorage;
+        }
 
         ZQ_COMPONENTLISTNAME* list = this->ComponentListName();
         if (list) list->BeginPropertiesCall();
         double* work = this->m_pWork;
         long long* outDims = &m_aDims[m_iFirstOutputDim];
         if constexpr (level == 4) {
-            if (!m_pDerivRows && this->m_nRoutineDerivatives != 0) buildPatternLists();
             long long scratch;
             routine16(
                 &callType64, work, m_aDims, work, outDims, ArgumentOffsetAddress(0), ArgumentOffsetAddress(nIn),
@@ -506,7 +510,8 @@ private:
         host->AddProcCall(this, group);
     }
 
-    void buildPatternLists() {
+    // False, with neither list kept, when the heap cannot supply both.
+    bool buildPatternLists() {
         const long long nOutEl = this->m_nOutputElements;
         const long long nInEl = this->m_nInputElements;
         const long long filled = nOutEl * nInEl;
@@ -517,7 +522,7 @@ private:
             MyFree(m_pDerivRows);
             MyFree(m_pDerivCols);
             m_pDerivRows = m_pDerivCols = nullptr;
-            return;
+            return false;
         }
         long long j = 0;
         for (long long o = 1; o <= nOutEl; ++o)
@@ -526,6 +531,7 @@ private:
                 m_pDerivCols[j] = i;
             }
         for (; j < size; ++j) m_pDerivRows[j] = m_pDerivCols[j] = 0;
+        return true;
     }
 
     void rowsFromCache(double* values, int& position) {

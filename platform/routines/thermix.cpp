@@ -30,3 +30,10 @@ EQX_ROUTINE void EQX13_spPow(long long* callType, double* work, long long* inDim
     }
     *fail = 0;
 }
+
+// Solution mode (-> SOLMODE): 1, a steady-state run.
+EQX_ROUTINE void DE55RE_spsolmod(ROUTINE_ARGS) {
+    ROUTINE_UNPACK();
+    a.out(0) = 1.0;
+    *fail = 0;
+}

@@ -18,6 +18,12 @@ namespace routines {
 constexpr double kZeroCelsius = 273.15;
 constexpr double kGasConstant = 8314.462618e-5;  // bar m3 / (kmol K)
 constexpr double kReferenceT = 25.0;
+constexpr double kReferenceTK = kZeroCelsius + kReferenceT;
+constexpr double kGasConstantEnergy = 8.314462618e-6;  // GJ / (kmol K)
+// The flowsheet's gas constant (its global "R", kJ / (kmol K)), with which the models turn
+// Gibbs energies into equilibrium constants; routines that do the same use it too.
+constexpr double kGasConstantFlowsheet = 8.31433;
+constexpr double kAtmosphere = 1.01325;  // bar
 constexpr int kMaxComponents = 512;
 
 // The arguments of a 14-argument routine.
@@ -77,6 +83,26 @@ const eqx::ComponentData* builtinComponent(const char* name);
 // Ideal-gas heat capacity and its integral from the reference temperature.
 double cpIdeal(const eqx::ComponentData& c, double t);
 double enthalpyIdealGas(const eqx::ComponentData& c, double t);  // dhvap + integral of cp from 25 C
+// Integral of cp / T_K from 25 C to t, GJ/kmol/K.
+double entropyIdealGasChange(const eqx::ComponentData& c, double t);
+
+// Vapour pressure (bar) from the Antoine constants, with its slope by T when dT is given;
+// exactly 0 for a component without one.
+double vapourPressure(const eqx::ComponentData& c, double t, double* dT = nullptr);
+
+// Standard molar Gibbs energy at t (GJ/kmol) from the formation values at 25 C and the heat
+// capacity: G = H - T_K S with H = hf + integral of cp, S = (hf - gf) / 298.15 K + integral
+// of cp / T_K, both from 25 C; so G(25 C) = gf and dG/dT = -S (given in dT when asked).
+double standardGibbs(const eqx::ComponentData& c, double t, double* dT = nullptr);
+
+// ln K = -sum nu_i G_i(t) 1e6 / (R T_K) of one reaction, nu over the loaded components, with
+// the flowsheet's R; false where K would not be finite.
+bool lnEquilibriumConstant(const Components& comps, const double* nu, double t, double& lnK);
+
+// Second virial coefficient (m3/kmol) of a van der Waals gas, B = b - a / (R T_K), with b the
+// liquid molar volume at 25 C and a from the energy of vaporisation of a van der Waals liquid,
+// a / b = dhvap - R 298.15 K (not below 0); its slope by T in dT when asked.
+double secondVirial(const eqx::ComponentData& c, double t, double* dT = nullptr);
 
 // (T, P, X, ... -> H): the mole-fraction-weighted mixture of a per-component property h_i(T),
 // with derivatives by T (from dh_i/dT), P (none) and each x_i when the caller wants them.

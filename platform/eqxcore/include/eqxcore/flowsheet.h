@@ -32,6 +32,12 @@ struct ComponentData {
     double antA = 11.6;        // Antoine: ln(Psat/bar) = A - B / (T + C), T in C
     double antB = 3800.0;
     double antC = 226.0;
+    // Enthalpy and Gibbs energy of formation at 25 C, GJ/kmol: of the ideal gas, or for an
+    // ion of the dissolved ion on the mole-fraction scale.
+    double hf = 0.0;
+    double gf = 0.0;
+    bool solid = false;            // a salt: it forms a solid phase of its own
+    bool hasVapourPressure = true;  // false for ions and salts, which never enter the vapour
 };
 
 class EQX_API Flowsheet {
