@@ -22,13 +22,6 @@ std::string usage() {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 // NAME=VALUE, blanks around either side dropped; false when there is no '=' or no name.
 bool splitPair(const std::string& text, std::string& name, std::string& value) {
     const auto eq = text.find('=');

@@ -7,13 +7,14 @@
 
 namespace eqxhost {
 
-namespace {
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
     const auto e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
 }
+
+namespace {
 
 // "a variable", "an option", "an array".
 std::string aKind(ZQ_MemberKind k) {

@@ -312,17 +312,20 @@ namespace eqx {
 // lambda type has its own text.
 template <class F>
 const char* textOnce(F make) {
-    static std::atomic<const std::string*> text{nullptr};
-    static std::mutex lock;
-    if (const std::string* t = text.load(std::memory_order_acquire)) return t->c_str();
-    std::lock_guard<std::mutex> guard(lock);
-    if (const std::string* t = text.load(std::memory_order_acquire)) return t->c_str();
-    std::string made;
-    if (!make(made)) return "";
-    // Kept for the life of the process, like the type it names.
-    const std::string* t = ::new std::string(std::move(made));
-    text.store(t, std::memory_order_release);
-    return t->c_str();
+    // Lives, like the code that made it, until its library is unloaded.
+    struct Once {
+        std::mutex lock;
+        std::atomic<bool> ready{false};
+        std::string text;
+    };
+    static Once once;
+    if (once.ready.load(std::memory_order_acquire)) return once.text.c_str();
+    std::lock_guard<std::mutex> guard(once.lock);
+    if (!once.ready.load(std::memory_order_relaxed)) {
+        if (!make(once.text)) return "";
+        once.ready.store(true, std::memory_order_release);
+    }
+    return once.text.c_str();
 }
 
 // The type name of an array's elements, from one probe object built without registration.

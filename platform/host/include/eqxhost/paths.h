@@ -44,6 +44,9 @@ int applySetting(ZQ_Container* root, const Setting& s, std::string& error);
 // The text of a value set as seen by the valid-list check: "a, b, c".
 std::string joinList(const std::vector<std::string>& items);
 
+// The text without the blanks and tabs around it.
+std::string trim(const std::string& text);
+
 // The items of a comma-separated list, blanks around each removed, empty items left out.
 std::vector<std::string> splitItems(const std::string& text);
 
