@@ -145,9 +145,8 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std:
         if (app.get_subcommands().empty()) {
             // No command was recognised: say which word was taken for one.
             const auto word = std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.empty() || a[0] != '-'; });
-            error = args.empty() ? "missing command (dump or eval)"
-                    : word != args.end() ? "unknown command \"" + *word + "\" (dump or eval)"
-                                         : std::string(e.what());
+            error = word != args.end() ? "unknown command \"" + *word + "\" (dump or eval)"
+                                       : "missing command (dump or eval)";
         } else {
             error = e.what();
         }

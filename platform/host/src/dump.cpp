@@ -439,7 +439,7 @@ std::string dumpText(const Json& d) {
     }
     if (!d["messages"].empty()) {
         out += "\nmessages\n";
-        for (const Json& m : d["messages"]) out += "  " + str(m) + "\n";
+        for (const Json& m : d["messages"]) out += "  " + oneLine(str(m)) + "\n";
     }
     const Json& sys = d["system"];
     out += "\nsystem  equations " + scalarText(sys["equations"]) + "  unknowns " + scalarText(sys["unknowns"]) + "\n";
