@@ -68,7 +68,9 @@ CLI::Validator portOrConnection() {
 
 CLI::Validator nonEmpty(const std::string& what) {
     return CLI::Validator(
-        [=](std::string& text) -> std::string { return trim(text).empty() ? "needs " + what + ", got \"\"" : std::string(); },
+        [=](std::string& text) -> std::string {
+            return trim(text).empty() ? "needs " + what + ", got \"" + text + "\"" : std::string();
+        },
         "");
 }
 

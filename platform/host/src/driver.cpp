@@ -18,9 +18,6 @@ std::string buildFailure(const eqx::Flowsheet& fs, int status) {
     for (const auto& m : fs.messages()) line += (line.empty() ? "" : "; ") + m;
     return line;
 }
-}  // namespace
-
-namespace {
 
 // Owns the block and the flowsheet state for one run; tears them down before the library
 // goes, since their code lives in it.
@@ -38,9 +35,6 @@ struct Session {
 
 constexpr int kMaxSettingRounds = 8;
 
-}  // namespace
-
-namespace {
 
 int run(const HostOptions& o, std::string& out, std::string& error) {
     Session session;
