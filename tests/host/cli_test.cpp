@@ -2,6 +2,7 @@
 // JSON dump and evaluation report keep their documented shape.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,7 @@
 #include <string>
 
 #include "eqxhost/driver.h"
-#include "eqxhost/json.h"
+#include "eqxhost/dump.h"
 
 namespace {
 
@@ -27,12 +28,13 @@ struct HostRun {
     std::string out, err;
 };
 
-HostRun eqxhost(const std::string& args) {
+// Runs the host through the shell; `prefix` goes before it (variables, `timeout`).
+HostRun eqxhost(const std::string& args, const std::string& prefix = "") {
     static int counter = 0;
     // Test programs run side by side: the process id keeps their files apart.
     const std::string errFile = ::testing::TempDir() + "eqxhost_err_" + std::to_string(getpid()) + "_" +
                                 std::to_string(++counter) + ".txt";
-    const std::string cmd = kBin + "/eqxhost " + args + " 2>" + errFile;
+    const std::string cmd = prefix + kBin + "/eqxhost " + args + " 2>" + errFile;
     HostRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -49,62 +51,43 @@ HostRun eqxhost(const std::string& args) {
     return r;
 }
 
-eqxhost::Json parsed(const std::string& text) {
-    eqxhost::Json j;
-    std::string error;
-    EXPECT_TRUE(eqxhost::parseJson(text, j, error)) << error << "\n" << text;
-    return j;
+using Json = eqxhost::Json;
+
+// A strict reading: anything a strict JSON reader refuses fails the test.
+Json parsed(const std::string& text) {
+    try {
+        return Json::parse(text);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << text;
+        return Json::object();
+    }
 }
 
-const eqxhost::Json* findByKey(const eqxhost::Json& list, const std::string& key, const std::string& value) {
-    for (const auto& item : list.items())
-        if (item[key].asString() == value) return &item;
+const Json* findByKey(const Json& list, const std::string& key, const std::string& value) {
+    for (const auto& item : list)
+        if (item.contains(key) && item[key] == value) return &item;
     return nullptr;
 }
 
-TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
-    struct Case {
-        std::string args;
-        int code;
-        std::string says;
-    };
-    const std::vector<Case> cases = {
-        {"", eqxhost::ExitUsage, "missing command"},
-        {"dump", eqxhost::ExitUsage, "missing TYPE"},
-        {"explode TESTVESSEL", eqxhost::ExitUsage, "unknown command \"explode\""},
-        {"dump TESTVESSEL --frobnicate", eqxhost::ExitUsage, "unknown option --frobnicate"},
-        {"dump TESTVESSEL --option MODE", eqxhost::ExitUsage, "--option needs NAME=VALUE"},
-        {"dump TESTVESSEL --value", eqxhost::ExitUsage, "--value needs a value"},
-        {"dump TESTVESSEL --value 'Z(A=0.5'", eqxhost::ExitUsage, "unbalanced '('"},
-        {"dump TESTVESSEL --library /nonexistent/libnothing.so", eqxhost::ExitLoad, "cannot load model library"},
-        {"dump NOSUCHTYPE " + kTestModel, eqxhost::ExitLoad, "unknown type NOSUCHTYPE"},
-        {"dump OLDTYPE " + kBadTypes, eqxhost::ExitLoad, "not compatible"},
-        {"dump MINORTYPE " + kBadTypes, eqxhost::ExitLoad, "not compatible"},
-        {"dump NOCOMPAT " + kBadTypes, eqxhost::ExitLoad, "no compatibility data"},
-        {"dump NOFACTORY " + kBadTypes, eqxhost::ExitLoad, "missing routine NOFACTORYFactory"},
-        {"dump NULLBLOCK " + kBadTypes, eqxhost::ExitLoad, "returned no block"},
-        {"dump TESTVESSEL --structure MAIN=TESTVESSEL " + kTestModel, eqxhost::ExitLoad, "not a structure"},
-        {"dump TESTVESSEL --option MODE=Fancy " + kTestModel, eqxhost::ExitSetting, "not one of: Detailed, Simple"},
-        {"dump TESTVESSEL --value NOPE=1 " + kTestModel, eqxhost::ExitSetting, "no member \"NOPE\""},
-        {"dump TESTVESSEL --value T=warm " + kTestModel, eqxhost::ExitSetting, "cannot set T"},
-        {"dump TESTVESSEL --fix MODE " + kTestModel, eqxhost::ExitSetting, "not a variable"},
-        {"dump TESTVESSEL --option T=3 " + kTestModel, eqxhost::ExitSetting, "set it with --value"},
-        {"dump TESTVESSEL --value 'Z(WATER)=1' --components A,B " + kTestModel, eqxhost::ExitSetting,
-         "no element (WATER) of \"Z\""},
-        // The sub-model exists only in the detailed mode, so this path never appears.
-        {"dump TESTVESSEL --value 'SUB(1).Q=3' " + kTestModel, eqxhost::ExitSetting, "no element (1) of \"SUB\""},
-        {"dump TESTVESSEL --global NOSUCHGLOBAL=1 " + kTestModel, eqxhost::ExitSetting, "no model links the global"},
-        {"dump TESTVESSEL --connect OUTS= " + kTestModel, eqxhost::ExitUsage, "--connect needs PORT or MULTIPORT=NAME"},
-        {"dump TESTVESSEL --connect OUTS " + kTestModel, eqxhost::ExitSetting, "needs a connection name"},
-        // A routine that cannot compute (an unknown component) fails the evaluation, named.
-        {"eval PROPS_VAPOR --components WATER,UNOBTAINIUM", eqxhost::ExitEval,
-         "routine Rigorix:DE55RE_gpidvhx reported a failure"},
-        // A model whose counting fails says why, on the same line as the failing pass.
-        {"eval PROPS_LWE --components BENZENE,METHANOL", eqxhost::ExitBuild, "WATERID \"Water\" names no component"},
-    };
+const Json& member(const Json& instance, const std::string& name) {
+    static const Json none = Json::object();
+    const Json* m = findByKey(instance["members"], "name", name);
+    EXPECT_NE(m, nullptr) << name;
+    return m ? *m : none;
+}
+
+// A failing run: its exit code and one line on stderr that says what went wrong.
+struct Case {
+    std::string args;
+    int code;
+    std::string says;
+    std::string prefix = "";
+};
+
+void expectFailures(const std::vector<Case>& cases) {
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.args);
-        const HostRun r = eqxhost(k.args);
+        SCOPED_TRACE(k.prefix + k.args);
+        const HostRun r = eqxhost(k.args, k.prefix);
         EXPECT_EQ(r.code, k.code) << r.err;
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.rfind("eqxhost: ", 0), 0u) << r.err;
@@ -113,87 +96,319 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
     }
 }
 
+TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
+    std::string manyComponents = "C1";
+    for (int i = 2; i <= 513; ++i) manyComponents += ",C" + std::to_string(i);
+    expectFailures({
+        {"", eqxhost::ExitUsage, "missing command"},
+        {"dump", eqxhost::ExitUsage, "TYPE is required"},
+        {"explode TESTVESSEL", eqxhost::ExitUsage, "unknown command \"explode\""},
+        {"dump TESTVESSEL --frobnicate", eqxhost::ExitUsage, "--frobnicate"},
+        {"dump TESTVESSEL --option MODE", eqxhost::ExitUsage, "--option: needs NAME=VALUE, got \"MODE\""},
+        {"dump TESTVESSEL --value", eqxhost::ExitUsage, "--value: 1 required"},
+        {"dump TESTVESSEL --value 'Z(A=0.5'", eqxhost::ExitUsage, "unbalanced '('"},
+        {"dump TESTVESSEL --library ''", eqxhost::ExitUsage, "--library: needs a PATH"},
+        {"dump TESTVESSEL --library /nonexistent/libnothing.so", eqxhost::ExitLoad, "cannot load model library"},
+        {"dump NOSUCHTYPE " + kTestModel, eqxhost::ExitLoad, "unknown type NOSUCHTYPE"},
+        {"dump OLDTYPE " + kBadTypes, eqxhost::ExitLoad, "not compatible"},
+        {"dump MINORTYPE " + kBadTypes, eqxhost::ExitLoad, "not compatible"},
+        {"dump NOCOMPAT " + kBadTypes, eqxhost::ExitLoad, "no compatibility data"},
+        {"dump NOFACTORY " + kBadTypes, eqxhost::ExitLoad, "missing routine NOFACTORYFactory"},
+        {"dump NULLBLOCK " + kBadTypes, eqxhost::ExitLoad, "returned no block"},
+        // Four bytes of compatibility data are not read as eight.
+        {"dump SHORTTYPE " + kBadTypes, eqxhost::ExitLoad, "compatibility data of 4 bytes (_CompatibilitySHORTTYPE)"},
+        {"dump TESTVESSEL --structure MAIN=TESTVESSEL " + kTestModel, eqxhost::ExitLoad,
+         "not a structure (--structure MAIN=TESTVESSEL)"},
+        {"dump TESTVESSEL --structure MAIN=NOSUCH " + kTestModel, eqxhost::ExitLoad, "(--structure MAIN=NOSUCH)"},
+        {"dump TESTVESSEL --structure MAIN= " + kTestModel, eqxhost::ExitUsage, "--structure: needs NAME=TYPE"},
+        {"dump TESTVESSEL --option MODE=Fancy " + kTestModel, eqxhost::ExitSetting, "not one of: Detailed, Simple"},
+        {"dump TESTVESSEL --value NOPE=1 " + kTestModel, eqxhost::ExitSetting, "no member \"NOPE\""},
+        {"dump TESTVESSEL --value T=warm " + kTestModel, eqxhost::ExitSetting, "cannot set T"},
+        {"dump TESTVESSEL --fix MODE " + kTestModel, eqxhost::ExitSetting, "--fix MODE: an option, not a variable"},
+        {"dump TESTVESSEL --fix Z " + kTestModel, eqxhost::ExitSetting, "--fix Z: an array, not a variable"},
+        {"dump TESTVESSEL --fix T@UPPER " + kTestModel, eqxhost::ExitSetting, "an attribute, not a variable"},
+        {"dump TESTVESSEL --value Z=1 " + kTestModel, eqxhost::ExitSetting, "Z is an array and takes no value"},
+        {"dump TESTVESSEL --option T=3 " + kTestModel, eqxhost::ExitSetting, "set it with --value"},
+        {"dump TESTVESSEL --value 'Z(WATER)=1' --components A,B " + kTestModel, eqxhost::ExitSetting,
+         "no element (WATER) of \"Z\""},
+        // The sub-model exists only in the detailed mode, so this path never appears.
+        {"dump TESTVESSEL --value 'SUB(1).Q=3' " + kTestModel, eqxhost::ExitSetting, "no element (1) of \"SUB\""},
+        {"dump TESTVESSEL --global NOSUCHGLOBAL=1 " + kTestModel, eqxhost::ExitSetting, "no model links the global"},
+        {"dump TESTVESSEL --connect OUTS= " + kTestModel, eqxhost::ExitUsage, "--connect: needs PORT or MULTIPORT=NAME"},
+        {"dump TESTVESSEL --connect OUTS " + kTestModel, eqxhost::ExitSetting, "needs a connection name"},
+        // Numbers: integers within 32 bits, reals finite and decimal.
+        {"dump TESTVESSEL --value T@SPEC=4294967300 " + kTestModel, eqxhost::ExitSetting, "cannot set T@SPEC"},
+        {"dump TESTVESSEL --value ZQ_SUB_SET1=99999999999999999999 " + kTestModel, eqxhost::ExitSetting,
+         "takes whole numbers from -2147483648 to 2147483647"},
+        {"dump TESTVESSEL --value T=nan " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
+        {"dump TESTVESSEL --value T=-inf " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
+        {"dump TESTVESSEL --value T=1e309 " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
+        {"dump TESTVESSEL --value T=0x1p4 " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
+        {"dump TESTVESSEL --value T@UPPER=inf " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
+        {"dump TESTVESSEL --global T_MAX=nan " + kTestModel, eqxhost::ExitSetting, "does not fit global T_MAX"},
+        // A hidden index set belongs to its model; the arrays it sizes follow the model.
+        {"dump TESTVESSEL --value ZQ_SUB_SET1=1 " + kTestModel, eqxhost::ExitSetting, "ZQ_SUB_SET1 is a hidden index set"},
+        // Component names are matched ignoring case, so a list names each once.
+        {"dump TESTVESSEL --components WATER,WATER " + kTestModel, eqxhost::ExitSetting, "component WATER is named twice"},
+        {"dump TESTVESSEL --components WATER,Water " + kTestModel, eqxhost::ExitSetting, "WATER and Water"},
+        {"dump TESTVESSEL --value ComponentList=A,a " + kTestModel, eqxhost::ExitSetting, "A and a"},
+        // A path into a structure that is not there is named.
+        {"dump TESTVESSEL --structure MAIN=TESTCFG --value MAIN.NOPE=1 " + kTestModel, eqxhost::ExitSetting,
+         "no member \"NOPE\" in \"MAIN\" (path \"MAIN.NOPE\")"},
+        {"dump TESTVESSEL --value OTHER.K=1 " + kTestModel, eqxhost::ExitSetting, "(path \"OTHER.K\")"},
+        // A routine that cannot compute (an unknown component) fails the evaluation, named.
+        {"eval PROPS_VAPOR --components WATER,UNOBTAINIUM", eqxhost::ExitEval,
+         "routine Rigorix:DE55RE_gpidvhx reported a failure: no data for component UNOBTAINIUM"},
+        {"eval PROPS_VAPOR --components " + manyComponents, eqxhost::ExitEval,
+         "513 components; the stand-in routine libraries take at most 512"},
+        // A model whose counting fails says why, on the same line as the failing pass.
+        {"eval PROPS_LWE --components BENZENE,METHANOL", eqxhost::ExitBuild, "WATERID \"Water\" names no component"},
+    });
+}
+
+// Only a regular, complete library file reaches the loader; a copy that is there but cannot
+// be loaded is reported with the loader's reason, never passed over for another copy.
+TEST(EqxhostCli, LibraryFilesAreCheckedBeforeTheyAreLoaded) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("eqxhost_files_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    for (const char* sub : {"cut", "fifo", "text"}) fs::create_directories(dir / sub);
+    // The first 1000 bytes of a library: the headers promise segments that are not there.
+    auto cut = [&](const std::string& from, const fs::path& to) {
+        std::ifstream in(kBin + "/" + from, std::ios::binary);
+        std::string head(1000, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(to, std::ios::binary).write(head.data(), static_cast<std::streamsize>(head.size()));
+    };
+    cut("libvessmod.so", dir / "cut" / "libvessmod.so");
+    cut("librigorix.so", dir / "cut" / "librigorix.so");
+    for (const char* name : {"libvessmod.so", "librigorix.so"})
+        ASSERT_EQ(mkfifo((dir / "fifo" / name).c_str(), 0600), 0);
+    std::ofstream(dir / "text" / "librigorix.so") << std::string(4096, '#');
+
+    const std::string d = dir.string();
+    // A FIFO would block whoever opens it: the timeout turns a hang into a failure.
+    const std::string limit = "timeout 60 ";
+    auto routines = [&](const char* sub) { return "EQX_ROUTINE_PATH=" + d + "/" + sub + ":" + kBin + " " + limit; };
+    const std::string eval = "eval PROPS_VAPOR --components WATER,METHANOL";
+    expectFailures({
+        {"dump PROPS_VAPOR --library " + d + "/cut/libvessmod.so", eqxhost::ExitLoad, "the file is cut short", limit},
+        {"dump PROPS_VAPOR --library " + d + "/fifo/libvessmod.so", eqxhost::ExitLoad, "not a regular file", limit},
+        {"dump PROPS_VAPOR --library " + d, eqxhost::ExitLoad, "not a regular file", limit},
+        {eval, eqxhost::ExitEval, "routine library \"Rigorix\" cannot be loaded: " + d + "/cut/librigorix.so: the file is cut short",
+         routines("cut")},
+        {eval, eqxhost::ExitEval, d + "/fifo/librigorix.so: not a regular file", routines("fifo")},
+        // The loader's own reason for a file that is no library at all.
+        {eval, eqxhost::ExitEval, "cannot be loaded: " + d + "/text/librigorix.so: invalid ELF header",
+         routines("text")},
+    });
+    fs::remove_all(dir);
+}
+
+// A report that does not reach its reader is an error, not a success.
+TEST(EqxhostCli, OutputThatCannotBeWrittenIsAnError) {
+    const std::string dump = "dump TESTVESSEL " + kTestModel;
+    expectFailures({
+        {dump + " >/dev/full", eqxhost::ExitOutput, "cannot write the report: No space left on device"},
+        {dump + " --json >/dev/full", eqxhost::ExitOutput, "cannot write the report"},
+        {dump + " >&-", eqxhost::ExitOutput, "cannot write the report: Bad file descriptor"},
+        {"--help >/dev/full", eqxhost::ExitOutput, "cannot write the report"},
+        {"eval PROPS_VAPOR --components WATER >/dev/full", eqxhost::ExitOutput, "cannot write the report"},
+    });
+}
+
+// Messages stay on one line whatever the input held, and the JSON document holds only UTF-8.
+TEST(EqxhostCli, ForeignTextStaysOnOneLineAndMakesValidJson) {
+    expectFailures({
+        {"dump TESTVESSEL " + kTestModel + " --value \"T=$(printf 'warm\\nday')\"", eqxhost::ExitSetting,
+         "cannot set T to \"warm\\nday\""},
+        {"dump TESTVESSEL " + kTestModel + " --option \"MODE=$(printf 'x\\ty\\r')\"", eqxhost::ExitSetting,
+         "value \"x\\ty\\r\" of MODE"},
+    });
+    const HostRun r = eqxhost("dump TESTVESSEL " + kTestModel + " --components \"$(printf 'WAT\\311R'),B\" --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json d = parsed(r.out);
+    EXPECT_EQ(d["components"][0], "WAT\\xC9R");
+}
+
 TEST(EqxhostCli, JsonDumpHasTheDocumentedShape) {
     const HostRun r = eqxhost("dump TESTVESSEL " + kTestModel +
                           " --components A,B --structure MAIN=TESTCFG --option MODE=detailed --value T=150"
                           " --fix HOLDUP --value 'sub(1).q=3' --global T_MAX=400 --json");
     ASSERT_EQ(r.code, 0) << r.err;
-    const eqxhost::Json d = parsed(r.out);
-    EXPECT_EQ(d["type"].asString(), "TESTVESSEL");
+    const Json d = parsed(r.out);
+    EXPECT_EQ(d["type"].get<std::string>(), "TESTVESSEL");
     ASSERT_EQ(d["components"].size(), 2u);
-    EXPECT_EQ(d["components"][1].asString(), "B");
+    EXPECT_EQ(d["components"][1].get<std::string>(), "B");
 
     const auto& instances = d["instances"];
     ASSERT_GE(instances.size(), 3u);
-    EXPECT_EQ(instances[0]["path"].asString(), "");
-    EXPECT_EQ(instances[0]["type"].asString(), "ZQ_TM_VESSEL");
-    EXPECT_EQ(instances[0]["description"].asString(), "Model TM_VESSEL\tV12");
+    EXPECT_EQ(instances[0]["path"].get<std::string>(), "");
+    EXPECT_EQ(instances[0]["type"].get<std::string>(), "ZQ_TM_VESSEL");
+    EXPECT_EQ(instances[0]["description"].get<std::string>(), "Model TM_VESSEL\tV12");
     EXPECT_NE(findByKey(instances, "path", "SUB(1)"), nullptr);
     // Global structures come after the block's tree.
-    EXPECT_EQ(instances[instances.size() - 1]["path"].asString(), "MAIN");
+    EXPECT_EQ(instances[instances.size() - 1]["path"].get<std::string>(), "MAIN");
 
     const std::set<std::string> kinds = {"variable", "parameter", "option", "set", "array", "global",
                                           "external", "structure", "port", "multiport", "model"};
     const std::regex token(R"(op:\d+|real:.+|int:-?\d+|var:.+|der:.+)");
-    for (const auto& in : instances.items()) {
-        SCOPED_TRACE(in["path"].asString());
+    for (const auto& in : instances) {
+        SCOPED_TRACE(in["path"].get<std::string>());
         for (const char* key : {"path", "type", "description", "group_base", "members", "equations", "conditions", "counts"})
-            EXPECT_TRUE(in.has(key)) << key;
-        for (const auto& m : in["members"].items()) {
-            for (const char* key : {"name", "kind", "type", "description"}) EXPECT_TRUE(m.has(key)) << key;
-            EXPECT_TRUE(kinds.count(m["kind"].asString())) << m["kind"].asString();
+            EXPECT_TRUE(in.contains(key)) << key;
+        for (const auto& m : in["members"]) {
+            for (const char* key : {"name", "kind", "type", "description"}) EXPECT_TRUE(m.contains(key)) << key;
+            EXPECT_TRUE(kinds.count(m["kind"].get<std::string>())) << m["kind"].get<std::string>();
         }
         std::set<double> indices;
-        for (const auto& e : in["equations"].items()) {
+        for (const auto& e : in["equations"]) {
             for (const char* key : {"index", "name", "group", "group_offset", "kind", "program", "infix"})
-                EXPECT_TRUE(e.has(key)) << key;
-            EXPECT_EQ(e["group_offset"].asNumber(), e["group"].asNumber() - in["group_base"].asNumber());
-            EXPECT_EQ(e["kind"].asString(), "program");
-            for (const auto& t : e["program"].items()) EXPECT_TRUE(std::regex_match(t.asString(), token)) << t.asString();
-            indices.insert(e["index"].asNumber());
+                EXPECT_TRUE(e.contains(key)) << key;
+            EXPECT_EQ(e["group_offset"].get<double>(), e["group"].get<double>() - in["group_base"].get<double>());
+            EXPECT_EQ(e["kind"].get<std::string>(), "program");
+            for (const auto& t : e["program"]) EXPECT_TRUE(std::regex_match(t.get<std::string>(), token)) << t.get<std::string>();
+            indices.insert(e["index"].get<double>());
         }
-        EXPECT_EQ(in["counts"]["equations"].asNumber(), static_cast<double>(indices.size()));
-        EXPECT_TRUE(in["counts"].has("nonzeros"));
-        EXPECT_TRUE(in["counts"].has("local"));
+        EXPECT_EQ(in["counts"]["equations"].get<double>(), static_cast<double>(indices.size()));
+        EXPECT_TRUE(in["counts"].contains("nonzeros"));
+        EXPECT_TRUE(in["counts"].contains("local"));
     }
 
     // Host values, in the members and ahead of the model's own statements.
     const auto& members = instances[0]["members"];
-    EXPECT_EQ(members[0]["name"].asString(), "ComponentList");
-    const eqxhost::Json* mode = findByKey(members, "name", "MODE");
+    EXPECT_EQ(members[0]["name"].get<std::string>(), "ComponentList");
+    const Json* mode = findByKey(members, "name", "MODE");
     ASSERT_NE(mode, nullptr);
-    EXPECT_EQ((*mode)["value"].asString(), "Detailed");  // the valid list's spelling
+    EXPECT_EQ((*mode)["value"].get<std::string>(), "Detailed");  // the valid list's spelling
     EXPECT_EQ((*mode)["valid"].size(), 2u);
-    EXPECT_EQ((*findByKey(members, "name", "T"))["value"].asNumber(), 150.0);
-    EXPECT_EQ((*findByKey(members, "name", "HOLDUP"))["spec"].asNumber(), 4.0);
-    EXPECT_EQ((*findByKey(members, "name", "T_MAX"))["value"].asNumber(), 400.0);
+    EXPECT_EQ((*findByKey(members, "name", "T"))["value"].get<double>(), 150.0);
+    EXPECT_EQ((*findByKey(members, "name", "HOLDUP"))["spec"].get<double>(), 4.0);
+    EXPECT_EQ((*findByKey(members, "name", "T_MAX"))["value"].get<double>(), 400.0);
     const auto& z = (*findByKey(members, "name", "Z"))["elements"];
     ASSERT_EQ(z.size(), 2u);
-    EXPECT_EQ(z[0].asString(), "A");
-    const eqxhost::Json* sub = findByKey(instances, "path", "SUB(1)");
-    EXPECT_EQ((*findByKey((*sub)["members"], "name", "Q"))["value"].asNumber(), 3.0);
+    EXPECT_EQ(z[0].get<std::string>(), "A");
+    const Json* sub = findByKey(instances, "path", "SUB(1)");
+    EXPECT_EQ((*findByKey((*sub)["members"], "name", "Q"))["value"].get<double>(), 3.0);
 
     // Operands: own members relative, other instances' with their path, der(X) as its own token.
     const auto& eqs = instances[0]["equations"];
-    const eqxhost::Json* balance = findByKey(eqs, "name", "HoldupBalance");
+    const Json* balance = findByKey(eqs, "name", "HoldupBalance");
     ASSERT_NE(balance, nullptr);
-    EXPECT_EQ((*balance)["program"][1].asString(), "der:HOLDUP");
-    const eqxhost::Json* eq4 = findByKey(eqs, "name", "ZQ_Eqn4");
+    EXPECT_EQ((*balance)["program"][1].get<std::string>(), "der:HOLDUP");
+    const Json* eq4 = findByKey(eqs, "name", "ZQ_Eqn4");
     ASSERT_NE(eq4, nullptr);
-    EXPECT_EQ((*eq4)["infix"].asString(), "P - (SUB(1).Q / 10)");
+    EXPECT_EQ((*eq4)["infix"].get<std::string>(), "P - (SUB(1).Q / 10)");
+
+    // Every member says its registered direction; arrays their index sets and, for elements
+    // that hold values, those values in element order.
+    for (const auto& in : instances)
+        for (const auto& m : in["members"]) {
+            EXPECT_TRUE(m.contains("direction")) << m;
+            EXPECT_EQ(m["kind"] == "array", m.contains("index_sets") && m.contains("element_values")) << m;
+        }
+    EXPECT_EQ(member(instances[0], "FEED")["direction"], 4);
+    EXPECT_EQ(member(instances[0], "OUTS")["direction"], 8);
+    EXPECT_EQ(member(instances[0], "T")["direction"], 0);
+    EXPECT_EQ(member(instances[0], "Z")["index_sets"], Json::array({"ComponentList"}));
+    EXPECT_EQ(member(instances[0], "SUB")["index_sets"], Json::array({"ZQ_SUB_SET1"}));
+    EXPECT_EQ(member(instances[0], "SUB")["element_values"], Json::array());  // sub-models hold no value
+    const Json& zValues = member(instances[0], "Z")["element_values"];
+    ASSERT_EQ(zValues.size(), 2u);
+    // 1 / number of components, from the vessel's assignments
+    EXPECT_EQ(zValues[1], Json({{"key", "B"}, {"value", 0.5}, {"lower", -1e30}, {"upper", 1e30}, {"spec", 1}}));
 
     // The run-time condition: THEN and ELSE share one index.
     const auto& conditions = instances[0]["conditions"];
     ASSERT_EQ(conditions.size(), 1u);
-    EXPECT_EQ(conditions[0]["name"].asString(), "ZQ_If7");
-    EXPECT_EQ(conditions[0]["infix"].asString(), "T > 100");
-    const eqxhost::Json* thenEq = findByKey(eqs, "name", "ZQ_Eqn8");
-    const eqxhost::Json* elseEq = findByKey(eqs, "name", "ZQ_Eqn9");
+    EXPECT_EQ(conditions[0]["name"].get<std::string>(), "ZQ_If7");
+    EXPECT_EQ(conditions[0]["infix"].get<std::string>(), "T > 100");
+    const Json* thenEq = findByKey(eqs, "name", "ZQ_Eqn8");
+    const Json* elseEq = findByKey(eqs, "name", "ZQ_Eqn9");
     ASSERT_NE(thenEq, nullptr);
     ASSERT_NE(elseEq, nullptr);
-    EXPECT_EQ((*thenEq)["index"].asNumber(), (*elseEq)["index"].asNumber());
-    EXPECT_EQ(conditions[0]["then"][0].asNumber(), (*thenEq)["index"].asNumber());
-    EXPECT_EQ(conditions[0]["else"][0].asNumber(), (*elseEq)["index"].asNumber());
+    EXPECT_EQ((*thenEq)["index"].get<double>(), (*elseEq)["index"].get<double>());
+    EXPECT_EQ(conditions[0]["then"][0].get<double>(), (*thenEq)["index"].get<double>());
+    EXPECT_EQ(conditions[0]["else"][0].get<double>(), (*elseEq)["index"].get<double>());
+
+    // The whole system: the block's five equation indices (one THEN/ELSE pair) and SUB(1)'s
+    // one; its unknowns are Z(A), Z(B), P, T, FEED.F, FEED.T, SUB(1).Q and the connection
+    // flows (none here). HOLDUP is fixed; MAIN's K is a parameter.
+    EXPECT_EQ(d.back(), Json({{"equations", 6}, {"unknowns", 7}}));
+    EXPECT_EQ(std::prev(d.end()).key(), "system");
+}
+
+// Settings reach the members of global structures, a model's own component list (which its
+// arrays and ports then follow) and the component-list options; blanks around NAME and VALUE
+// do not matter, and a value that looks like a flag is a value.
+TEST(EqxhostCli, SettingsReachStructuresComponentListsAndComponentOptions) {
+    const HostRun r = eqxhost("dump TESTVESSEL " + kTestModel +
+                              " --components A,B --structure MAIN=TESTCFG --value ' MAIN.K = 7 ' --value ' T = 150'"
+                              " --value ComponentList=C,D,E --connect FEED --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json d = parsed(r.out);
+    const Json& block = d["instances"][0];
+    EXPECT_EQ(member(block, "T")["value"], 150.0);
+    EXPECT_EQ(member(block, "ComponentList")["value"], Json::array({"C", "D", "E"}));
+    EXPECT_EQ(member(block, "Z")["elements"], Json::array({"C", "D", "E"}));
+    EXPECT_EQ(d["components"], Json::array({"A", "B"}));  // the flowsheet's list stays
+    const Json* feed = findByKey(d["instances"], "path", "FEED");
+    ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(member(*feed, "ComponentList")["value"], Json::array({"C", "D", "E"}));
+    const Json* cfg = findByKey(d["instances"], "path", "MAIN");
+    ASSERT_NE(cfg, nullptr);
+    EXPECT_EQ(member(*cfg, "K")["value"], 7.0);  // above the structure's own statement (2)
+    // ... and the block's equation reads it: HOLDUP - K FEED.F
+    const Json* eq6 = findByKey(block["equations"], "name", "ZQ_Eqn6");
+    ASSERT_NE(eq6, nullptr);
+    EXPECT_EQ((*eq6)["infix"], "HOLDUP - (MAIN.K * FEED.F)");
+
+    const HostRun flagLike = eqxhost("dump TESTVESSEL " + kTestModel + " --components -h --json");
+    ASSERT_EQ(flagLike.code, 0) << flagLike.err;
+    EXPECT_EQ(parsed(flagLike.out)["components"], Json::array({"-h"}));
+
+    // The property sub-models copy the component-list option SEGMENTS into their own set.
+    const HostRun seg = eqxhost("dump PROPS_VAPOR --components WATER,METHANOL --component-option 'SEGMENTS= S1 ,S2'"
+                                " --option POLYMERPROP=Yes --json");
+    ASSERT_EQ(seg.code, 0) << seg.err;
+    const Json vapor = parsed(seg.out)["instances"][0];
+    EXPECT_EQ(member(vapor, "SEGMENTS")["value"], Json::array({"S1", "S2"}));
+    EXPECT_EQ(member(vapor, "SFLOWC")["index_sets"], Json::array({"SEGMENTS"}));
+    EXPECT_EQ(member(vapor, "SFLOWC")["elements"], Json::array({"S1", "S2"}));
+}
+
+// Procedure objects carry the mode their model built them with.
+TEST(EqxhostCli, ProcedureEquationsShowTheirMode) {
+    const HostRun r = eqxhost("dump PROPS_VAPOR --components WATER,METHANOL --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json d = parsed(r.out);
+    const Json& eqs = d["instances"][0]["equations"];
+    ASSERT_EQ(eqs.size(), 3u);
+    for (const Json& e : eqs) {
+        const Json& p = e["procedure"];
+        EXPECT_EQ(std::prev(p.end()).key(), "mode");
+        EXPECT_EQ(p["mode"], 0) << e["name"];
+    }
+    // T, P, both mole fractions and the three outputs, none of them fixed
+    EXPECT_EQ(d["system"], Json({{"equations", 3}, {"unknowns", 7}}));
+    const HostRun fixed = eqxhost("dump PROPS_VAPOR --components WATER,METHANOL --fix T --fix 'Y(WATER)' --json");
+    ASSERT_EQ(fixed.code, 0) << fixed.err;
+    EXPECT_EQ(parsed(fixed.out)["system"]["unknowns"], 5);
+}
+
+// A failed build still shows what it built, whatever the command: the dump on stdout, then
+// the one error line.
+TEST(EqxhostCli, AFailedBuildPrintsItsDumpBeforeItsErrorLine) {
+    for (const char* command : {"dump", "eval"}) {
+        SCOPED_TRACE(command);
+        const HostRun r = eqxhost(std::string(command) + " PROPS_LWE --components BENZENE,METHANOL --json");
+        EXPECT_EQ(r.code, eqxhost::ExitBuild);
+        EXPECT_EQ(r.err.rfind("eqxhost: build failed: ", 0), 0u) << r.err;
+        const Json d = parsed(r.out);
+        EXPECT_EQ(d["type"], "PROPS_LWE");
+        EXPECT_FALSE(d["messages"].empty());
+        EXPECT_EQ(d["system"]["equations"], 0);
+    }
 }
 
 TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {
@@ -207,14 +422,14 @@ TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {
         const HostRun r = eqxhost("eval TESTVESSEL " + kTestModel + " --components A,B --value FEED.T=3 --value T=" +
                               std::to_string(k.T) + " --json");
         ASSERT_EQ(r.code, 0) << r.err;
-        const eqxhost::Json d = parsed(r.out);
-        const eqxhost::Json* row = findByKey(d["residuals"], "name", k.name);
+        const Json d = parsed(r.out);
+        const Json* row = findByKey(d["residuals"], "name", k.name);
         ASSERT_NE(row, nullptr) << r.out;
-        EXPECT_EQ((*row)["path"].asString(), "");
-        EXPECT_DOUBLE_EQ((*row)["value"].asNumber(), k.residual);
-        EXPECT_LT(d["jacobian_check"]["max_rel_error"].asNumber(), 1e-6);
-        EXPECT_TRUE(d["jacobian_check"].has("worst"));
-        EXPECT_EQ(d["routine_calls"].asNumber(), 0.0);
+        EXPECT_EQ((*row)["path"].get<std::string>(), "");
+        EXPECT_DOUBLE_EQ((*row)["value"].get<double>(), k.residual);
+        EXPECT_LT(d["jacobian_check"]["max_rel_error"].get<double>(), 1e-6);
+        EXPECT_TRUE(d["jacobian_check"].contains("worst"));
+        EXPECT_EQ(d["routine_calls"].get<double>(), 0.0);
     }
 }
 

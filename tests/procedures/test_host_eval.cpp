@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "eqxhost/json.h"
+#include "eqxhost/dump.h"
 
 namespace {
 
@@ -31,19 +31,20 @@ bool evaluate(const std::string& values, Evaluation& out) {
     const int status = pclose(p);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
     eqxhost::Json j;
-    std::string error;
-    if (!eqxhost::parseJson(text, j, error)) {
-        ADD_FAILURE() << error << "\n" << text;
+    try {
+        j = eqxhost::Json::parse(text);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << text;
         return false;
     }
-    const auto& rows = j["residuals"].items();
-    if (rows.size() != 1 || rows[0]["name"].asString() != "Rig_enth_mol_vap[1]") {
+    const auto& rows = j["residuals"];
+    if (rows.size() != 1 || rows[0]["name"] != "Rig_enth_mol_vap[1]") {
         ADD_FAILURE() << text;
         return false;
     }
-    out.residual = rows[0]["value"].asNumber();
-    out.maxRelError = j["jacobian_check"]["max_rel_error"].asNumber();
-    out.compared = static_cast<int>(j["jacobian_check"]["compared"].asNumber());
+    out.residual = rows[0]["value"].get<double>();
+    out.maxRelError = j["jacobian_check"]["max_rel_error"].get<double>();
+    out.compared = j["jacobian_check"]["compared"].get<int>();
     return true;
 }
 

@@ -275,6 +275,7 @@ int Build::sweep() {
 
 int Build::run() {
     Flowsheet& fs = Flowsheet::current();
+    fs.beginBuild();
     int status = sweep();
     collect();
 

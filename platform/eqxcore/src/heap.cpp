@@ -43,4 +43,5 @@ HeapStats heapStats() {
     return HeapStats{g_allocations.load(), g_frees.load(), g_liveBytes.load(), g_liveBlocks.load()};
 }
 void failNthAllocation(std::int64_t n) { g_failCountdown = n; }
+bool allocationFailurePending() { return g_failCountdown.load() > 0; }
 }  // namespace eqx

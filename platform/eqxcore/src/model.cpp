@@ -42,6 +42,7 @@ void ZQ_Container::InitialiseInternalIndexSet(ZQ_Set& set, ZQ_Value* v, int pass
     if (!v) return;
     ZQ_Value plain(v->isSet() ? v->Set() : ZQ_SetValue(ZQ_VK_SET), 0u);
     set.Assign(&plain);
+    set.markHiddenIndexSet();
     Flowsheet& fs = Flowsheet::current();
     if (fs.loggingAssignments)
         fs.logAssignment({set.path() + "#pass" + std::to_string(pass), *v, v->level(), v->statement(), v->second(), 0});

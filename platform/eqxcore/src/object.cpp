@@ -1,6 +1,8 @@
 #include "eqxcore/object.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "eqxcore/flowsheet.h"
@@ -148,29 +150,28 @@ int ZQ_VarParamProp::AssignUser(const SUValue& v) {
     // Host values arrive as text; read them in the member's own kind.
     if (in.kind() == ZQ_VK_TEXT && m_kind != ZQ_VK_TEXT) {
         const char* t = in.String();
-        char* end = nullptr;
         switch (m_kind) {
             case ZQ_VK_REAL: {
-                double x = std::strtod(t, &end);
-                if (end == t || *end) return -1;
+                double x = 0.0;
+                if (!eqx::parseReal(t, x)) return -1;
                 in = SUValue(x);
                 break;
             }
             case ZQ_VK_INTEGER:
             case ZQ_VK_SPEC: {
-                long x = std::strtol(t, &end, 10);
-                if (end == t || *end) {
-                    if (m_kind == ZQ_VK_SPEC) {
-                        if (eqx::iequals(t, "Fixed")) in = SUValue(ZQ_SPEC_FIXED);
-                        else if (eqx::iequals(t, "Free")) in = SUValue(ZQ_SPEC_FREE);
-                        else if (eqx::iequals(t, "Initial")) in = SUValue(ZQ_SPEC_INITIAL);
-                        else if (eqx::iequals(t, "RateInitial")) in = SUValue(ZQ_SPEC_RATEINITIAL);
-                        else return -1;
-                        break;
-                    }
-                    return -1;
+                // Integer members are read as 32-bit numbers: anything wider would be cut.
+                std::int64_t x = 0;
+                if (eqx::parseInteger(t, x)) {
+                    if (x < INT32_MIN || x > INT32_MAX) return -1;
+                    in = SUValue(static_cast<int>(x));
+                    break;
                 }
-                in = SUValue(static_cast<int>(x));
+                if (m_kind != ZQ_VK_SPEC) return -1;
+                if (eqx::iequals(t, "Fixed")) in = SUValue(ZQ_SPEC_FIXED);
+                else if (eqx::iequals(t, "Free")) in = SUValue(ZQ_SPEC_FREE);
+                else if (eqx::iequals(t, "Initial")) in = SUValue(ZQ_SPEC_INITIAL);
+                else if (eqx::iequals(t, "RateInitial")) in = SUValue(ZQ_SPEC_RATEINITIAL);
+                else return -1;
                 break;
             }
             case ZQ_VK_LOGICAL:

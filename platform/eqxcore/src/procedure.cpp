@@ -215,9 +215,13 @@ void ZQ_ProcedureType_F::HandleDerivatives(bool negate) {
         return;
     }
     double* cache = EnsureDerivativeCache();
-    if (!cache || !m_pRoutineDerivatives) return;
+    if (!cache || !m_pRoutineDerivatives) {
+        m_derivativeStatus = kNoStorage;
+        return;
+    }
     long long m = n < m_nRoutineDerivatives ? n : m_nRoutineDerivatives;
     for (long long i = 0; i < m; ++i) cache[i] = -m_pRoutineDerivatives[i];
+    m_derivativeStatus = 0;
 }
 
 bool ZQ_ProcedureType_F::PackStringArray(char* first, int nDims, const long long* dims) {

@@ -6,6 +6,7 @@
 
 #include "eqxcore/evaluator.h"
 #include "eqxcore/procedure.h"
+#include "eqxcore/routine_loader.h"
 
 namespace eqx {
 namespace {
@@ -36,6 +37,7 @@ public:
         if (!p) return -1;
         m_values.assign(static_cast<std::size_t>(p->m_nOutputWords), 0.0);
         int pos = 0;
+        eqx::routines::clearFailureCause();
         int r = p->EvaluateResiduals(m_values.data(), pos);
         if (r < 0) return failed(p, r, message);
         value = m_values[static_cast<std::size_t>(eq.procOrdinal - 1)];
@@ -48,8 +50,14 @@ public:
         const std::size_t rowLength = static_cast<std::size_t>(p->m_nSolverInputs) + 1;
         m_rows.assign(static_cast<std::size_t>(p->m_nOutputWords) * rowLength, 0.0);
         int pos = 0;
+        eqx::routines::clearFailureCause();
         int r = p->EvaluateJacobian(m_rows.data(), pos);
         if (r < 0) return failed(p, r, message);
+        if (p->derivativeStatus() < 0) {
+            message = "no storage for the derivatives of routine " + std::string(p->RoutineLibrary()) + ":" +
+                      p->RoutineName();
+            return p->derivativeStatus();
+        }
         int s = residual(eq, value, message);
         if (s < 0) return s;
         const std::size_t first = static_cast<std::size_t>(eq.procOrdinal - 1) * rowLength;
@@ -70,8 +78,12 @@ private:
             case -5: message = "routine " + routine + " returned a non-finite output"; break;
             case -6: message = "no storage for " + routine; break;
             case -7: message = "arguments of " + routine + " bound against its table"; break;
+            case -8: message = eqx::routines::lastError(); break;
             default: message = "routine " + routine + " failed"; break;
         }
+        // A routine library may have said why it flagged the failure.
+        if (const std::string cause = eqx::routines::failureCause(); status == -1 && !cause.empty())
+            message += ": " + cause;
         return status;
     }
 

@@ -1,9 +1,12 @@
 #include "eqxcore/routine_loader.h"
 
+#include "eqxcore/library_file.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,7 +67,11 @@ std::string hostFolder() {
     auto cut = p.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : p.substr(0, cut);
 }
-void* openLibrary(const std::string& path) { return reinterpret_cast<void*>(LoadLibraryA(path.c_str())); }
+void* openLibrary(const std::string& path, std::string& why) {
+    void* h = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    if (!h) why = path + ": the loader refused it (error " + std::to_string(GetLastError()) + ")";
+    return h;
+}
 RawFunction symbol(void* h, const char* name) {
     return reinterpret_cast<RawFunction>(GetProcAddress(static_cast<HMODULE>(h), name));
 }
@@ -78,7 +85,15 @@ std::string hostFolder() {
     auto cut = p.find_last_of('/');
     return cut == std::string::npos ? std::string() : p.substr(0, cut);
 }
-void* openLibrary(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* openLibrary(const std::string& path, std::string& why) {
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        // The loader's message names the file.
+        const char* e = dlerror();
+        why = e ? e : path + ": the loader refused it";
+    }
+    return h;
+}
 RawFunction symbol(void* h, const char* name) {
     // dlsym hands out object pointers; routines are functions.
     void* p = dlsym(h, name);
@@ -106,17 +121,28 @@ std::vector<std::string> searchFolders() {
     return out;
 }
 
-void* loadLibrary(const std::string& name) {
+// The first folder that holds the file decides: a copy there that cannot be loaded is an
+// error of its own, never passed over for a copy further down the path.
+enum class Load { Loaded, Missing, Unloadable };
+
+Load loadLibrary(const std::string& name, void*& handle, std::string& why) {
     auto it = libraries().find(name);
-    if (it != libraries().end()) return it->second;
+    if (it != libraries().end()) {
+        handle = it->second;
+        return Load::Loaded;
+    }
     std::string file = libraryFileName(name.c_str());
     for (const std::string& folder : searchFolders()) {
-        if (void* h = openLibrary(folder + "/" + file)) {
-            libraries()[name] = h;
-            return h;
-        }
+        const std::string path = folder + "/" + file;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)) || ec) continue;
+        if (!checkLibraryFile(path, why)) return Load::Unloadable;
+        handle = openLibrary(path, why);
+        if (!handle) return Load::Unloadable;
+        libraries()[name] = handle;
+        return Load::Loaded;
     }
-    return nullptr;
+    return Load::Missing;
 }
 
 }  // namespace
@@ -130,6 +156,20 @@ std::string libraryFileName(const char* library) {
 }
 
 std::string lastError() { return errorText(); }
+
+namespace {
+std::string& causeText() {
+    static std::string c;
+    return c;
+}
+}  // namespace
+
+void reportFailureCause(const std::string& cause) {
+    // The first cause is the one that started the failure.
+    if (causeText().empty()) causeText() = cause;
+}
+std::string failureCause() { return causeText(); }
+void clearFailureCause() { causeText().clear(); }
 
 void installFake(const char* library, const char* routine, RawFunction f) {
     fakes()[{lower(library), routine ? routine : ""}] = f;
@@ -152,11 +192,17 @@ int resolve(const char* library, const char* routine, DLLFunction** out) {
         errorText().clear();
         return 0;
     }
-    void* h = loadLibrary(name);
-    if (!h) {
-        errorText() = std::string("routine library \"") + library + "\" (" + libraryFileName(library) +
-                      ") not found in EQX_ROUTINE_PATH or the host's folder";
-        return ZQ_ProcedureType::kLibraryMissing;
+    void* h = nullptr;
+    std::string why;
+    switch (loadLibrary(name, h, why)) {
+        case Load::Loaded: break;
+        case Load::Missing:
+            errorText() = std::string("routine library \"") + library + "\" (" + libraryFileName(library) +
+                          ") not found in EQX_ROUTINE_PATH or the host's folder";
+            return ZQ_ProcedureType::kLibraryMissing;
+        case Load::Unloadable:
+            errorText() = std::string("routine library \"") + library + "\" cannot be loaded: " + why;
+            return ZQ_ProcedureType::kLibraryUnloadable;
     }
     RawFunction f = symbol(h, routine);
     if (!f) {

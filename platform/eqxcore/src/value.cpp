@@ -34,6 +34,28 @@ std::string formatReal(double x) {
     return std::string(buf, r.ptr);
 }
 
+bool parseReal(const std::string& text, double& out) {
+    // Only digits, a point, an exponent and signs: this keeps out the words and the
+    // hexadecimal form that strtod would also take.
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    char* end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(x)) return false;
+    out = x;
+    return true;
+}
+
+bool parseInteger(const std::string& text, std::int64_t& out) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (b < e && *b == '+' && e - b > 1 && b[1] != '-') ++b;
+    std::int64_t v = 0;
+    auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e) return false;
+    out = v;
+    return true;
+}
+
 }  // namespace eqx
 
 // ---- ZQ_SetValue ------------------------------------------------------------------------

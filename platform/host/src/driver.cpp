@@ -9,14 +9,6 @@
 
 namespace eqxhost {
 
-std::string usage() {
-    return "usage: eqxhost dump|eval TYPE [--library PATH] [--components A,B,...] [--option NAME=VALUE]...\n"
-           "               [--value NAME=VALUE]... [--fix NAME]... [--global NAME=VALUE]...\n"
-           "               [--connect PORT | --connect MULTIPORT=NAME]...\n"
-           "               [--structure NAME=TYPE]... [--json]\n"
-           "NAME is a member path such as T, Z(WATER), PVAP(1).T or MC(A)@SPEC.\n";
-}
-
 namespace {
 // Every diagnostic of a failed build, on one line: the cause usually comes first, the
 // failing pass last.
@@ -26,119 +18,6 @@ std::string buildFailure(const eqx::Flowsheet& fs, int status) {
     for (const auto& m : fs.messages()) line += (line.empty() ? "" : "; ") + m;
     return line;
 }
-}  // namespace
-
-namespace {
-
-std::vector<std::string> splitList(const std::string& s) {
-    std::vector<std::string> out;
-    std::size_t b = 0;
-    while (true) {
-        const auto e = s.find(',', b);
-        std::string item = s.substr(b, e == std::string::npos ? std::string::npos : e - b);
-        const auto f = item.find_first_not_of(" \t");
-        const auto l = item.find_last_not_of(" \t");
-        item = f == std::string::npos ? "" : item.substr(f, l - f + 1);
-        if (!item.empty()) out.push_back(item);
-        if (e == std::string::npos) break;
-        b = e + 1;
-    }
-    return out;
-}
-
-bool splitAssignment(const std::string& flag, const std::string& arg, Setting& s, std::string& error) {
-    const auto eq = arg.find('=');
-    if (eq == std::string::npos || eq == 0) {
-        error = flag + " needs NAME=VALUE, got \"" + arg + "\"";
-        return false;
-    }
-    s.name = arg.substr(0, eq);
-    s.value = arg.substr(eq + 1);
-    return true;
-}
-
-}  // namespace
-
-bool parseArguments(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
-    o = HostOptions();
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto next = [&](std::string& v) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--library") {
-            if (!next(o.library)) return false;
-        } else if (a == "--components") {
-            std::string v;
-            if (!next(v)) return false;
-            o.components = splitList(v);
-            o.haveComponents = true;
-        } else if (a == "--option" || a == "--value" || a == "--global") {
-            std::string v;
-            if (!next(v)) return false;
-            Setting s{a == "--option" ? Setting::Option : a == "--value" ? Setting::Value : Setting::Global, "", ""};
-            if (!splitAssignment(a, v, s, error)) return false;
-            if (s.kind != Setting::Global) {
-                MemberPath p;
-                if (!parsePath(s.name, p, error)) return false;
-            }
-            o.settings.push_back(s);
-        } else if (a == "--structure") {
-            std::string v;
-            if (!next(v)) return false;
-            Setting s{Setting::Global, "", ""};
-            if (!splitAssignment(a, v, s, error)) return false;
-            if (s.value.empty()) {
-                error = "--structure needs NAME=TYPE, got \"" + v + "\"";
-                return false;
-            }
-            o.structures.emplace_back(s.name, s.value);
-        } else if (a == "--connect") {
-            std::string v;
-            if (!next(v)) return false;
-            const auto eq = v.find('=');
-            std::string port = v.substr(0, eq);
-            std::string connection = eq == std::string::npos ? "" : v.substr(eq + 1);
-            if (port.empty() || (eq != std::string::npos && connection.empty())) {
-                error = "--connect needs PORT or MULTIPORT=NAME, got \"" + v + "\"";
-                return false;
-            }
-            o.connections.emplace_back(port, connection);
-        } else if (a == "--fix") {
-            Setting s{Setting::Fix, "", ""};
-            if (!next(s.name)) return false;
-            MemberPath p;
-            if (!parsePath(s.name, p, error)) return false;
-            o.settings.push_back(s);
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 2) {
-        error = positional.empty() ? "missing command (dump or eval)" : positional.size() == 1 ? "missing TYPE" : "unexpected argument \"" + positional[2] + "\"";
-        return false;
-    }
-    o.command = positional[0];
-    o.type = positional[1];
-    if (o.command != "dump" && o.command != "eval") {
-        error = "unknown command \"" + o.command + "\" (dump or eval)";
-        return false;
-    }
-    return true;
-}
-
-namespace {
 
 // Owns the block and the flowsheet state for one run; tears them down before the library
 // goes, since their code lives in it.
@@ -156,21 +35,34 @@ struct Session {
 
 constexpr int kMaxSettingRounds = 8;
 
-}  // namespace
 
-int runHost(const HostOptions& o, std::string& out, std::string& error) {
+int run(const HostOptions& o, std::string& out, std::string& error) {
     Session session;
     eqx::Flowsheet& fs = eqx::Flowsheet::current();
     fs.reset();
     if (!session.library.open(o.library.empty() ? defaultLibraryPath() : o.library, error)) return ExitLoad;
-    if (o.haveComponents) fs.setComponents(o.components);
+    if (o.haveComponents) {
+        if (!checkComponentNames(o.components, error)) {
+            error = "--components: " + error;
+            return ExitSetting;
+        }
+        fs.setComponents(o.components);
+    }
+    for (const auto& [name, items] : o.componentOptions) {
+        ZQ_SetValue set = ZQ_StrSetValue(nullptr);
+        for (const std::string& item : items) set.addText(item);
+        fs.setComponentOption(name, SUValue(set));
+    }
     for (const auto& [name, type] : o.structures) {
         ZQ_Container* s = session.library.create(type, error);
-        if (!s) return ExitLoad;
+        if (!s) {
+            error += " (--structure " + name + "=" + type + ")";
+            return ExitLoad;
+        }
         session.structures.push_back(s);
         auto* st = dynamic_cast<ZQ_ModelType*>(s);
         if (!st || s->memberKind() != ZQ_MemberKind::Structure) {
-            error = "type " + type + " is not a structure (--structure " + name + ")";
+            error = "type " + type + " is not a structure (--structure " + name + "=" + type + ")";
             return ExitLoad;
         }
         fs.registerStructure(name, st);
@@ -219,23 +111,35 @@ int runHost(const HostOptions& o, std::string& out, std::string& error) {
         if (applySetting(session.block, s, error) < 0) return ExitSetting;
     }
 
+    // A failed build still shows what was built: its dump, whatever the command.
     Json doc;
-    if (o.command == "dump") {
+    if (o.command == "dump" || built < 0) {
         doc = dumpDocument(o.type, build);
-        out = o.json ? doc.dump() + "\n" : dumpText(doc);
-    } else {
+        out = o.json ? jsonText(doc) + "\n" : dumpText(doc);
         if (built < 0) {
             error = "build failed: " + buildFailure(fs, built);
             return ExitBuild;
         }
-        if (int r = evalDocument(build, doc, error); r < 0) return ExitEval;
-        out = o.json ? doc.dump() + "\n" : evalText(doc);
+        return ExitOk;
     }
-    if (built < 0) {
-        error = "build failed: " + buildFailure(fs, built);
-        return ExitBuild;
-    }
+    if (int r = evalDocument(build, doc, error); r < 0) return ExitEval;
+    out = o.json ? jsonText(doc) + "\n" : evalText(doc);
     return ExitOk;
+}
+
+}  // namespace
+
+int runHost(const HostOptions& o, std::string& out, std::string& error) {
+    // A report that cannot be made is an error of its own, never a partial report.
+    try {
+        return run(o, out, error);
+    } catch (const ReportError& e) {
+        error = e.what();
+    } catch (const std::bad_alloc&) {
+        error = "out of memory while making the report";
+    }
+    out.clear();
+    return ExitOutput;
 }
 
 }  // namespace eqxhost

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "eqxcore/library_file.h"
 #include "eqxcore/model.h"
 #include "eqxcore/value.h"
 
@@ -15,6 +16,11 @@ ModelLibrary::~ModelLibrary() { close(); }
 
 bool ModelLibrary::open(const std::string& path, std::string& error) {
     close();
+    std::string why;
+    if (!eqx::checkLibraryFile(path, why)) {
+        error = "cannot load model library " + why;
+        return false;
+    }
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char* why = dlerror();
@@ -38,6 +44,10 @@ void* ModelLibrary::symbol(const std::string& name) const {
 
 namespace {
 using Factory = ZQ_Container* (*)();
+
+// The compatibility data are two 32-bit integers, {6, 0} for this host; a symbol the
+// platform says is shorter is not read past its end.
+constexpr long long kCompatibilitySize = 2 * sizeof(std::int32_t);
 
 bool compatible(const void* data) {
     std::int32_t v[2];
@@ -70,6 +80,12 @@ ZQ_Container* ModelLibrary::create(const std::string& type, std::string& error) 
     }
     if (!compat) {
         error = "type " + type + " has no compatibility data (_Compatibility" + type + ") in " + m_path;
+        return nullptr;
+    }
+    if (const long long size = eqx::exportedSymbolSize(compat); size >= 0 && size < kCompatibilitySize) {
+        error = "type " + type + " in " + m_path + " has compatibility data of " + std::to_string(size) +
+                " bytes (_Compatibility" + (unprefixed ? std::string() : type) + "), not " +
+                std::to_string(kCompatibilitySize);
         return nullptr;
     }
     if (!compatible(compat)) {

@@ -1,28 +1,48 @@
 // eqxhost: loads a model library, builds one block from the command line and reports it.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "eqxhost/driver.h"
+#include "eqxhost/text.h"
+
+namespace {
+
+// One line on stderr, whatever the message holds.
+void fail(const std::string& message) {
+    const std::string line = "eqxhost: " + eqxhost::oneLine(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+// A report that does not reach its reader is no report: every write and the final flush are
+// checked.
+bool write(const std::string& text) {
+    errno = 0;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
+                    !std::ferror(stdout);
+    if (!ok) fail(std::string("cannot write the report: ") + (errno ? std::strerror(errno) : "write error"));
+    return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (const auto& a : args)
-        if (a == "--help" || a == "-h") {
-            std::fputs(eqxhost::usage().c_str(), stdout);
-            return 0;
-        }
+    const std::vector<std::string> args(argv + 1, argv + argc);
     eqxhost::HostOptions options;
     std::string error;
-    if (!eqxhost::parseArguments(args, options, error)) {
-        std::fprintf(stderr, "eqxhost: %s\n", error.c_str());
-        return eqxhost::ExitUsage;
+    switch (eqxhost::parseArguments(args, options, error)) {
+        case eqxhost::Parsed::Help: return write(eqxhost::usage()) ? eqxhost::ExitOk : eqxhost::ExitOutput;
+        case eqxhost::Parsed::Error: fail(error); return eqxhost::ExitUsage;
+        case eqxhost::Parsed::Run: break;
     }
     std::string out;
     const int rc = eqxhost::runHost(options, out, error);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
-    if (rc != 0) std::fprintf(stderr, "eqxhost: %s\n", error.c_str());
+    // The report comes first (a failed build still reports its dump), then the error line.
+    if (!out.empty() && !write(out)) return eqxhost::ExitOutput;
+    if (rc != 0) fail(error);
     return rc;
 }

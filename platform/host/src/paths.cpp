@@ -1,12 +1,12 @@
 #include "eqxhost/paths.h"
 
-#include <cstdlib>
+#include <climits>
+#include <cstdint>
 
 #include "eqxcore/flowsheet.h"
 
 namespace eqxhost {
 
-namespace {
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
@@ -14,8 +14,39 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-const char* kindWord(ZQ_MemberKind k) { return memberKindName(k); }
+namespace {
+
+// "a variable", "an option", "an array".
+std::string aKind(ZQ_MemberKind k) {
+    const std::string word = memberKindName(k);
+    return (std::string("aeiou").find(word[0]) != std::string::npos ? "an " : "a ") + word;
+}
 }  // namespace
+
+std::vector<std::string> splitItems(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t b = 0;
+    while (true) {
+        const auto e = text.find(',', b);
+        std::string item = trim(text.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        if (!item.empty()) out.push_back(item);
+        if (e == std::string::npos) break;
+        b = e + 1;
+    }
+    return out;
+}
+
+bool checkComponentNames(const std::vector<std::string>& names, std::string& error) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            if (eqx::iequals(names[k], names[i])) {
+                error = names[k] == names[i] ? "component " + names[i] + " is named twice"
+                                             : "components " + names[k] + " and " + names[i] +
+                                                   " differ only in letter case; names are matched ignoring it";
+                return false;
+            }
+    return true;
+}
 
 std::string joinList(const std::vector<std::string>& items) {
     std::string s;
@@ -115,7 +146,15 @@ ZQ_Containable* resolvePath(ZQ_Container* root, const std::string& text, std::st
     }
     ZQ_Container* cur = root;
     ZQ_Containable* m = nullptr;
-    for (std::size_t k = 0; k < path.segments.size(); ++k) {
+    std::size_t first = 0;
+    // "RS1.RXNSET" names a member of the global structure RS1 when the block has no RS1.
+    if (path.segments.size() > 1 && !path.segments[0].hasKey && !root->FindMember(path.segments[0].name.c_str())) {
+        if (ZQ_ModelType* s = eqx::Flowsheet::current().structure(path.segments[0].name)) {
+            cur = s;
+            first = 1;
+        }
+    }
+    for (std::size_t k = first; k < path.segments.size(); ++k) {
         const PathSegment& seg = path.segments[k];
         ZQ_Containable* raw = cur->FindMember(seg.name.c_str());
         if (!raw) {
@@ -144,7 +183,7 @@ ZQ_Containable* resolvePath(ZQ_Container* root, const std::string& text, std::st
         if (k + 1 < path.segments.size()) {
             cur = dynamic_cast<ZQ_Container*>(m);
             if (!cur) {
-                error = "\"" + seg.name + "\" is a " + kindWord(m->memberKind()) + ", not a model or port (path \"" + text + "\")";
+                error = "\"" + seg.name + "\" is " + aKind(m->memberKind()) + ", not a model or port (path \"" + text + "\")";
                 return nullptr;
             }
         }
@@ -161,13 +200,46 @@ ZQ_Containable* resolvePath(ZQ_Container* root, const std::string& text, std::st
     return m;
 }
 
+namespace {
+
+// Why a text does not read as the kind of the member it is for.
+std::string unreadable(const ZQ_VarParamProp* target) {
+    switch (target->valueKind()) {
+        case ZQ_VK_REAL: return "not a finite decimal number";
+        case ZQ_VK_INTEGER: return "not a whole number from -2147483648 to 2147483647";
+        case ZQ_VK_SPEC: return "not Free, Fixed, Initial, RateInitial or 1, 2, 4, 8";
+        case ZQ_VK_LOGICAL: return "not true, false, yes, no, 1 or 0";
+        default: return "not readable as its kind";
+    }
+}
+
+// A set from its comma-separated text; false with a message when an item does not fit.
+bool readSet(const Setting& s, const ZQ_Set& set, ZQ_SetValue& items, std::string& error) {
+    items = ZQ_SetValue(ZQ_VK_SET | set.elementKind());
+    for (const std::string& item : splitItems(s.value)) {
+        if (set.elementKind() != ZQ_VK_INTEGER) {
+            items.addText(item);
+            continue;
+        }
+        std::int64_t n = 0;
+        if (!eqx::parseInteger(item, n) || n < INT32_MIN || n > INT32_MAX) {
+            error = "set " + s.name + " takes whole numbers from -2147483648 to 2147483647; \"" + item + "\" is not one";
+            return false;
+        }
+        items.addInteger(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
     if (s.kind == Setting::Global) {
         eqx::Flowsheet& fs = eqx::Flowsheet::current();
         // Kept by the flowsheet and applied when a model first links the global.
         fs.presetGlobal(s.name, SUValue(s.value));
         if (ZQ_VarParam* g = fs.findGlobal(s.name); g && g->AssignUser(SUValue(s.value)) < 0) {
-            error = "value \"" + s.value + "\" does not fit global " + s.name;
+            error = "value \"" + s.value + "\" does not fit global " + s.name + " (" + unreadable(g) + ")";
             return -1;
         }
         return 0;
@@ -177,7 +249,7 @@ int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
     if (s.kind == Setting::Fix) {
         auto* var = dynamic_cast<ZQ_Variable*>(m);
         if (!var) {
-            error = "--fix " + s.name + ": a " + kindWord(m->memberKind()) + ", not a variable";
+            error = "--fix " + s.name + ": " + aKind(m->memberKind()) + ", not a variable";
             return -1;
         }
         if (var->SPEC()->AssignUser(SUValue(ZQ_SPEC_FIXED)) < 0) {
@@ -188,7 +260,7 @@ int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
     }
     auto* target = dynamic_cast<ZQ_VarParamProp*>(m);
     if (!target || dynamic_cast<ZQ_Container*>(m) || dynamic_cast<ZQ_ArrayBase*>(m)) {
-        error = s.name + " is a " + std::string(kindWord(m->memberKind())) + " and takes no value";
+        error = s.name + " is " + aKind(m->memberKind()) + " and takes no value";
         return -1;
     }
     const bool isVariable = dynamic_cast<ZQ_Variable*>(m) != nullptr;
@@ -205,32 +277,29 @@ int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
     }
     SUValue v(s.value);
     if (auto* set = dynamic_cast<ZQ_Set*>(m)) {
-        // A set is given as a comma-separated list.
-        ZQ_SetValue items(ZQ_VK_SET | set->elementKind());
-        std::size_t b = 0;
-        while (b <= s.value.size() && !s.value.empty()) {
-            const auto e = s.value.find(',', b);
-            const std::string item = trim(s.value.substr(b, e == std::string::npos ? std::string::npos : e - b));
-            if (!item.empty() && set->elementKind() == ZQ_VK_INTEGER) {
-                char* end = nullptr;
-                const long long n = std::strtoll(item.c_str(), &end, 10);
-                if (!end || *end) {
-                    error = "set " + s.name + " takes integers; \"" + item + "\" is not one";
-                    return -1;
-                }
-                items.addInteger(n);
-            } else if (!item.empty()) {
-                items.addText(item);
+        // Its model fills a hidden index set from its options in every assignment pass: a
+        // value set here would be overwritten while the arrays it sizes followed the model.
+        if (set->isHiddenIndexSet()) {
+            error = s.name + " is a hidden index set that its model fills from its options; it cannot be set";
+            return -1;
+        }
+        ZQ_SetValue items;
+        if (!readSet(s, *set, items, error)) return -1;
+        // The component list of a model: the model's own from now on, which its arrays follow.
+        if (auto* list = dynamic_cast<ZQ_COMPONENTLISTNAME*>(set)) {
+            if (!checkComponentNames(items.items(), error)) {
+                error = s.name + ": " + error;
+                return -1;
             }
-            if (e == std::string::npos) break;
-            b = e + 1;
+            list->setOwnList(items);
+            return 0;
         }
         v = SUValue(items);
     }
     const int r = target->AssignUser(v);
     if (r < 0) {
         error = "cannot set " + s.name + " to \"" + s.value + "\" (" +
-                (r == -2 ? std::string("not a valid value") : std::string("not readable as its kind")) + ")";
+                (r == -2 ? std::string("not a valid value") : unreadable(target)) + ")";
         return -1;
     }
     return 0;

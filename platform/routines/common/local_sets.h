@@ -24,10 +24,26 @@ struct ParameterSet {
 // The most recent sets; older ones are forgotten, and their numbers then fail.
 constexpr std::size_t kKeptSets = 64;
 
-inline std::vector<ParameterSet>& sets() {
-    static std::vector<ParameterSet> s;
-    return s;
+// The sets and the next number; a new build starts both afresh, so that numbers (which
+// models hold as variable values) come out the same in every build of a process.
+struct Registry {
+    unsigned long long build = 0;
+    long long nextId = 1;
+    std::vector<ParameterSet> sets;
+};
+
+inline Registry& registry() {
+    static Registry r;
+    const unsigned long long now = eqx::Flowsheet::current().buildGeneration();
+    if (r.build != now) {
+        r.build = now;
+        r.nextId = 1;
+        r.sets.clear();
+    }
+    return r;
 }
+
+inline std::vector<ParameterSet>& sets() { return registry().sets; }
 
 inline const ParameterSet* findSet(double id) {
     for (const ParameterSet& s : sets())
@@ -56,9 +72,9 @@ inline ParameterSet fitSet(const Components& comps, double t, const double* x) {
 
 // Keeps the set under a new number and returns the number.
 inline double addSet(ParameterSet s) {
-    static long long nextId = 1;
-    s.id = nextId++;
-    auto& all = sets();
+    Registry& r = registry();
+    s.id = r.nextId++;
+    auto& all = r.sets;
     if (all.size() >= kKeptSets) all.erase(all.begin());
     all.push_back(std::move(s));
     return static_cast<double>(all.back().id);

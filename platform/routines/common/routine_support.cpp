@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "eqxcore/routine_loader.h"
 #include "eqxcore/value.h"
 
 namespace routines {
@@ -68,14 +69,22 @@ const eqx::ComponentData* builtinComponent(const char* name) {
 
 bool Components::load(long long n) {
     m_n = 0;
+    if (n > kMaxComponents) {
+        eqx::routines::reportFailureCause(std::to_string(n) + " components; the stand-in routine libraries take at most " +
+                                          std::to_string(kMaxComponents));
+        return false;
+    }
     const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
-    if (!list || n < 0 || n > kMaxComponents || list->SetSize() != n) return false;
+    if (!list || n < 0 || list->SetSize() != n) return false;
     const eqx::Flowsheet& fs = eqx::Flowsheet::current();
     for (long long i = 0; i < n; ++i) {
         const std::string& name = list->item(static_cast<int>(i));
         const eqx::ComponentData* d = fs.componentData(name);
         if (!d) d = builtinComponent(name.c_str());
-        if (!d) return false;
+        if (!d) {
+            eqx::routines::reportFailureCause("no data for component " + name);
+            return false;
+        }
         m_data[i] = d;
     }
     m_n = n;

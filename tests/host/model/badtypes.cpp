@@ -17,3 +17,7 @@ EQX_EXPORT_C const int _CompatibilityNOFACTORY[2] = {6, 0};
 
 EQX_EXPORT_C const int _CompatibilityNULLBLOCK[2] = {6, 0};
 EQX_EXPORT_C ZQ_Container* NULLBLOCKFactory() { return nullptr; }
+
+// Compatibility data shorter than the two integers a host reads.
+EQX_EXPORT_C const int _CompatibilitySHORTTYPE[1] = {6};
+EQX_EXPORT_C ZQ_Container* SHORTTYPEFactory() { return nullptr; }

@@ -78,6 +78,11 @@ public:
     void setComponentData(const std::string& name, const ComponentData& d);
     const ComponentData* componentData(const std::string& name) const;
 
+    // Counts the builds run in this process. Routine libraries that keep state between calls
+    // start afresh when it changes, so that every build computes the same as the first.
+    unsigned long long buildGeneration() const { return m_buildGeneration; }
+    void beginBuild() { ++m_buildGeneration; }
+
     // The component list that the innermost BeginPropertiesCall made current (null outside).
     const ZQ_SetValue* currentPropertiesList() const;
     void pushPropertiesList(const ZQ_SetValue* s);
@@ -95,6 +100,7 @@ private:
     std::vector<AssignmentRecord> m_assignments;
     std::map<std::string, ComponentData> m_componentData;
     std::vector<const ZQ_SetValue*> m_propertiesStack;
+    unsigned long long m_buildGeneration = 0;
 };
 
 // One instance of the built tree.

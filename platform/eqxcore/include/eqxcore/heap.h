@@ -22,6 +22,8 @@ struct HeapStats {
 EQX_API HeapStats heapStats();
 // Makes the n-th allocation from now (1 = the next one) return null; 0 switches it off.
 EQX_API void failNthAllocation(std::int64_t n);
+// True while the allocation that failNthAllocation picked is still to come.
+EQX_API bool allocationFailurePending();
 
 // Class-level operator new/delete that route through the framework heap. Heap objects are
 // then freed by their virtual destructor on either side of a library boundary.

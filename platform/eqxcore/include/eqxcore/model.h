@@ -2,7 +2,9 @@
 // Containers, models and structures: registration, the four passes, equation counting and
 // emission into the per-instance equation store.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -266,6 +268,8 @@ public:
     ZQ_MemberKind memberKind() const override { return ZQ_MemberKind::Array; }
     const char* TypeName() const override { return "ZQ_ARRAY"; }
     int dimensions() const { return m_set2 ? 2 : 1; }
+    // The set bound to index i (0 first), or null.
+    ZQ_Set* indexSet(int i) const { return i == 0 ? m_set1 : i == 1 ? m_set2 : nullptr; }
     ZQ_Containable* findKey(const std::string& key);
     bool inSets(const std::string& key) const;
 
@@ -303,19 +307,40 @@ T* makeElement() {
 }  // namespace eqx
 
 namespace eqx {
+// A text worked out once, on first success. `make` answers it, or false when the framework
+// heap refused what it needed: a refusal gives "" now and is asked again next time. Each
+// lambda type has its own text.
+template <class F>
+const char* textOnce(F make) {
+    // Lives, like the code that made it, until its library is unloaded.
+    struct Once {
+        std::mutex lock;
+        std::atomic<bool> ready{false};
+        std::string text;
+    };
+    static Once once;
+    if (once.ready.load(std::memory_order_acquire)) return once.text.c_str();
+    std::lock_guard<std::mutex> guard(once.lock);
+    if (!once.ready.load(std::memory_order_relaxed)) {
+        if (!make(once.text)) return "";
+        once.ready.store(true, std::memory_order_release);
+    }
+    return once.text.c_str();
+}
+
 // The type name of an array's elements, from one probe object built without registration.
 template <class T>
 const char* elementTypeName() {
-    static const std::string name = [] {
+    return textOnce([](std::string& name) {
         T* probe = nullptr;
         if constexpr (std::is_constructible_v<T, bool, ZQ_Container*>) probe = new T(false, nullptr);
         else if constexpr (std::is_constructible_v<T, bool>) probe = new T(false);
         else probe = new T();
-        std::string n = probe ? probe->TypeName() : "";
+        if (!probe) return false;
+        name = probe->TypeName();
         delete probe;
-        return n;
-    }();
-    return name.c_str();
+        return true;
+    });
 }
 }  // namespace eqx
 
@@ -402,12 +427,13 @@ class ZQ_GLOBALSTRUCTUREREFNAME : public ZQ_GlobalStructureRefBase {
 public:
     ZQ_ModelType* CreateStructure() override { return new T(true, nullptr); }
     bool IsStructureOfType(ZQ_Container* c) override {
-        static const std::string d = [] {
+        const char* d = eqx::textOnce([](std::string& text) {
             T* probe = new T(false, nullptr);
-            std::string text = probe ? probe->ZQ_DefaultDESCRIPTION() : "";
+            if (!probe) return false;
+            text = probe->ZQ_DefaultDESCRIPTION();
             delete probe;
-            return text;
-        }();
-        return c != nullptr && c->ContainerDerivesFrom(d.c_str());
+            return true;
+        });
+        return c != nullptr && *d && c->ContainerDerivesFrom(d);
     }
 };

@@ -332,9 +332,13 @@ public:
     SUValue fv() const { return SUValue(contents()); }
     ZQ_MemberKind memberKind() const override { return ZQ_MemberKind::Set; }
     int elementKind() const { return m_elementKind; }
+    // A hidden index set: its model fills it in every assignment pass (InitialiseInternalIndexSet).
+    bool isHiddenIndexSet() const { return m_hidden; }
+    void markHiddenIndexSet() { m_hidden = true; }
 
 private:
     int m_elementKind;
+    bool m_hidden = false;
 };
 
 class EQX_API ZQ_STRINGSET : public ZQ_Set {

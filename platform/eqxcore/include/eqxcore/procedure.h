@@ -137,6 +137,10 @@ public:
     // The derivative cache: inputs x outputs doubles, zero-filled when created. Null when the
     // heap cannot supply it.
     double* EnsureDerivativeCache();
+    // Negative (kNoStorage) while the derivatives of the last derivative call could not be
+    // stored: the cache then holds none of that call's values, so no Jacobian may be read
+    // from it. The next derivative call that stores its derivatives clears it.
+    int derivativeStatus() const { return m_derivativeStatus; }
 
     // ---- status codes of the framework's checks ----
     static constexpr int kRoutineFailed = -1;
@@ -145,6 +149,7 @@ public:
     static constexpr int kLevelUnsupported = -4;
     static constexpr int kNonFiniteOutput = -5;
     static constexpr int kNoStorage = -6;
+    static constexpr int kLibraryUnloadable = -8;
 
     // ---- test switches (process-wide) ----
     static void SetTestSwitches(bool presetOutputs, bool postsetInputs, bool alwaysCall);
@@ -174,6 +179,7 @@ public:
 protected:
     // Size of the input part of the work array, in words (set by finalisation).
     std::int32_t m_nInputWords = 0;
+    int m_derivativeStatus = 0;
 
 private:
     static constexpr int kNoCall = -1000;  // matches no call type, not even -1

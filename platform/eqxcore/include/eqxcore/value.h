@@ -185,4 +185,9 @@ EQX_API bool iequals(const char* a, const char* b);
 EQX_API bool iequals(const std::string& a, const std::string& b);
 EQX_API int icompare(const char* a, const char* b);
 EQX_API std::string formatReal(double x);  // shortest round-trip text
+// Strict readings of a number typed by a user: the whole text, decimal only, no blanks. A real
+// must be finite (no nan, inf or hexadecimal form, nothing that overflows); an integer must
+// fit in 64 bits.
+EQX_API bool parseReal(const std::string& text, double& out);
+EQX_API bool parseInteger(const std::string& text, std::int64_t& out);
 }  // namespace eqx

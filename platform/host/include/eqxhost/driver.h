@@ -2,6 +2,7 @@
 // The command line of eqxhost and the run it describes.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eqxhost/paths.h"
@@ -15,6 +16,8 @@ struct HostOptions {
     bool json = false;
     bool haveComponents = false;
     std::vector<std::string> components;
+    // (name, items) of component-list options, in command-line order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> componentOptions;
     std::vector<Setting> settings;  // in command-line order
     std::vector<std::pair<std::string, std::string>> structures;  // (name, type) of global structures
     std::vector<std::pair<std::string, std::string>> connections;  // (port, connection name or "")
@@ -28,15 +31,17 @@ enum HostExit : int {
     ExitSetting = 4,   // a path that does not exist, a value that does not fit
     ExitBuild = 5,     // a pass failed
     ExitEval = 6,      // evaluation failed
+    ExitOutput = 7,    // the report could not be made or written
 };
 
 std::string usage();
 
-// Reads the arguments after the program name; false with a one-line message.
-bool parseArguments(const std::vector<std::string>& args, HostOptions& out, std::string& error);
+// Reads the arguments after the program name.
+enum class Parsed { Run, Help, Error };
+Parsed parseArguments(const std::vector<std::string>& args, HostOptions& out, std::string& error);
 
 // Loads, creates, sets, builds and reports. The report goes to `out`; a failure returns its
-// exit code with a one-line message in `error` (a failed build still reports).
+// exit code with a message in `error` (a failed build still reports its dump).
 int runHost(const HostOptions& options, std::string& out, std::string& error);
 
 }  // namespace eqxhost

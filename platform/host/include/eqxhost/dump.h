@@ -1,27 +1,45 @@
 #pragma once
 // The host's reports of a built flowsheet: the instance dump and the evaluation report, each
 // built once as a JSON document and printed either as JSON or as readable text.
+//
+// Numbers that are not finite are kept as numbers in the document; when it is written as
+// JSON they become the strings "nan", "inf" and "-inf" (JSON has no number for them), and the
+// text form prints them as nan, inf and -inf.
 
+#include <stdexcept>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "eqxcore/evaluator.h"
 #include "eqxcore/flowsheet.h"
-#include "eqxhost/json.h"
 
 namespace eqxhost {
 
-// {"type", "components", "instances": [...], "messages"}.
+using Json = nlohmann::ordered_json;
+
+// A report that cannot be made (the framework heap refused what naming a member needed).
+struct ReportError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// {"type", "components", "instances": [...], "messages", "system": {"equations", "unknowns"}}.
+// Throws ReportError.
 Json dumpDocument(const std::string& type, const eqx::Build& build);
 // One instance: {"path", "type", "description", "group_base", "members", "equations",
 // "conditions", "counts"}.
 Json instanceJson(const eqx::Instance& in);
-// One registered member.
+// One registered member: {"name", "kind", "type", "description", what its kind holds,
+// "direction"}; arrays hold "elements", "index_sets" and "element_values".
 Json memberJson(const ZQ_Container::Registration& r);
 
-// {"residuals": [{"path", "name", "value"}], "jacobian_check": {"max_rel_error", "worst"},
-// "routine_calls"}. Returns 0, or negative with a message when evaluation failed.
+// {"residuals": [{"path", "name", "value"}], "jacobian_check": {"max_rel_error", "worst",
+// "compared"}, "routine_calls"}. Returns 0, or negative with a message when evaluation failed.
 int evalDocument(const eqx::Build& build, Json& doc, std::string& error);
 
+// The document as one line of JSON text that strict readers accept: non-finite numbers as
+// the strings above, bytes that are not UTF-8 as "\xNN".
+std::string jsonText(const Json& doc);
 std::string dumpText(const Json& dump);
 std::string evalText(const Json& eval);
 

@@ -23,8 +23,9 @@ struct MemberPath {
 // Splits a path; false with a message when it is malformed.
 bool parsePath(const std::string& text, MemberPath& out, std::string& error);
 
-// Finds the member a path names below `root`, following external and global links.
-// Null with a message naming the first segment that is missing.
+// Finds the member a path names below `root`, following external and global links. A path
+// whose first segment is no member of `root` but names a global structure ("RS1.RXNSET")
+// continues in that structure. Null with a message naming the first segment that is missing.
 ZQ_Containable* resolvePath(ZQ_Container* root, const std::string& text, std::string& error);
 
 // What the command line sets.
@@ -35,10 +36,22 @@ struct Setting {
 };
 
 // Applies one setting as a host (user) value to the member it names, which must exist.
-// Returns 0, or negative with a message (wrong kind, value outside the valid list, unreadable).
+// A set takes a comma-separated list; a component list becomes the model's own. Returns 0,
+// or negative with a message (wrong kind, value outside the valid list, unreadable, a hidden
+// index set).
 int applySetting(ZQ_Container* root, const Setting& s, std::string& error);
 
 // The text of a value set as seen by the valid-list check: "a, b, c".
 std::string joinList(const std::vector<std::string>& items);
+
+// The text without the blanks and tabs around it.
+std::string trim(const std::string& text);
+
+// The items of a comma-separated list, blanks around each removed, empty items left out.
+std::vector<std::string> splitItems(const std::string& text);
+
+// A component list names each component once, ignoring letter case (array elements are
+// found ignoring it); false with a message naming both spellings otherwise.
+bool checkComponentNames(const std::vector<std::string>& names, std::string& error);
 
 }  // namespace eqxhost

@@ -1,0 +1,16 @@
+#pragma once
+// Text that the host writes out: error lines that stay on one line whatever the input held,
+// and strings that strict JSON readers accept.
+
+#include <string>
+
+namespace eqxhost {
+
+// Bytes that do not form valid UTF-8 become "\xNN"; valid text is returned unchanged.
+std::string escapeInvalidUtf8(const std::string& text);
+
+// One line: line breaks, tabs and other control characters become "\n", "\t", "\xNN", and
+// bytes that are not valid UTF-8 "\xNN".
+std::string oneLine(const std::string& text);
+
+}  // namespace eqxhost

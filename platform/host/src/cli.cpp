@@ -1,0 +1,164 @@
+// The command line: one subcommand per command, each with its own options. Parsing and
+// validation are CLI11's; the result is a HostOptions.
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <map>
+
+#include "eqxhost/driver.h"
+
+namespace eqxhost {
+
+std::string usage() {
+    return "usage: eqxhost dump|eval TYPE [--library PATH] [--components A,B,...] [--option NAME=VALUE]...\n"
+           "               [--value NAME=VALUE]... [--fix NAME]... [--global NAME=VALUE]...\n"
+           "               [--component-option NAME=TEXT[,TEXT...]]...\n"
+           "               [--connect PORT | --connect MULTIPORT=NAME]...\n"
+           "               [--structure NAME=TYPE]... [--json]\n"
+           "NAME is a member path such as T, Z(WATER), PVAP(1).T or MC(A)@SPEC; a path may start with\n"
+           "the name of a --structure instance (RS1.RXNSET).\n";
+}
+
+namespace {
+
+// NAME=VALUE, blanks around either side dropped; false when there is no '=' or no name.
+bool splitPair(const std::string& text, std::string& name, std::string& value) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos) return false;
+    name = trim(text.substr(0, eq));
+    value = trim(text.substr(eq + 1));
+    return !name.empty();
+}
+
+// Validators: each says what its option needs, quoting what it got.
+CLI::Validator pairOf(const std::string& form, bool pathName, bool valueRequired) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            std::string name, value, why;
+            if (!splitPair(text, name, value) || (valueRequired && value.empty()))
+                return "needs " + form + ", got \"" + text + "\"";
+            MemberPath p;
+            if (pathName && !parsePath(name, p, why)) return why;
+            return {};
+        },
+        "");
+}
+
+CLI::Validator memberPath() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            MemberPath p;
+            std::string why;
+            return parsePath(trim(text), p, why) ? std::string() : why;
+        },
+        "");
+}
+
+CLI::Validator portOrConnection() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto eq = text.find('=');
+            const bool ok = eq == std::string::npos ? !trim(text).empty()
+                                                    : !trim(text.substr(0, eq)).empty() && !trim(text.substr(eq + 1)).empty();
+            return ok ? std::string() : "needs PORT or MULTIPORT=NAME, got \"" + text + "\"";
+        },
+        "");
+}
+
+CLI::Validator nonEmpty(const std::string& what) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            return trim(text).empty() ? "needs " + what + ", got \"" + text + "\"" : std::string();
+        },
+        "");
+}
+
+// The options that every command building a block takes. Repeated options collect their
+// values; the settings keep their command-line order (see collect()).
+void addBuildOptions(CLI::App& app, HostOptions& o) {
+    app.add_option("TYPE", o.type, "exported model type")->required();
+    app.add_option("--library", o.library, "model library")
+        ->check(nonEmpty("a PATH"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--components", o.components, "component list")->delimiter(',')->type_name("A,B,...");
+    const auto repeated = [&](const char* flag, const char* form, CLI::Validator check) {
+        app.add_option(flag)->check(std::move(check))->type_name(form)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    repeated("--component-option", "NAME=TEXT[,TEXT...]", pairOf("NAME=TEXT[,TEXT...]", false, false));
+    repeated("--option", "NAME=VALUE", pairOf("NAME=VALUE", true, false));
+    repeated("--value", "NAME=VALUE", pairOf("NAME=VALUE", true, false));
+    repeated("--fix", "NAME", memberPath());
+    repeated("--global", "NAME=VALUE", pairOf("NAME=VALUE", false, false));
+    repeated("--connect", "PORT[=NAME]", portOrConnection());
+    repeated("--structure", "NAME=TYPE", pairOf("NAME=TYPE", false, true));
+    app.add_flag("--json", o.json, "JSON output");
+}
+
+// Settings, connections, structures and component options in the order they were given.
+void collect(const CLI::App& app, HostOptions& o) {
+    std::map<const CLI::Option*, std::size_t> taken;
+    for (const CLI::Option* opt : app.parse_order()) {
+        const std::string flag = opt->get_name();
+        const std::size_t k = taken[opt]++;
+        if (k >= opt->results().size()) continue;
+        const std::string arg = opt->results()[k];
+        std::string name, value;
+        if (flag == "--fix") {
+            o.settings.push_back({Setting::Fix, trim(arg), ""});
+        } else if (flag == "--option" || flag == "--value" || flag == "--global") {
+            splitPair(arg, name, value);
+            const auto kind = flag == "--option" ? Setting::Option : flag == "--value" ? Setting::Value : Setting::Global;
+            o.settings.push_back({kind, name, value});
+        } else if (flag == "--structure") {
+            splitPair(arg, name, value);
+            o.structures.emplace_back(name, value);
+        } else if (flag == "--component-option") {
+            splitPair(arg, name, value);
+            o.componentOptions.emplace_back(name, splitItems(value));
+        } else if (flag == "--connect") {
+            const auto eq = arg.find('=');
+            o.connections.emplace_back(trim(arg.substr(0, eq)), eq == std::string::npos ? "" : trim(arg.substr(eq + 1)));
+        }
+    }
+    for (std::string& c : o.components) c = trim(c);
+    std::erase(o.components, std::string());
+}
+
+}  // namespace
+
+Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
+    o = HostOptions();
+    CLI::App app("eqxhost", "eqxhost");
+    app.require_subcommand(1);
+    app.set_help_flag("-h,--help");
+    for (const char* command : {"dump", "eval"}) {
+        CLI::App* sub = app.add_subcommand(command);
+        sub->set_help_flag("-h,--help");
+        addBuildOptions(*sub, o);
+    }
+    // CLI11 reads the arguments from the back.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return Parsed::Help;
+    } catch (const CLI::ParseError& e) {
+        if (app.get_subcommands().empty()) {
+            // No command was recognised: say which word was taken for one.
+            const auto word = std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.empty() || a[0] != '-'; });
+            error = word != args.end() ? "unknown command \"" + *word + "\" (dump or eval)"
+                                       : "missing command (dump or eval)";
+        } else {
+            error = e.what();
+        }
+        return Parsed::Error;
+    }
+    const CLI::App* sub = app.get_subcommands().front();
+    o.command = sub->get_name();
+    o.haveComponents = sub->count("--components") > 0;
+    collect(*sub, o);
+    return Parsed::Run;
+}
+
+}  // namespace eqxhost
