@@ -325,6 +325,9 @@ Json writable(const Json& v) {
     switch (v.type()) {
         case Json::value_t::number_float: {
             const double x = v.get<double>();
+            // Whole numbers keep the integer spelling the document has always used (25, not 25.0).
+            if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 1e15 && !(x == 0 && std::signbit(x)))
+                return static_cast<long long>(x);
             if (std::isfinite(x)) return v;
             return std::isnan(x) ? "nan" : x > 0 ? "inf" : "-inf";
         }
