@@ -17,3 +17,16 @@ add_custom_command(
 target_sources(vessmod PRIVATE
   ${script_records_dir}/script_record_lines.inc ${script_records_dir}/script_record_entries.inc)
 target_include_directories(vessmod PRIVATE ${VESSMOD_GENERATED_DIR})
+
+# The payloads of the Windows library's resources. Native builds make them too, so the tests
+# check their bytes; only the Windows library carries them.
+set(VESSMOD_PAYLOAD_DIR ${VESSMOD_GENERATED_DIR}/resources)
+set(VESSMOD_PAYLOADS
+  ${VESSMOD_PAYLOAD_DIR}/manifest.xml ${VESSMOD_PAYLOAD_DIR}/stylesheet.xml ${VESSMOD_PAYLOAD_DIR}/vessmod.hpk)
+add_custom_command(
+  OUTPUT ${VESSMOD_PAYLOADS}
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/resources/make_payloads.py ${VESSMOD_PAYLOAD_DIR}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/resources/make_payloads.py
+  COMMENT "Generating the resource payloads"
+  VERBATIM)
+add_custom_target(vessmod_payloads ALL DEPENDS ${VESSMOD_PAYLOADS})
