@@ -30,3 +30,15 @@ add_custom_command(
   COMMENT "Generating the resource payloads"
   VERBATIM)
 add_custom_target(vessmod_payloads ALL DEPENDS ${VESSMOD_PAYLOADS})
+
+if(WIN32)
+  # The Windows library carries the resources, and its file names carry no "lib".
+  enable_language(RC)
+  target_sources(vessmod PRIVATE ${CMAKE_CURRENT_LIST_DIR}/resources/vessmod.rc)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/resources/vessmod.rc PROPERTIES
+    OBJECT_DEPENDS "${VESSMOD_PAYLOADS}" INCLUDE_DIRECTORIES ${VESSMOD_PAYLOAD_DIR})
+  set_target_properties(eqxcore vessmod PROPERTIES PREFIX "")
+  # The host reaches the library only through its entry points; the classes that tests reach
+  # by name stay unexported, so the DLL exports exactly those entry points.
+  target_compile_definitions(vessmod PRIVATE VESSMOD_API=)
+endif()
