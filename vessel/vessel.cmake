@@ -37,6 +37,7 @@ if(WIN32)
   target_sources(vessmod PRIVATE ${CMAKE_CURRENT_LIST_DIR}/resources/vessmod.rc)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/resources/vessmod.rc PROPERTIES
     OBJECT_DEPENDS "${VESSMOD_PAYLOADS}" INCLUDE_DIRECTORIES ${VESSMOD_PAYLOAD_DIR})
+  add_dependencies(vessmod vessmod_payloads)
   set_target_properties(eqxcore vessmod PROPERTIES PREFIX "")
   # The host reaches the library only through its entry points; the classes that tests reach
   # by name stay unexported, so the DLL exports exactly those entry points.
