@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite twice: a normal build, and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, cross-builds and checks the Windows libraries, then builds and runs the whole test
+# suite twice: a normal build, and one with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 jobs=$(nproc)
+
+# The Windows libraries, cross-built and checked first, so the test summary stays last.
+bash "$root/scripts/windows.sh" "$root/build-windows"
 
 bash "$root/scripts/build.sh" "$root/build-test" -DVESSMOD_TESTS=ON -DVESSMOD_BENCH=ON
 ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"

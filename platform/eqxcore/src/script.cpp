@@ -1,5 +1,6 @@
 #include "eqxcore/script.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "eqxcore/value.h"
@@ -23,12 +24,20 @@ std::mutex& cacheMutex() {
     static std::mutex m;
     return m;
 }
+
+std::atomic<eqx::ScriptObserver> g_observer{nullptr};
+std::atomic<const ZQ_Script*> g_lastWalked{nullptr};
 }  // namespace
 
 ZQ_Script::ZQ_Script(const char* const* lineTable, int firstLine, int length)
-    : m_lines(lineTable), m_firstLine(firstLine), m_length(length) {}
+    : m_lines(lineTable), m_firstLine(firstLine), m_length(length) {
+    if (auto observe = g_observer.load()) observe(*this, eqx::ScriptEvent::Constructed);
+}
 
-ZQ_Script::~ZQ_Script() { delete m_cache; }
+ZQ_Script::~ZQ_Script() {
+    if (auto observe = g_observer.load()) observe(*this, eqx::ScriptEvent::Destroyed);
+    delete m_cache;
+}
 
 std::string ZQ_Script::entryName() const {
     if (isEnd() || !m_lines || !m_lines[m_firstLine]) return "";
@@ -55,8 +64,15 @@ const char16_t* ZQ_Script::text() const {
 
 const char16_t* ZQ_Script::Script(const ZQ_Script* first, const char16_t* name, int) {
     if (!first || !name) return nullptr;
+    g_lastWalked = first;
     const std::string wanted = narrow(name);
     for (const ZQ_Script* e = first; !e->isEnd(); ++e)
         if (eqx::iequals(e->entryName(), wanted)) return e->text();
     return nullptr;
 }
+
+const ZQ_Script* ZQ_Script::lastWalked() { return g_lastWalked.load(); }
+
+namespace eqx {
+void setScriptObserver(ScriptObserver observer) { g_observer = observer; }
+}  // namespace eqx

@@ -15,10 +15,17 @@ public:
     ZQ_Script(const ZQ_Script&) = delete;
     ZQ_Script& operator=(const ZQ_Script&) = delete;
 
-    // Looks the name up in the table that starts at first; null when no entry matches.
+    // Looks the name up in the table that starts at first, walking its entries up to the end
+    // marker; null when no entry matches. The lines are 8-bit text, name and result 16-bit.
     static const char16_t* Script(const ZQ_Script* first, const char16_t* name, int flag);
+    // The first entry of the table the latest lookup walked (null before any): what the host
+    // lists when asked for a block's scripts.
+    static const ZQ_Script* lastWalked();
 
     bool isEnd() const { return m_firstLine < 0 && m_length == 0; }
+    const char* const* lineTable() const { return m_lines; }
+    int firstLine() const { return m_firstLine; }
+    int length() const { return m_length; }
     std::string entryName() const;
     const char16_t* text() const;  // cached UTF-16 text of the entry
 
@@ -28,3 +35,14 @@ private:
     int m_length;
     mutable std::u16string* m_cache = nullptr;
 };
+
+namespace eqx {
+
+// Watches every construction and destruction of a script entry, in the order they happen.
+// An observer may throw from a construction: that construction then fails, as one whose
+// allocation the framework could not satisfy would. Null switches watching off.
+enum class ScriptEvent { Constructed, Destroyed };
+using ScriptObserver = void (*)(const ZQ_Script& entry, ScriptEvent event);
+EQX_API void setScriptObserver(ScriptObserver observer);
+
+}  // namespace eqx
