@@ -15,6 +15,7 @@
 
 #include "eqxhost/driver.h"
 #include "eqxhost/json.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -237,6 +238,25 @@ TEST(EqxhostCli, MissingRoutineLibraryIsNamed) {
     }
     EXPECT_NE(out.find("routine library Rigorix not found"), std::string::npos) << out;
     fs::remove_all(dir);
+}
+
+// The text dump of whole configurations of the test model, as files under tests/golden/host.
+TEST(EqxhostCli, DumpsMatchGolden) {
+    const std::string common = "dump TESTVESSEL " + kTestModel + " --components A,B --structure MAIN=TESTCFG";
+    const struct {
+        const char* file;
+        std::string args;
+    } cases[] = {
+        {"testvessel_simple", common},
+        {"testvessel_detailed",
+         common + " --option MODE=Detailed --connect FEED --connect OUTS=S1 --connect OUTS=S2 --value T=150"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun r = eqxhost(c.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        golden::expectMatches(std::string("host/") + c.file + ".txt", r.out);
+    }
 }
 
 TEST(EqxhostCli, TextFormsAndHelp) {

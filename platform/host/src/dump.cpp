@@ -96,6 +96,7 @@ Json procedureJson(const eqx::Equation& e) {
     p.set("library", proc ? Json(proc->RoutineLibrary()) : Json());
     p.set("statement_id", peq ? Json(peq->statementId()) : Json());
     p.set("flag", peq ? Json(peq->flag()) : Json());
+    p.set("mode", proc ? Json(proc->modeValue()) : Json());
     p.set("ordinal", e.procOrdinal);
     p.set("inputs", Json::strings(inputs));
     p.set("outputs", Json::strings(outputs));
@@ -290,7 +291,7 @@ std::string dumpText(const Json& d) {
                 const Json& p = e["procedure"];
                 out += "  procedure " + scalarText(p["class"]) + " " + scalarText(p["library"]) + ":" +
                        scalarText(p["routine"]) + " statement " + scalarText(p["statement_id"]) + " flag " +
-                       scalarText(p["flag"]) + " inputs " + scalarText(p["inputs"]) + " outputs " +
+                       scalarText(p["flag"]) + " mode " + scalarText(p["mode"]) + " inputs " + scalarText(p["inputs"]) + " outputs " +
                        scalarText(p["outputs"]) + "\n";
             } else {
                 out += "\n      " + e["infix"].asString() + "\n      " + tokensText(e["program"]) + "\n";
