@@ -102,6 +102,11 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
          "routine Rigorix:DE55RE_gpidvhx reported a failure"},
         // A model whose counting fails says why, on the same line as the failing pass.
         {"eval PROPS_LWE --components BENZENE,METHANOL", eqxhost::ExitBuild, "WATERID \"Water\" names no component"},
+        {"eval PROPS_LWE --components WATER,BENZENE,water", eqxhost::ExitBuild,
+         "WATERID \"Water\" is ambiguous: it matches WATER and water ignoring case"},
+        // A statement that needs a structure the reference does not name fails the count, named.
+        {"eval TESTVESSEL --components A " + kTestModel, eqxhost::ExitBuild,
+         "ZQ_TM_VESSEL: structure reference CFG (\"MAIN\") does not resolve"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.args);
@@ -205,7 +210,7 @@ TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {
     };
     for (const Case& k : {Case{150, "ZQ_Eqn8", 3 - 150.0}, Case{50, "ZQ_Eqn9", 3 - 100.0}}) {
         SCOPED_TRACE(k.T);
-        const HostRun r = eqxhost("eval TESTVESSEL " + kTestModel + " --components A,B --value FEED.T=3 --value T=" +
+        const HostRun r = eqxhost("eval TESTVESSEL " + kTestModel + " --components A,B --structure MAIN=TESTCFG --value FEED.T=3 --value T=" +
                               std::to_string(k.T) + " --json");
         ASSERT_EQ(r.code, 0) << r.err;
         const eqxhost::Json d = parsed(r.out);
@@ -260,7 +265,7 @@ TEST(EqxhostCli, DumpsMatchGolden) {
 }
 
 TEST(EqxhostCli, TextFormsAndHelp) {
-    const HostRun dump = eqxhost("dump TESTVESSEL " + kTestModel + " --option MODE=Detailed");
+    const HostRun dump = eqxhost("dump TESTVESSEL " + kTestModel + " --structure MAIN=TESTCFG --option MODE=Detailed");
     EXPECT_EQ(dump.code, 0) << dump.err;
     EXPECT_NE(dump.out.find("instance SUB(1) : ZQ_TM_SUB"), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("ZQ_If7: T > 100"), std::string::npos) << dump.out;
