@@ -237,3 +237,10 @@ public:                                                                         
     CLASS(bool initialise, ZQ_Container* owner) : Frame(owner) {                                \
         if (initialise) this->RegisterProperties();                                             \
     }
+
+// Instantiates one statement function of a type for both passes. A large type splits its
+// statements into topic files, each ending with this line, and calls them in source order
+// from `statements`; each topic then compiles on its own.
+#define FRAME_STATEMENTS(CLASS, FUNCTION)                 \
+    template void CLASS::FUNCTION(::frame::CountPass&);   \
+    template void CLASS::FUNCTION(::frame::EmitPass&);

@@ -39,6 +39,12 @@ typename A::Element* find(A& a, const Key& first, const Key& second) {
     return static_cast<typename A::Element*>(a.FindElement2(first.text, second.text));
 }
 
+// A member of an instance that may not exist: member(find(RXNPARAM, r), &ZQ_REC::K), or null.
+template <class C, class D, class M>
+M* member(C* owner, M D::*m) {
+    return owner ? &(owner->*m) : nullptr;
+}
+
 // The element of a 0..1 sub-model array (its hidden set is {1} or empty), or null: a
 // structural test, not a failure.
 template <class A>
@@ -48,8 +54,9 @@ typename A::Element* optional(A& a) {
 
 // A set member of the structure a reference names, for sizing an array: an empty set while
 // the reference names no structure of its type.
-template <class T, class S>
-ZQ_Set& setOf(ZQ_GLOBALSTRUCTUREREFNAME<T>& ref, S T::*set) {
+template <class T, class C, class S>
+ZQ_Set& setOf(ZQ_GLOBALSTRUCTUREREFNAME<T>& ref, S C::*set) {
+    static_assert(std::is_base_of_v<C, T>, "the set is a member of the referenced structure type");
     if (T* t = dynamic_cast<T*>(ref.Dereference())) return t->*set;
     if constexpr (std::is_constructible_v<S, bool>) {
         static S empty(true);

@@ -124,8 +124,8 @@ template <class F> auto sum(const ZQ_SetValue& a, const ZQ_SetValue&& b, F f) = 
 inline Var var(ZQ_VarParamProp* e) { return Var{{}, e}; }
 inline Var var(ZQ_VarParamProp& e) { return Var{{}, &e}; }
 // A member of another instance that may not exist: var(optional(SUB), &TM_SUB::Q).
-template <class C, class M>
-Var var(C* owner, M C::*member) { return Var{{}, owner ? &(owner->*member) : nullptr}; }
+template <class C, class D, class M>
+Var var(C* owner, M D::*member) { return Var{{}, owner ? &(owner->*member) : nullptr}; }
 inline Der der(ZQ_Variable& v) { return Der{{}, &v}; }
 inline Der der(ZQ_Variable* v) { return Der{{}, v}; }
 

@@ -62,6 +62,10 @@ Proc* onHeap(ZQ_ModelType& m) {
 }
 }  // namespace detail
 
+// One or two keys of an array element.
+template <class... K>
+concept ArrayKeys = (sizeof...(K) == 1 || sizeof...(K) == 2) && (std::is_convertible_v<const K&, Key> && ...);
+
 // Helpers both passes share. Pass provides equation(name, group, expression, where).
 template <class Pass>
 class Statements {
@@ -95,16 +99,22 @@ public:
     }
     // An element of an array by its key or keys: at(SUB, 2), at(USR, t, 1), at(Z, "WATER").
     template <class A, class... K>
+        requires ArrayKeys<K...>
     typename A::Element* at(A& a, const K&... keys) {
-        static_assert(sizeof...(K) == 1 || sizeof...(K) == 2, "one or two keys");
         auto* e = frame::find(a, Key(keys)...);
         if (!e) missing("element " + a.path() + "(" + joinKeys(Key(keys)...) + ") does not exist");
         return e;
     }
-    // An element of an array member of another instance: at(at(IRXNMODEL, i), &ZQ_ARTRXNMODEL::Z, "Vapor", c).
-    // A null instance was reported when it was looked up.
-    template <class C, class A, class... K>
-    typename A::Element* at(C* container, A C::*array, const K&... keys) {
+    // An element of an array that may itself be missing (a link, or a member of an instance
+    // that was looked up): at(at(IRXNMODEL, i), &ZQ_ARTRXNMODEL::Z, "Vapor", c), at(link(Z), c).
+    // What was missing before was reported when it was looked up.
+    template <class A, class... K>
+        requires ArrayKeys<K...>
+    typename A::Element* at(A* a, const K&... keys) {
+        return a ? at(*a, keys...) : nullptr;
+    }
+    template <class C, class D, class A, class... K>
+    typename A::Element* at(C* container, A D::*array, const K&... keys) {
         return container ? at(container->*array, keys...) : nullptr;
     }
 
@@ -117,8 +127,9 @@ public:
 
     // ---- connection rows: sub-model member = own member ----
     // One equation per key of `over` (the components both sides have): a(key) - b(key).
+    // Either array may be given by pointer (a link, or a member of an optional instance).
     template <class A, class B>
-    void connect(Name name, int group, A& a, B& b, const ZQ_SetValue& over,
+    void connect(Name name, int group, A&& a, B&& b, const ZQ_SetValue& over,
                  std::source_location place = std::source_location::current()) {
         for (int k = 0; k < over.SetSize() && !failed(); ++k) {
             auto* x = at(a, over.item(k));

@@ -264,6 +264,73 @@ TEST(EqxhostCli, DumpsMatchGolden) {
     }
 }
 
+// The frame's fixture in full: a configuration chain with records, configuration and user
+// sub-models, the optional detail sub-model, ports and two run-time conditions in a row.
+const std::string kFixtureFull =
+    "FXVESSEL " + kTestModel +
+    " --components WATER,METHANOL --structure MAIN=FXCFG --structure C1=FXCFG"
+    " --value MAIN.PHASES=Vapor,Liquid --value MAIN.RSET=R1,R2 --value C1.PHASES=Vapor --option MODE=Full"
+    " --value NCFG=1 --value 'CFGS(1)=C1' --value NUR=2 --connect PRODUCTS=S1 --connect FEED";
+
+TEST(EqxhostCli, FixtureDumpsMatchGolden) {
+    const struct {
+        const char* file;
+        std::string args;
+    } cases[] = {
+        {"fixture_simple", "dump FXVESSEL " + kTestModel + " --components WATER,METHANOL --structure MAIN=FXCFG"},
+        {"fixture_full", "dump " + kFixtureFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun r = eqxhost(c.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        golden::expectMatches(std::string("host/") + c.file + ".txt", r.out);
+    }
+}
+
+// Residuals of the fixture at T = 150 against hand calculation (defaults: Z and X 0.5 each,
+// F 10, FOUT 1, H 0.05, V 0.05, P 1, EPS 0.5, COEF 1, K 3 from the configuration over the
+// record's own 2, RATE 0.1, GAIN 2, ZI 0.5, every other variable 1).
+TEST(EqxhostCli, FixtureEvaluatesToHandCalculatedResiduals) {
+    const HostRun r = eqxhost("eval " + kFixtureFull + " --value T=150 --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const eqxhost::Json d = parsed(r.out);
+    const struct {
+        const char* path;
+        const char* name;
+        double value;
+    } expected[] = {
+        {"", "HoldupBalance", 0.0 - (10.0 - 1.0)},
+        {"", "ZQ_Eqn3", 1.0 - 10.0},                      // FOUT(S1) - PRODUCTS.CONNECTION(S1).F
+        {"", "ZQ_Eqn4", 25.0 - 150.0},                    // FEED.T - T
+        {"", "ZQ_Eqn7", 0.05 - 150.0},                    // T > 100: FEED.H - T
+        {"", "ZQ_Eqn12", 0.05 - 1.0},                     // not P < 1: FEED.V - P
+        {"", "ZQ_Eqn13", 1.0 - 1.0},                      // FEED.AV - 1
+        {"", "ZQ_Eqn14[1]", 1.0 - (0.5 * 18.015 + 0.5 * 32.042)},  // MWI over ZI(1..2)
+        {"", "Coefficients", 1.0 - 4 * 1.0 * 0.5},       // CSUM - sum over 2 phases x 2 components
+        {"", "ZQ_Eqn21", 1.0 - 3.0 * 150.0},              // RRATE(r) - RXNPARAM(r).K T
+        {"", "ZQ_Eqn23", 1.0 - 0.5},                      // SUBS(1).ZP(Vapor,c) - Z(c)
+        {"", "ZQ_Eqn24", 0.1 - 1.0},                      // DETAIL(1).RATE - CSUM
+        {"", "ZQ_Eqn26", 1.0 - (2.0 + 2.0)},              // GSUM - USR(1,1).GAIN - USR(2,1).GAIN
+        {"", "ZQ_Eqn27", 0.1 - 150.0},                    // USR(t,1).RATE - T
+        {"SUBS(1)", "Rate", 0.1 - 0.5 * 150.0},
+        {"SUBS(1)", "ZQ_Eqn3", 1.0 + 1.0 - 0.1},          // one phase, two components
+        {"DETAIL(1)", "ZQ_Eqn3", 4.0 - 0.1},              // two phases, two components
+        {"USR(2,1)", "ZQ_Eqn1", 2.0 - 2.0 * 0.1},         // the derived model's own statement
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(std::string(e.path) + " " + e.name);
+        bool found = false;
+        for (const auto& row : d["residuals"].items())
+            if (row["path"].asString() == e.path && row["name"].asString() == e.name) {
+                EXPECT_NEAR(row["value"].asNumber(), e.value, 1e-9);
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
+    EXPECT_LT(d["jacobian_check"]["max_rel_error"].asNumber(), 1e-6);
+}
+
 TEST(EqxhostCli, TextFormsAndHelp) {
     const HostRun dump = eqxhost("dump TESTVESSEL " + kTestModel + " --structure MAIN=TESTCFG --option MODE=Detailed");
     EXPECT_EQ(dump.code, 0) << dump.err;

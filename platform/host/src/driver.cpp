@@ -14,7 +14,8 @@ std::string usage() {
            "               [--value NAME=VALUE]... [--fix NAME]... [--global NAME=VALUE]...\n"
            "               [--connect PORT | --connect MULTIPORT=NAME]...\n"
            "               [--structure NAME=TYPE]... [--json]\n"
-           "NAME is a member path such as T, Z(WATER), PVAP(1).T or MC(A)@SPEC.\n";
+           "NAME is a member path such as T, Z(WATER), PVAP(1).T or MC(A)@SPEC; a path may start\n"
+           "with the name of a global structure (MAIN.RSET).\n";
 }
 
 namespace {

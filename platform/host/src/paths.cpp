@@ -118,6 +118,13 @@ ZQ_Containable* resolvePath(ZQ_Container* root, const std::string& text, std::st
     for (std::size_t k = 0; k < path.segments.size(); ++k) {
         const PathSegment& seg = path.segments[k];
         ZQ_Containable* raw = cur->FindMember(seg.name.c_str());
+        // A path that starts with a global structure's name the block does not use as a member
+        // name reaches into that structure ("MAIN.RSET").
+        if (!raw && k == 0 && !seg.hasKey && path.segments.size() > 1)
+            if (ZQ_ModelType* s = eqx::Flowsheet::current().structure(seg.name)) {
+                cur = s;
+                continue;
+            }
         if (!raw) {
             error = "no member \"" + seg.name + "\" in " + where(cur) + " (path \"" + text + "\")";
             return nullptr;

@@ -23,7 +23,8 @@ struct MemberPath {
 // Splits a path; false with a message when it is malformed.
 bool parsePath(const std::string& text, MemberPath& out, std::string& error);
 
-// Finds the member a path names below `root`, following external and global links.
+// Finds the member a path names below `root`, following external and global links; a path
+// whose first name is no member of `root` but a global structure's starts in that structure.
 // Null with a message naming the first segment that is missing.
 ZQ_Containable* resolvePath(ZQ_Container* root, const std::string& text, std::string& error);
 
