@@ -33,7 +33,7 @@ public:
         if (!read(value, v)) return;
         if ((v.kind() == ZQ_VK_REAL) && !std::isfinite(v.Real())) {
             eqx::Flowsheet::current().report(where(*m_model) + ": statement " + std::to_string(ordinal) +
-                                             " gives " + v.toText() + " for " + t->path() + "; nothing is stored");
+                                             " gives " + v.toText() + " for " + targetName(*t) + "; nothing is stored");
             return;
         }
         ZQ_Value ranked(v, m_second, m_level, ordinal);
@@ -59,6 +59,11 @@ public:
     int level() const { return m_level; }
 
 private:
+    // "T", "Z(A)", "T@UPPER".
+    static std::string targetName(const ZQ_VarParamProp& t) {
+        return t.attributeOf() ? t.attributeOf()->path() + "@" + t.Name() : t.path();
+    }
+
     template <class T>
     static ZQ_VarParamProp* resolve(ZQ_Global<T>& g) { return g.GlobalLink(); }
     template <class T>
