@@ -1,6 +1,7 @@
 #pragma once
 // Equation statements are written once, as a function template over a pass object, and
-// walked by both the counting pass (SetUpEquations) and the emission pass (JacPattern).
+// walked by both the counting pass (SetUpEquations) and the emission pass (JacPattern); the
+// passes are in frame/statements.h, the expression builder they visit is here.
 //
 // Expressions are small value trees built on the stack; each node maps to exactly one
 // operator code, so the emitted program is the one written: a - b is code 20 over a and b,
@@ -12,7 +13,7 @@
 #include <utility>
 
 #include "eqxcore/model.h"
-#include "eqxcore/procedure.h"
+#include "frame/lookup.h"
 
 namespace frame {
 
@@ -46,6 +47,14 @@ template <int Op, class F>
 struct Nary : Expr {
     const ZQ_SetValue* set;
     F f;  // element name -> expression
+};
+// An n-ary operator over every pair of keys of two sets (the second varying fastest),
+// closed once.
+template <int Op, class F>
+struct NaryPairs : Expr {
+    const ZQ_SetValue* outer;
+    const ZQ_SetValue* inner;
+    F f;  // (SetKey, SetKey) -> expression
 };
 // Residual is the operand itself (code 1).
 template <class A>
@@ -99,9 +108,24 @@ template <class A> auto residual(A&& a) { return Residual<decltype(lift(a))>{{},
 // sum(set, [&](int k) { return var(at(Z, set, k)); })
 template <class F> auto sum(const ZQ_SetValue& s, F f) { return Nary<EOp_Sum, F>{{}, &s, std::move(f)}; }
 template <class F> auto product(const ZQ_SetValue& s, F f) { return Nary<EOp_Product, F>{{}, &s, std::move(f)}; }
+// The set is held by address: a temporary one would be gone before the list is visited.
+template <class F> auto sum(const ZQ_SetValue&& s, F f) = delete;
+template <class F> auto product(const ZQ_SetValue&& s, F f) = delete;
+// sum(RXNSET, components, [&](SetKey r, SetKey c) { ... }): one list over nested loops.
+template <class F> auto sum(const ZQ_SetValue& a, const ZQ_SetValue& b, F f) {
+    return NaryPairs<EOp_Sum, F>{{}, &a, &b, std::move(f)};
+}
+template <class F> auto product(const ZQ_SetValue& a, const ZQ_SetValue& b, F f) {
+    return NaryPairs<EOp_Product, F>{{}, &a, &b, std::move(f)};
+}
+template <class F> auto sum(const ZQ_SetValue&& a, const ZQ_SetValue& b, F f) = delete;
+template <class F> auto sum(const ZQ_SetValue& a, const ZQ_SetValue&& b, F f) = delete;
 
 inline Var var(ZQ_VarParamProp* e) { return Var{{}, e}; }
 inline Var var(ZQ_VarParamProp& e) { return Var{{}, &e}; }
+// A member of another instance that may not exist: var(optional(SUB), &TM_SUB::Q).
+template <class C, class D, class M>
+Var var(C* owner, M D::*member) { return Var{{}, owner ? &(owner->*member) : nullptr}; }
 inline Der der(ZQ_Variable& v) { return Der{{}, &v}; }
 inline Der der(ZQ_Variable* v) { return Der{{}, v}; }
 
@@ -129,10 +153,18 @@ auto at(Array& a, const ZQ_SetValue& set, int k) -> decltype(a.Find(set.item(k))
 // ---- visiting ---------------------------------------------------------------------------
 
 // Counting: one AddNonZero per variable or parameter occurrence, in program order.
+// An operand that does not exist is not counted and sets `missing`.
 struct NonZeroVisitor {
     ZQ_ModelType& m;
-    void operator()(const Var& v) { m.AddNonZero(v.e); }
-    void operator()(const Der& d) { m.AddNonZero(d.v->DERIVATIVE()); }
+    bool missing = false;
+    void operator()(const Var& v) {
+        if (v.e) m.AddNonZero(v.e);
+        else missing = true;
+    }
+    void operator()(const Der& d) {
+        if (d.v) m.AddNonZero(d.v->DERIVATIVE());
+        else missing = true;
+    }
     void operator()(const Real&) {}
     void operator()(const Int&) {}
     template <int Op, class A> void operator()(const Unary<Op, A>& u) { (*this)(u.a); }
@@ -141,16 +173,28 @@ struct NonZeroVisitor {
     template <int Op, class F> void operator()(const Nary<Op, F>& n) {
         for (int k = 0; k < n.set->SetSize(); ++k) (*this)(term(n, k));
     }
+    template <int Op, class F> void operator()(const NaryPairs<Op, F>& n) {
+        for (int i = 0; i < n.outer->SetSize(); ++i)
+            for (int j = 0; j < n.inner->SetSize(); ++j) (*this)(n.f(SetKey(*n.outer, i), SetKey(*n.inner, j)));
+    }
 };
 
-// Emission: the prefix program of one equation.
+// Emission: the prefix program of one equation. An operand that does not exist is left out
+// and sets `missing`.
 struct ProgramVisitor {
     ZQ_ModelType& m;
     long long*& rows;
     long long*& cols;
     int q;
-    void operator()(const Var& v) { m.AddTerm(v.e, rows, cols, q); }
-    void operator()(const Der& d) { m.AddTerm(d.v->DERIVATIVE(), rows, cols, q); }
+    bool missing = false;
+    void operator()(const Var& v) {
+        if (v.e) m.AddTerm(v.e, rows, cols, q);
+        else missing = true;
+    }
+    void operator()(const Der& d) {
+        if (d.v) m.AddTerm(d.v->DERIVATIVE(), rows, cols, q);
+        else missing = true;
+    }
     void operator()(const Real& r) { m.AddTerm(r.x, q); }
     void operator()(const Int& i) { m.AddTerm(i.x, q); }
     template <int Op, class A> void operator()(const Unary<Op, A>& u) { m.AddOp(Op, q); (*this)(u.a); }
@@ -165,179 +209,12 @@ struct ProgramVisitor {
         for (int k = 0; k < n.set->SetSize(); ++k) (*this)(term(n, k));
         m.AddOp(EOp_End, q);
     }
-};
-
-// ---- procedure calls --------------------------------------------------------------------
-
-// One procedure call site: base name of its equations, group offset, the fixed statement
-// identifier and the flag handed unread to the procedure equations.
-struct Call {
-    const char* name;
-    int group;
-    int statementId;
-    int flag;
-};
-
-// Names the procedure class of a call: p.procedure(proc<ZQProc_PMOLWEIGHT>, call, bind, mode, list).
-template <class Proc>
-inline constexpr std::type_identity<Proc> proc{};
-
-// Binds a procedure's arguments in call order. The same binding runs once while counting and
-// twice while emitting, so it must bind the same elements in the same order every time.
-struct Binder {
-    ZQ_DynamicProcExtensions& proc;
-
-    // A scalar member.
-    Binder& operator()(ZQ_VarParam& v) {
-        proc.AddArgument(&v);
-        return *this;
+    template <int Op, class F> void operator()(const NaryPairs<Op, F>& n) {
+        m.AddOp(Op, q);
+        for (int i = 0; i < n.outer->SetSize(); ++i)
+            for (int j = 0; j < n.inner->SetSize(); ++j) (*this)(n.f(SetKey(*n.outer, i), SetKey(*n.inner, j)));
+        m.AddOp(EOp_End, q);
     }
-    // An integer constant (a liquid number, for example).
-    Binder& constant(int k) {
-        proc.AddArgument(k);
-        return *this;
-    }
-    // A one-index array over the elements of a set, in set order; sized even when empty.
-    template <class Array>
-    Binder& array(Array& a, const ZQ_SetValue& set) {
-        proc.BeginArrayArgument();
-        proc.SetDimension(set.SetSize());
-        for (int k = 0; k < set.SetSize(); ++k) proc.AddElement(at(a, set, k));
-        return *this;
-    }
-};
-
-namespace detail {
-// The model form of the procedure interface where the instance is a model, else the structure form.
-template <class Proc>
-long long countOn(Proc& proc, ZQ_ModelType& host, int group, int& n) {
-    if (auto* model = dynamic_cast<ZQ_ModelTypeEx*>(&host)) return proc.CountEquations(model, group, n);
-    return proc.CountEquations(dynamic_cast<ZQ_StructureTypeEx*>(&host), group, n);
-}
-template <class Proc>
-void createOn(Proc& proc, ZQ_ModelType& host, const Call& c, int group, long long*& rows, long long*& cols, int& n) {
-    if (auto* model = dynamic_cast<ZQ_ModelTypeEx*>(&host))
-        proc.CreateEquations(group, c.statementId, rows, cols, n, model, c.name, c.flag);
-    else
-        proc.CreateEquations(group, c.statementId, rows, cols, n, dynamic_cast<ZQ_StructureTypeEx*>(&host), c.name,
-                             c.flag);
-}
-}  // namespace detail
-
-// ---- passes -----------------------------------------------------------------------------
-
-// The counting pass: group limits, equation count, non-zeros.
-class CountPass {
-public:
-    static constexpr bool emitting = false;
-    // `host` receives the procedure counts (group limits); null means the instance itself.
-    CountPass(ZQ_ModelType& model, int count, int groupBase, ZQ_ModelType* host = nullptr)
-        : m(model), n(count), g(groupBase), procedureHost(host ? *host : model) {}
-
-    template <class E>
-    void equation(const char*, int group, const E& e) {
-        m.SetGroupLimits(g + group);
-        ++n;
-        NonZeroVisitor{m}(e);
-    }
-    // A run-time IF: THEN and ELSE share equation indices; the condition is not counted.
-    template <class C, class Then, class Else>
-    void runtimeIf(const char*, const C&, Then&& thenBranch, Else&& elseBranch) {
-        const int s = n;
-        thenBranch();
-        m.AddConditional();
-        n = s;
-        elseBranch();
-        m.AddConditional();
-    }
-    // A procedure call: a local object, bound once, counted on the host; its Jacobian
-    // non-zeros go to the instance. Nothing here touches the framework heap.
-    template <class Proc, class Bind, class... Args>
-    void procedure(std::type_identity<Proc>, const Call& c, Bind&& bind, Args&&... args) {
-        Proc local(true, std::forward<Args>(args)...);
-        Binder b{local};
-        bind(b);
-        m.m_nNonZeros += static_cast<std::int32_t>(detail::countOn(local, procedureHost, g + c.group, n));
-    }
-    // Structural tests read the current values.
-    template <class Member>
-    static auto read(const Member& member) { return member.v(); }
-    int count() const { return n; }
-
-    ZQ_ModelType& m;
-    int n;
-    int g;
-    ZQ_ModelType& procedureHost;
-};
-
-// The emission pass: equations and their prefix programs.
-class EmitPass {
-public:
-    static constexpr bool emitting = true;
-    EmitPass(ZQ_ModelType& model, int count, int groupBase, long long*& r, long long*& c)
-        : m(model), n(count), g(groupBase), rows(r), cols(c) {}
-
-    template <class E>
-    void equation(const char* name, int group, const E& e) {
-        if (failed()) return;
-        m.AddEquation(name, n, g + group);
-        ProgramVisitor{m, rows, cols, n - 1}(e);
-    }
-    template <class C, class Then, class Else>
-    void runtimeIf(const char* name, const C& condition, Then&& thenBranch, Else&& elseBranch) {
-        if (failed()) return;
-        const int s = n;
-        thenBranch();
-        m.AddConditional();
-        m.AddCondExpress(s, name, 1);
-        ProgramVisitor{m, rows, cols, n - 1}(condition);
-        m.EndCondExpress(n - 1);
-        n = s;
-        elseBranch();
-        m.AddConditional();
-    }
-    // A procedure call: a heap object, bound twice (sizing, then storing), its equations
-    // created on the instance, and the model's reference dropped. When the framework heap
-    // cannot supply the object or its storage, the pass stops with a negative status
-    // instead of handing over a procedure that can never be evaluated.
-    template <class Proc, class Bind, class... Args>
-    void procedure(std::type_identity<Proc>, const Call& c, Bind&& bind, Args&&... args) {
-        if (failed()) return;
-        Proc* object = new Proc(false, std::forward<Args>(args)...);
-        if (!object) {
-            status = ZQ_ProcedureType::kNoStorage;
-            return;
-        }
-        Binder b{*object};
-        bind(b);
-        object->EndConstruction();
-        if (!object->m_pWork || !object->m_ppElements || !object->m_pRoutineReals || !object->m_pRoutineDerivatives) {
-            object->Release();
-            status = ZQ_ProcedureType::kNoStorage;
-            return;
-        }
-        bind(b);
-        object->EndConstruction();
-        const int before = n;
-        detail::createOn(*object, m, c, g + c.group, rows, cols, n);
-        // An equation object the heap could not supply leaves the call short of equations.
-        if (n - before != object->m_nOutputElements) status = ZQ_ProcedureType::kNoStorage;
-        object->Release();
-    }
-    // Structural tests read the constant accessors.
-    template <class Member>
-    static auto read(const Member& member) { return member.fv(); }
-    int count() const { return n; }
-    bool failed() const { return status < 0; }
-    // What JacPattern returns: the equation count, or the negative status that stopped the pass.
-    int result() const { return failed() ? status : n; }
-
-    ZQ_ModelType& m;
-    int n;
-    int g;
-    long long*& rows;
-    long long*& cols;
-    int status = 0;
 };
 
 }  // namespace frame

@@ -13,71 +13,71 @@
 using namespace frame;
 
 namespace {
-// Counting result when the component list holds no component named by WATERID.
+// Counting result when WATERID names no single component of the component list.
 constexpr int kNoWaterComponent = -1;
 }  // namespace
 
-void ZQ_PROPS_LWE::SetDims() {
-    X1.SetDim(*ComponentList);
-    X2.SetDim(*ComponentList);
-    Z.SetDim(*ComponentList);
-    SFLOWC.SetDim(*SEGMENTS);
-    ZQ_GENERICMODEL::SetDims();
-}
-
-int ZQ_PROPS_LWE::ExecuteAssignments(int level, int second) {
-    const int result = ZQ_GENERICMODEL::ExecuteAssignments(level - 1, second);
-    const Assignments a{second, level};
-    a(GLOBALFLASHBASIS.GlobalLink(), "Equation", 1);
-    a(GLOBALFLASHSMOOTHTOL.GlobalLink(), 1e-6, 2);
-    a(GLOBALPROPMODE.GlobalLink(), "Rigorous", 3);
-    a(MWW.GlobalLink(), 18.01528, 4);
-    a(P_MAX.GlobalLink(), 500.0, 5);
-    a(P_MIN.GlobalLink(), 1e-5, 6);
-    a(T_MAX.GlobalLink(), 9726.85, 7);
-    a(T_MIN.GlobalLink(), -253.15, 8);
-    a(WATERID.GlobalLink(), "Water", 9);
-    a(&PROPMODE, GLOBALPROPMODE.GlobalLink()->v(), 10);
-    a(&FLASHBASIS, GLOBALFLASHBASIS.GlobalLink()->v(), 11);
-    a(&FLASHSMOOTHTOL, GLOBALFLASHSMOOTHTOL.GlobalLink()->v(), 12);
-    a(T.LOWER(), T_MIN.GlobalLink()->v(), 13);
-    a(T.UPPER(), T_MAX.GlobalLink()->v(), 14);
-    a(P.LOWER(), P_MIN.GlobalLink()->v(), 15);
-    a(P.UPPER(), P_MAX.GlobalLink()->v(), 16);
+void ZQ_PROPS_LWE::assignments(const Assignments& a) {
+    a(GLOBALFLASHBASIS, "Equation", 1);
+    a(GLOBALFLASHSMOOTHTOL, 1e-6, 2);
+    a(GLOBALPROPMODE, "Rigorous", 3);
+    a(MWW, 18.01528, 4);
+    a(P_MAX, 500.0, 5);
+    a(P_MIN, 1e-5, 6);
+    a(T_MAX, 9726.85, 7);
+    a(T_MIN, -253.15, 8);
+    a(WATERID, "Water", 9);
+    a(PROPMODE, GLOBALPROPMODE, 10);
+    a(FLASHBASIS, GLOBALFLASHBASIS, 11);
+    a(FLASHSMOOTHTOL, GLOBALFLASHSMOOTHTOL, 12);
+    a(T.LOWER(), T_MIN, 13);
+    a(T.UPPER(), T_MAX, 14);
+    a(P.LOWER(), P_MIN, 15);
+    a(P.UPPER(), P_MAX, 16);
     const ZQ_SetValue& components = ComponentList.contents();
     props::evenSplit(a, X1, components, 17);
     props::evenSplit(a, X2, components, 18);
     props::evenSplit(a, Z, components, 19);
-    a(&MWL2, MWW.GlobalLink()->v(), 20);
+    a(MWL2, MWW, 20);
     a(EFF.SPEC(), ZQ_SPEC_FIXED, 21);
-    a(&EFF, 1.0, 22);
-    a(&POLYMERPROP, "No", 23);
-    if (is("Yes", POLYMERPROP.v())) a(&PROPMODE, "Rigorous", 24);
-    return result;
+    a(EFF, 1.0, 22);
+    a(POLYMERPROP, "No", 23);
+    if (is("Yes", POLYMERPROP.v())) a(PROPMODE, "Rigorous", 24);
 }
 
 // The same element the arrays' lookup finds: the exact name, else the one name that matches
 // ignoring case. Using its position for the non-water loop as well keeps the water component
 // out of that loop whatever spelling WATERID uses.
-int ZQ_PROPS_LWE::waterComponent() {
-    const char* w = WATERID.GlobalLink()->String();
+int ZQ_PROPS_LWE::waterComponent(std::string* problem) {
+    ZQ_STRINGPARAMETER* id = WATERID.GlobalLink();
+    if (!id) {
+        if (problem) *problem = "the global link WATERID does not resolve";
+        return -1;
+    }
+    const char* w = id->String();
     const ZQ_SetValue& components = ComponentList.contents();
-    int match = -1;
-    int hits = 0;
+    int first = -1;
+    int second = -1;
     for (int k = 0; k < components.SetSize(); ++k) {
         if (components.item(k) == w) return k;
-        if (eqx::iequals(components.item(k).c_str(), w)) {
-            match = k;
-            ++hits;
-        }
+        if (!eqx::iequals(components.item(k).c_str(), w)) continue;
+        if (first < 0) first = k;
+        else if (second < 0) second = k;
     }
-    return hits == 1 ? match : -1;
+    if (first >= 0 && second < 0) return first;
+    if (problem) {
+        *problem = std::string("WATERID \"") + w + "\" ";
+        *problem += first < 0 ? std::string("names no component of the component list")
+                              : "is ambiguous: it matches " + components.item(first) + " and " + components.item(second) +
+                                    " ignoring case";
+    }
+    return -1;
 }
 
 int ZQ_PROPS_LWE::checkStructure() {
-    if (waterComponent() >= 0) return 0;
-    eqx::Flowsheet::current().report(std::string("PROPS_LWE: WATERID \"") + WATERID.GlobalLink()->String() +
-                                     "\" names no component of the component list; no equations for " +
+    std::string problem;
+    if (waterComponent(&problem) >= 0) return 0;
+    eqx::Flowsheet::current().report("PROPS_LWE: " + problem + "; no equations for " +
                                      (path().empty() ? std::string("the block") : path()));
     return kNoWaterComponent;
 }
@@ -87,8 +87,7 @@ void ZQ_PROPS_LWE::statements(Pass& p) {
     const ZQ_SetValue& components = ComponentList.contents();
     const ZQ_SetValue& segments = SEGMENTS.contents();
     const int w = waterComponent();
-    ZQ_COMPONENTLISTNAME* list = &ComponentList;
-    ZQ_REALPARAMETER* mww = MWW.GlobalLink();
+    ZQ_REALPARAMETER* mww = p.link(MWW);
     auto state = [&](Binder& b) -> Binder& { return b(T)(P).array(X1, components); };
     auto polymer = [&](Binder& b) -> Binder& { return state(b)(ZMOMC).array(SFLOWC, segments)(SMOMC); };
     auto x1 = [&](int k) { return var(at(X1, components, k)); };
@@ -96,7 +95,7 @@ void ZQ_PROPS_LWE::statements(Pass& p) {
     const auto density1 = 0.05 * var(RHOML1) / var(MWL1) - 0.05 * var(RHOL1);
     const auto density2 = 0.05 * var(RHOML2) / var(mww) - 0.05 * var(RHOL2);
 
-    p.equation("ZQ_Eqn1", 12, var(mww) - var(MWL2));
+    p.equation(1, 12, var(mww) - var(MWL2));
     for (int k = 0; k < components.SetSize(); ++k)
         p.equation("Comp_constraint", 13, var(at(Z, components, k)) - (var(LF1) * x1(k) + var(LF2) * x2(k)));
     p.equation("Enth_constraint", 14, var(H) - (var(LF1) * var(HL1) + var(LF2) * var(HL2)));
@@ -112,8 +111,8 @@ void ZQ_PROPS_LWE::statements(Pass& p) {
         p.equation("Equilibrium3", 18, smooth(L1FACTOR, LF1));
         p.equation("Equilibrium4", 18, smooth(L2FACTOR, LF2));
     } else {
-        p.procedure(proc<ZQProc_PPHASEFAC>, {"Equilibrium3", 18, 357798128, 0}, [&](Binder& b) { b(LF1)(L1FACTOR)(ZFACTOR); }, 20);
-        p.procedure(proc<ZQProc_PPHASEFAC>, {"Equilibrium4", 18, 357798240, 0}, [&](Binder& b) { b(LF2)(L2FACTOR)(ZFACTOR); }, 20);
+        p.procedure(proc<ZQProc_PPHASEFAC>, {"Equilibrium3", 18, 357798128, 0}, [&](Binder& b) { b(LF1)(L1FACTOR)(ZFACTOR); });
+        p.procedure(proc<ZQProc_PPHASEFAC>, {"Equilibrium4", 18, 357798240, 0}, [&](Binder& b) { b(LF2)(L2FACTOR)(ZFACTOR); });
         p.equation("Equilibrium5", 18, -1.0 + var(ZFACTOR));
     }
 
@@ -121,34 +120,34 @@ void ZQ_PROPS_LWE::statements(Pass& p) {
         if (k != w) p.equation("FW_constraint", 19, residual(x2(k)));
 
     if (is("Rigorous", p.read(PROPMODE))) {
-        p.procedure(proc<ZQProc_PENTH_MOL_WAT>, {"Rig_enth_mol_liq2", 20, 357792976, 0}, [&](Binder& b) { b(T)(P)(HL2); }, 0, list);
-        p.procedure(proc<ZQProc_PDENS_MOL_WAT>, {"Rig_dens_mol_liq2", 20, 357793648, 0}, [&](Binder& b) { b(T)(P)(RHOL2); }, 0, list);
-        p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_molweight1", 20, 357795888, 0}, [&](Binder& b) { b.array(X1, components)(MWL1); }, 0, list);
+        p.procedure(proc<ZQProc_PENTH_MOL_WAT>, {"Rig_enth_mol_liq2", 20, 357792976, 0}, [&](Binder& b) { b(T)(P)(HL2); });
+        p.procedure(proc<ZQProc_PDENS_MOL_WAT>, {"Rig_dens_mol_liq2", 20, 357793648, 0}, [&](Binder& b) { b(T)(P)(RHOL2); });
+        p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_molweight1", 20, 357795888, 0}, [&](Binder& b) { b.array(X1, components)(MWL1); });
         p.equation("Rig_mole_dens_liq1", 20, density1);
         p.equation("Rig_mole_dens_liq2", 20, density2);
         if (is("No", p.read(POLYMERPROP))) {
-            p.procedure(proc<ZQProc_PENTH_MOL_LIQ>, {"Rig_enth_mol_liq1", 20, 357796672, 0}, [&](Binder& b) { state(b)(HL1); }, 0, list);
-            p.procedure(proc<ZQProc_PDENS_MOL_LIQ>, {"Rig_dens_mol_liq1", 20, 357796784, 0}, [&](Binder& b) { state(b)(RHOL1); }, 0, list);
-            p.procedure(proc<ZQProc_PKLWVALUES>, {"Rig_klwvalues", 20, 357798464, 0}, [&](Binder& b) { state(b)(KLW); }, 0, list);
+            p.procedure(proc<ZQProc_PENTH_MOL_LIQ>, {"Rig_enth_mol_liq1", 20, 357796672, 0}, [&](Binder& b) { state(b)(HL1); });
+            p.procedure(proc<ZQProc_PDENS_MOL_LIQ>, {"Rig_dens_mol_liq1", 20, 357796784, 0}, [&](Binder& b) { state(b)(RHOL1); });
+            p.procedure(proc<ZQProc_PKLWVALUES>, {"Rig_klwvalues", 20, 357798464, 0}, [&](Binder& b) { state(b)(KLW); });
         } else {
-            p.procedure(proc<ZQProc_PENTH_MOL_LIQP>, {"ZQ_Eqn21", 20, 357796000, 0}, [&](Binder& b) { polymer(b)(HL1); }, 0, list);
-            p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {"ZQ_Eqn22", 20, 357792192, 0}, [&](Binder& b) { polymer(b)(RHOL1); }, 0, list);
-            p.procedure(proc<ZQProc_PKLWVALUESP>, {"ZQ_Eqn23", 20, 357796224, 0}, [&](Binder& b) { polymer(b)(KLW); }, 0, list);
+            p.procedure(proc<ZQProc_PENTH_MOL_LIQP>, {21, 20, 357796000, 0}, [&](Binder& b) { polymer(b)(HL1); });
+            p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {22, 20, 357792192, 0}, [&](Binder& b) { polymer(b)(RHOL1); });
+            p.procedure(proc<ZQProc_PKLWVALUESP>, {23, 20, 357796224, 0}, [&](Binder& b) { polymer(b)(KLW); });
         }
     } else {
         p.procedure(proc<ZQProc_PLWE_PAR>, {"Loc_lwe_par", 20, 357793536, 1},
-                    [&](Binder& b) { state(b)(LF1)(LF2)(KLW)(HL1)(HL2)(RHOML1)(RHOML2)(RHOL1)(RHOL2)(MWL1)(DSID); }, 10, list);
+                    [&](Binder& b) { state(b)(LF1)(LF2)(KLW)(HL1)(HL2)(RHOML1)(RHOML2)(RHOL1)(RHOL2)(MWL1)(DSID); });
         p.procedure(proc<ZQProc_PENTH_MOL_LIQL>, {"Loc_enth_mol_liq1", 20, 357792304, 0},
-                    [&](Binder& b) { b(T).array(X1, components)(DSID).constant(1)(HL1); }, 0);
+                    [&](Binder& b) { b(T).array(X1, components)(DSID).constant(1)(HL1); });
         p.procedure(proc<ZQProc_PDENS_MASS_LIQL>, {"Loc_dens_mass_liq1", 20, 357798912, 0},
-                    [&](Binder& b) { b(T)(DSID).constant(1)(RHOML1); }, 0);
+                    [&](Binder& b) { b(T)(DSID).constant(1)(RHOML1); });
         p.procedure(proc<ZQProc_PMOLWEIGHTL>, {"Loc_molewt_liq1", 20, 357792528, 0},
-                    [&](Binder& b) { b.array(X1, components)(DSID)(MWL1); }, 0);
+                    [&](Binder& b) { b.array(X1, components)(DSID)(MWL1); });
         p.equation("Loc_mole_dens_liq1", 20, density1);
-        p.procedure(proc<ZQProc_PENTH_MOL_WATL>, {"Loc_enth_mol_liq2", 20, 357792752, 0}, [&](Binder& b) { b(T)(DSID)(HL2); }, 0);
-        p.procedure(proc<ZQProc_PDENS_MASS_WATL>, {"Loc_dens_mass_liq2", 20, 357793088, 0}, [&](Binder& b) { b(T)(DSID)(RHOML2); }, 0);
+        p.procedure(proc<ZQProc_PENTH_MOL_WATL>, {"Loc_enth_mol_liq2", 20, 357792752, 0}, [&](Binder& b) { b(T)(DSID)(HL2); });
+        p.procedure(proc<ZQProc_PDENS_MASS_WATL>, {"Loc_dens_mass_liq2", 20, 357793088, 0}, [&](Binder& b) { b(T)(DSID)(RHOML2); });
         p.equation("Loc_mole_dens_liq2", 20, density2);
-        p.procedure(proc<ZQProc_PKLWVALUEL>, {"Loc_klwvalues", 20, 357793312, 0}, [&](Binder& b) { b(T)(DSID)(KLW); }, 0);
+        p.procedure(proc<ZQProc_PKLWVALUEL>, {"Loc_klwvalues", 20, 357793312, 0}, [&](Binder& b) { b(T)(DSID)(KLW); });
     }
 }
 

@@ -7,27 +7,18 @@
 
 using namespace frame;
 
-void ZQ_PROPS_SOLID::SetDims() {
-    X.SetDim(*ComponentList);
-    ZQ_GENERICMODEL::SetDims();
-}
-
-int ZQ_PROPS_SOLID::ExecuteAssignments(int level, int second) {
-    const int result = ZQ_GENERICMODEL::ExecuteAssignments(level - 1, second);
-    const Assignments a{second, level};
+void ZQ_PROPS_SOLID::assignments(const Assignments& a) {
     props::phaseAssignments(*this, X, a);
-    return result;
 }
 
 template <class Pass>
 void ZQ_PROPS_SOLID::statements(Pass& p) {
     const ZQ_SetValue& components = ComponentList.contents();
-    ZQ_COMPONENTLISTNAME* list = &ComponentList;
     auto state = [&](Binder& b) -> Binder& { return b(T)(P).array(X, components); };
 
-    p.procedure(proc<ZQProc_PENTH_MOL_SOL_PK>, {"Rig_enth_mol_sol", 24, 355500096, 0}, [&](Binder& b) { state(b)(H); }, 0, list);
-    p.procedure(proc<ZQProc_PDENS_MOL_SOL_PK>, {"Rig_dens_mol_sol", 25, 355494944, 0}, [&](Binder& b) { state(b)(RHO); }, 0, list);
-    p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_molweight", 26, 355501216, 0}, [&](Binder& b) { b.array(X, components)(MW); }, 0, list);
+    p.procedure(proc<ZQProc_PENTH_MOL_SOL_PK>, {"Rig_enth_mol_sol", 24, 355500096, 0}, [&](Binder& b) { state(b)(H); });
+    p.procedure(proc<ZQProc_PDENS_MOL_SOL_PK>, {"Rig_dens_mol_sol", 25, 355494944, 0}, [&](Binder& b) { state(b)(RHO); });
+    p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_molweight", 26, 355501216, 0}, [&](Binder& b) { b.array(X, components)(MW); });
 }
 
 template void ZQ_PROPS_SOLID::statements(CountPass&);

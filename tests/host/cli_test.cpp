@@ -16,6 +16,7 @@
 
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -163,6 +164,10 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
          "513 components; the stand-in routine libraries take at most 512"},
         // A model whose counting fails says why, on the same line as the failing pass.
         {"eval PROPS_LWE --components BENZENE,METHANOL", eqxhost::ExitBuild, "WATERID \"Water\" names no component"},
+        {"eval PROPS_LWE --components WATER,BENZENE,Water", eqxhost::ExitSetting, "WATER and Water"},
+        // A statement that needs a structure the reference does not name fails the count, named.
+        {"eval TESTVESSEL --components A " + kTestModel, eqxhost::ExitBuild,
+         "ZQ_TM_VESSEL: structure reference CFG (\"MAIN\") does not resolve"},
     });
 }
 
@@ -225,7 +230,8 @@ TEST(EqxhostCli, ForeignTextStaysOnOneLineAndMakesValidJson) {
         {"dump TESTVESSEL " + kTestModel + " --option \"MODE=$(printf 'x\\ty\\r')\"", eqxhost::ExitSetting,
          "value \"x\\ty\\r\" of MODE"},
     });
-    const HostRun r = eqxhost("dump TESTVESSEL " + kTestModel + " --components \"$(printf 'WAT\\311R'),B\" --json");
+    const HostRun r = eqxhost("dump TESTVESSEL " + kTestModel +
+                              " --structure MAIN=TESTCFG --components \"$(printf 'WAT\\311R'),B\" --json");
     ASSERT_EQ(r.code, 0) << r.err;
     const Json d = parsed(r.out);
     EXPECT_EQ(d["components"][0], "WAT\\xC9R");
@@ -363,7 +369,7 @@ TEST(EqxhostCli, SettingsReachStructuresComponentListsAndComponentOptions) {
     ASSERT_NE(eq6, nullptr);
     EXPECT_EQ((*eq6)["infix"], "HOLDUP - (MAIN.K * FEED.F)");
 
-    const HostRun flagLike = eqxhost("dump TESTVESSEL " + kTestModel + " --components -h --json");
+    const HostRun flagLike = eqxhost("dump TESTVESSEL " + kTestModel + " --structure MAIN=TESTCFG --components -h --json");
     ASSERT_EQ(flagLike.code, 0) << flagLike.err;
     EXPECT_EQ(parsed(flagLike.out)["components"], Json::array({"-h"}));
 
@@ -419,7 +425,7 @@ TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {
     };
     for (const Case& k : {Case{150, "ZQ_Eqn8", 3 - 150.0}, Case{50, "ZQ_Eqn9", 3 - 100.0}}) {
         SCOPED_TRACE(k.T);
-        const HostRun r = eqxhost("eval TESTVESSEL " + kTestModel + " --components A,B --value FEED.T=3 --value T=" +
+        const HostRun r = eqxhost("eval TESTVESSEL " + kTestModel + " --components A,B --structure MAIN=TESTCFG --value FEED.T=3 --value T=" +
                               std::to_string(k.T) + " --json");
         ASSERT_EQ(r.code, 0) << r.err;
         const Json d = parsed(r.out);
@@ -454,8 +460,94 @@ TEST(EqxhostCli, MissingRoutineLibraryIsNamed) {
     fs::remove_all(dir);
 }
 
+// The text dump of whole configurations of the test model, as files under tests/golden/host.
+TEST(EqxhostCli, DumpsMatchGolden) {
+    const std::string common = "dump TESTVESSEL " + kTestModel + " --components A,B --structure MAIN=TESTCFG";
+    const struct {
+        const char* file;
+        std::string args;
+    } cases[] = {
+        {"testvessel_simple", common},
+        {"testvessel_detailed",
+         common + " --option MODE=Detailed --connect FEED --connect OUTS=S1 --connect OUTS=S2 --value T=150"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun r = eqxhost(c.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        golden::expectMatches(std::string("host/") + c.file + ".txt", r.out);
+    }
+}
+
+// The frame's fixture in full: a configuration chain with records, configuration and user
+// sub-models, the optional detail sub-model, ports and two run-time conditions in a row.
+const std::string kFixtureFull =
+    "FXVESSEL " + kTestModel +
+    " --components WATER,METHANOL --structure MAIN=FXCFG --structure C1=FXCFG"
+    " --value MAIN.PHASES=Vapor,Liquid --value MAIN.RSET=R1,R2 --value C1.PHASES=Vapor --option MODE=Full"
+    " --value NCFG=1 --value 'CFGS(1)=C1' --value NUR=2 --connect PRODUCTS=S1 --connect FEED";
+
+TEST(EqxhostCli, FixtureDumpsMatchGolden) {
+    const struct {
+        const char* file;
+        std::string args;
+    } cases[] = {
+        {"fixture_simple", "dump FXVESSEL " + kTestModel + " --components WATER,METHANOL --structure MAIN=FXCFG"},
+        {"fixture_full", "dump " + kFixtureFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun r = eqxhost(c.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        golden::expectMatches(std::string("host/") + c.file + ".txt", r.out);
+    }
+}
+
+// Residuals of the fixture at T = 150 against hand calculation (defaults: Z and X 0.5 each,
+// F 10, FOUT 1, H 0.05, V 0.05, P 1, EPS 0.5, COEF 1, K 3 from the configuration over the
+// record's own 2, RATE 0.1, GAIN 2, ZI 0.5, every other variable 1).
+TEST(EqxhostCli, FixtureEvaluatesToHandCalculatedResiduals) {
+    const HostRun r = eqxhost("eval " + kFixtureFull + " --value T=150 --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json d = parsed(r.out);
+    const struct {
+        const char* path;
+        const char* name;
+        double value;
+    } expected[] = {
+        {"", "HoldupBalance", 0.0 - (10.0 - 1.0)},
+        {"", "ZQ_Eqn3", 1.0 - 10.0},                      // FOUT(S1) - PRODUCTS.CONNECTION(S1).F
+        {"", "ZQ_Eqn4", 25.0 - 150.0},                    // FEED.T - T
+        {"", "ZQ_Eqn7", 0.05 - 150.0},                    // T > 100: FEED.H - T
+        {"", "ZQ_Eqn12", 0.05 - 1.0},                     // not P < 1: FEED.V - P
+        {"", "ZQ_Eqn13", 1.0 - 1.0},                      // FEED.AV - 1
+        {"", "ZQ_Eqn14[1]", 1.0 - (0.5 * 18.015 + 0.5 * 32.042)},  // MWI over ZI(1..2)
+        {"", "Coefficients", 1.0 - 4 * 1.0 * 0.5},       // CSUM - sum over 2 phases x 2 components
+        {"", "ZQ_Eqn21", 1.0 - 3.0 * 150.0},              // RRATE(r) - RXNPARAM(r).K T
+        {"", "ZQ_Eqn23", 1.0 - 0.5},                      // SUBS(1).ZP(Vapor,c) - Z(c)
+        {"", "ZQ_Eqn24", 0.1 - 1.0},                      // DETAIL(1).RATE - CSUM
+        {"", "ZQ_Eqn26", 1.0 - (2.0 + 2.0)},              // GSUM - USR(1,1).GAIN - USR(2,1).GAIN
+        {"", "ZQ_Eqn27", 0.1 - 150.0},                    // USR(t,1).RATE - T
+        {"SUBS(1)", "Rate", 0.1 - 0.5 * 150.0},
+        {"SUBS(1)", "ZQ_Eqn3", 1.0 + 1.0 - 0.1},          // one phase, two components
+        {"DETAIL(1)", "ZQ_Eqn3", 4.0 - 0.1},              // two phases, two components
+        {"USR(2,1)", "ZQ_Eqn1", 2.0 - 2.0 * 0.1},         // the derived model's own statement
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(std::string(e.path) + " " + e.name);
+        bool found = false;
+        for (const auto& row : d["residuals"])
+            if (row["path"].get<std::string>() == e.path && row["name"].get<std::string>() == e.name) {
+                EXPECT_NEAR(row["value"].get<double>(), e.value, 1e-9);
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
+    EXPECT_LT(d["jacobian_check"]["max_rel_error"].get<double>(), 1e-6);
+}
+
 TEST(EqxhostCli, TextFormsAndHelp) {
-    const HostRun dump = eqxhost("dump TESTVESSEL " + kTestModel + " --option MODE=Detailed");
+    const HostRun dump = eqxhost("dump TESTVESSEL " + kTestModel + " --structure MAIN=TESTCFG --option MODE=Detailed");
     EXPECT_EQ(dump.code, 0) << dump.err;
     EXPECT_NE(dump.out.find("instance SUB(1) : ZQ_TM_SUB"), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("ZQ_If7: T > 100"), std::string::npos) << dump.out;

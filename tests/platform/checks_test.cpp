@@ -6,7 +6,7 @@
 
 #include "corvex/corvex.h"
 #include "eqxcore/flowsheet.h"
-#include "frame/passes.h"
+#include "frame/statements.h"
 #include "support/testmodel.h"
 
 namespace {

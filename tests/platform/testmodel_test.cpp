@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "eqxcore/flowsheet.h"
 #include "support/testmodel_fixture.h"
 
@@ -180,13 +182,23 @@ TEST_F(TestModel, HostConnectionsMarkPortsConnected) {
     }
 }
 
-TEST_F(TestModel, MissingStructureDropsItsEquationAndIsReportedOnce) {
+// A statement that reads through a reference the framework cannot resolve does not crash and
+// is not dropped quietly: the count fails with one message of the model's own, and nothing
+// of the vessel is emitted.
+TEST_F(TestModel, MissingStructureFailsTheCountWithOneMessage) {
     ASSERT_EQ(vessel->CFG.AssignUser(SUValue("NOSUCH")), 0);
-    ASSERT_EQ(build(), 0);
-    EXPECT_EQ(slotNamed(*vessel, "ZQ_Eqn6"), nullptr);
+    EXPECT_LT(build(), 0);
+    const auto block = std::find_if(instances.begin(), instances.end(), [&](const auto& in) { return in.object == vessel; });
+    ASSERT_NE(block, instances.end());
+    EXPECT_LT(block->countResult, 0);
+    EXPECT_FALSE(block->emitted);
+    EXPECT_TRUE(vessel->equations().empty());
     int reports = 0;
     for (const auto& m : eqx::Flowsheet::current().messages())
-        if (m.find("NOSUCH") != std::string::npos) ++reports;
+        if (m.rfind("ZQ_TM_VESSEL: ", 0) == 0) {
+            ++reports;
+            EXPECT_EQ(m, "ZQ_TM_VESSEL: structure reference CFG (\"NOSUCH\") does not resolve");
+        }
     EXPECT_EQ(reports, 1);
 }
 

@@ -63,6 +63,10 @@ TEST(SUValueTest, CompareIgnoresCaseAndTreatsNullAsEmpty) {
     EXPECT_EQ(SUValue(2.9).Integer(), 2);
     EXPECT_EQ(SUValue(1e12).Integer(), INT32_MAX);  // saturates, never overflows
     EXPECT_EQ(SUValue(-1e12).Integer(), INT32_MIN);
+    // integers kept in 64 bits saturate the same way instead of wrapping (2^32 + 3 is not 3)
+    EXPECT_EQ(SUValue((1LL << 32) + 3).Integer(), INT32_MAX);
+    EXPECT_EQ(SUValue(-(1LL << 32) - 3).Integer(), INT32_MIN);
+    EXPECT_EQ(SUValue(-7LL).Integer(), -7);
     EXPECT_STREQ(SUValue(1.5).String(), "");
     EXPECT_EQ(SUValue(ZQ_SPEC_FIXED).ValueType(), ZQ_VK_SPEC);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -109,7 +110,7 @@ TEST_F(WriteBack, EachKindIsComparedWithItsOwnElement) {
     const Case cases[] = {
         {"real", [](Call& c) { word(c, 3, 1) = 2.6; }, [&] { return m[1]->Real() == 2.6; }, {m[1]}},
         {"integer beyond 32 bits", [](Call& c) { setInteger(c, 1, (1LL << 32) + 3); },
-         [&] { return n.Real() == 4294967299.0; }, {&n}},
+         [&] { return n.Real() == 4294967299.0 && n.Integer() == INT32_MAX; }, {&n}},
         {"text same but padded", [](Call& c) { setText(c, 0, 0, "ABC"); }, [&] { return std::string(id.String()) == "ABC"; }, {}},
         {"text differing in case", [](Call& c) { setText(c, 0, 0, "abc"); }, [&] { return std::string(id.String()) == "abc"; }, {&id}},
         {"blank text skipped, next element paired", [](Call& c) { setText(c, 4, 0, ""); setText(c, 4, 1, "Y2"); },

@@ -3,10 +3,9 @@
 // an option with structural branches, component-indexed arrays, a sub-model array over a
 // hidden index set, a global link, an external link resolved through containment, a
 // structure reference, a port and a multiport, algebraic equations, a time derivative and a
-// run-time condition. It lives in the tests only.
+// run-time condition. It lives in the tests only, and is written in the model frame.
 
-#include "corvex/corvex.h"
-#include "frame/passes.h"
+#include "frame/frame.h"
 
 class TM_MODE : public ZQ_STRINGPARAMETER {
 public:
@@ -18,69 +17,34 @@ public:
     const char* TypeName() const override { return "TM_MODE"; }
 };
 
-class TM_PORT : public ZQ_GENERICPORT {
-public:
-    TM_PORT(bool initialise, ZQ_Container* owner);
-    const char* ZQ_DefaultDESCRIPTION() const override { return "Port TM_PORT\tV12"; }
-    bool ContainerDerivesFrom(const char* name) override;
-    void SetDims() override { ZQ_GENERICPORT::SetDims(); }
-
-    ZQ_REALVARIABLE F{true};
-    ZQ_REALVARIABLE T{true};
+class TM_PORT : public frame::Frame<TM_PORT, ZQ_GENERICPORT> {
+    FRAME_TYPE(TM_PORT)
+#define FRAME_ROWS "support/tm_port.rows"
+#include "frame/rows.h"
 };
 
-class TM_CFG : public ZQ_GENERICSTRUCTURE {
-public:
-    TM_CFG(bool initialise, ZQ_Container* owner);
-    const char* ZQ_DefaultDESCRIPTION() const override { return "Structure TM_CFG\tV12"; }
-    bool ContainerDerivesFrom(const char* name) override;
-    int ExecuteAssignments(int level, int second) override;
-
-    ZQ_REALPARAMETER K{true};
+class TM_CFG : public frame::Frame<TM_CFG, ZQ_GENERICSTRUCTURE> {
+    FRAME_TYPE(TM_CFG)
+#define FRAME_ROWS "support/tm_cfg.rows"
+#include "frame/rows.h"
+    void assignments(const frame::Assignments& a);
 };
 
-class TM_SUB : public ZQ_GENERICMODEL {
-public:
-    TM_SUB(bool initialise, ZQ_Container* owner);
-    const char* ZQ_DefaultDESCRIPTION() const override { return "Model TM_SUB\tV12"; }
-    bool ContainerDerivesFrom(const char* name) override;
-    int ExecuteAssignments(int level, int second) override;
-    int SetUpEquations() override;
-    int JacPattern(long long*& rows, long long*& cols, ZQ_EquationType** eqs) override;
-
-    ZQ_External<ZQ_REALVARIABLE> T;
-    ZQ_REALVARIABLE Q{true};
-
-    template <class Pass> void statements(Pass& p);
-
-private:
-    int m_groupBase = 0;
+class TM_SUB : public frame::Frame<TM_SUB, ZQ_GENERICMODEL> {
+    FRAME_TYPE(TM_SUB)
+#define FRAME_ROWS "support/tm_sub.rows"
+#include "frame/rows.h"
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
 };
 
-class TM_VESSEL : public ZQ_GENERICMODEL {
-public:
-    TM_VESSEL(bool initialise, ZQ_Container* owner);
-    const char* ZQ_DefaultDESCRIPTION() const override { return "Model TM_VESSEL\tV12"; }
-    bool ContainerDerivesFrom(const char* name) override;
-    void SetDims() override;
-    int ExecuteAssignments(int level, int second) override;
-    int SetUpEquations() override;
-    int JacPattern(long long*& rows, long long*& cols, ZQ_EquationType** eqs) override;
-
-    ZQ_Global<ZQ_REALPARAMETER> T_MAX;
-    TM_MODE MODE{true};
-    ZQ_REALVARIABLE T{true};
-    ZQ_REALVARIABLE P{true};
-    ZQ_REALVARIABLE HOLDUP{true};
-    ZQ_ARRAY_S<ZQ_REALVARIABLE> Z;
-    ZQ_INTEGERSET ZQ_SUB_SET1;
-    ZQ_ARRAY_I<TM_SUB> SUB;
-    ZQ_GLOBALSTRUCTUREREFNAME<TM_CFG> CFG;
-    TM_PORT FEED{true, nullptr};
-    ZQ_MULTIPORT<TM_PORT> OUTS;
-
-    template <class Pass> void statements(Pass& p);
-
-private:
-    int m_groupBase = 0;
+class TM_VESSEL : public frame::Frame<TM_VESSEL, ZQ_GENERICMODEL> {
+    FRAME_TYPE(TM_VESSEL)
+#define FRAME_ROWS "support/tm_vessel.rows"
+#include "frame/rows.h"
+    void hiddenSets(const frame::HiddenSets& h);
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
 };

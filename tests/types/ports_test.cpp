@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "eqxcore/flowsheet.h"
+#include "eqxhost/dump.h"
+#include "support/golden.h"
 #include "types/ports.h"
 
 namespace {
@@ -169,6 +171,18 @@ TEST_F(Ports, FullBuildAddsNoEquationsAndKeepsTheGroupBase) {
     EXPECT_TRUE(port.equations().empty());
     EXPECT_EQ(build.totalEquations(), 0);
     EXPECT_EQ(port.Z.Find("B")->Real(), 0.5);
+}
+
+// The whole port as the host dumps it: members with their answers and values, no equations.
+TEST_F(Ports, MaterialPortDumpMatchesGolden) {
+    components({"A", "B"});
+    eqx::Flowsheet::current().presetGlobal("T_MIN", SUValue(-40.0));
+    ZQ_MATERIALPORT port(true, nullptr);
+    eqx::Build build;
+    build.addBlock(&port);
+    build.pinGroupBase("", 4000);
+    ASSERT_EQ(build.run(), 0);
+    golden::expectMatches("types/materialport.txt", eqxhost::dumpText(eqxhost::dumpDocument("MATERIALPORT", build)));
 }
 
 TEST_F(Ports, MultiportConnectionsAreMaterialPortsCountedAfterTheMultiportItself) {

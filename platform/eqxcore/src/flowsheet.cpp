@@ -32,6 +32,7 @@ void Flowsheet::reset() {
     m_propertiesStack.clear();
     propertiesBegins = propertiesEnds = 0;
     loggingAssignments = true;
+    checkEquationNames = false;
     columnIds().clear();
 }
 

@@ -216,7 +216,12 @@ std::int32_t SUValue::Integer() const {
         }
         case ZQ_VK_INTEGER:
         case ZQ_VK_LOGICAL:
-        case ZQ_VK_SPEC: return static_cast<std::int32_t>(m_int);
+        case ZQ_VK_SPEC:
+            // Integers are kept in 64 bits; read in 32 they saturate as reals do, so a value
+            // beyond the range never wraps to a small one.
+            if (m_int > INT32_MAX) return INT32_MAX;
+            if (m_int < INT32_MIN) return INT32_MIN;
+            return static_cast<std::int32_t>(m_int);
         case ZQ_VK_TEXT: return static_cast<std::int32_t>(std::strtol(m_text.c_str(), nullptr, 10));
         case ZQ_VK_SET: return m_set.Integer();
         default: return 0;

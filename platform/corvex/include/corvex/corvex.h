@@ -110,6 +110,7 @@ class EQX_API ZQ_BASE_SI : public ZQ_BASE_2 {};
 template <class T, class Base>
 class ZQ_ARRAY_2 : public Base {
 public:
+    using Element = T;
     const char* TypeName() const override { return eqx::elementTypeName<T>(); }
 
 protected:

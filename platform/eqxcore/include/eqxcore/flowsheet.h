@@ -73,6 +73,8 @@ public:
     void logAssignment(AssignmentRecord r);
     const std::vector<AssignmentRecord>& assignmentLog() const { return m_assignments; }
     bool loggingAssignments = true;
+    // A self-check for tests: models report two statements that emit one equation name.
+    bool checkEquationNames = false;
 
     // ---- component data for the stand-in routine libraries ----
     void setComponentData(const std::string& name, const ComponentData& d);

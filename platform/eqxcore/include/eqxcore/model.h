@@ -347,6 +347,7 @@ const char* elementTypeName() {
 template <class T, class E = T>
 class ZQ_ARRAY_S : public ZQ_BASE_S {
 public:
+    using Element = T;
     const char* TypeName() const override { return eqx::elementTypeName<T>(); }
     T* Find(const char* name) { return static_cast<T*>(FindElement(name)); }
     T* Find(const std::string& name) { return Find(name.c_str()); }
@@ -358,6 +359,7 @@ protected:
 template <class T, class E = T>
 class ZQ_ARRAY_I : public ZQ_BASE_I {
 public:
+    using Element = T;
     const char* TypeName() const override { return eqx::elementTypeName<T>(); }
     T* Find(int index) { return static_cast<T*>(FindElement(index)); }
 

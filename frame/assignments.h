@@ -1,0 +1,117 @@
+#pragma once
+// Statements of the assignment pass. Each one hands a ranked value (the pass's second number
+// and level, and the statement's ordinal) to its target; the statuses are not examined.
+//
+// One guard for every type: a target or a source that does not exist (a global link of
+// another kind, an element outside its array's sets) skips the statement without touching
+// it, and a value that is not finite is stored nowhere and reported with the model and the
+// ordinal.
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+#include "eqxcore/flowsheet.h"
+#include "eqxcore/model.h"
+#include "frame/lookup.h"
+
+namespace frame {
+
+class Assignments {
+public:
+    Assignments(ZQ_Container& model, int second, int level) : m_model(&model), m_second(second), m_level(level) {}
+
+    // a(T.UPPER(), 500.0, 3); a(PROPMODE, GLOBALPROPMODE, 6); a(GLOBALPROPMODE, "Rigorous", 1)
+    // A target is a member, a pointer to one (null skips), or a global or external link.
+    // A value is a constant, a set, or a source read at the time the statement runs: a
+    // member, a pointer to one (null skips), or a link.
+    template <class Target, class Value>
+    void operator()(Target&& target, const Value& value, int ordinal) const {
+        ZQ_VarParamProp* t = resolve(target);
+        if (!t) return;
+        SUValue v;
+        if (!read(value, v)) return;
+        if ((v.kind() == ZQ_VK_REAL) && !std::isfinite(v.Real())) {
+            eqx::Flowsheet::current().report(where(*m_model) + ": statement " + std::to_string(ordinal) +
+                                             " gives " + v.toText() + " for " + targetName(*t) + "; nothing is stored");
+            return;
+        }
+        ZQ_Value ranked(v, m_second, m_level, ordinal);
+        t->Assign(&ranked);
+    }
+
+    // A configuration name handed down into a child's structure reference: the name the
+    // parent's own reference holds, as one ranked statement, whether or not the child can
+    // resolve it yet. Nothing is created. Skipped when the parent's reference does not
+    // resolve (or either side does not exist).
+    template <class T, class U>
+    void handDown(ZQ_GLOBALSTRUCTUREREFNAME<T>* from, ZQ_GLOBALSTRUCTUREREFNAME<U>* to, int ordinal) const {
+        if (!from || !to || !from->Dereference()) return;
+        (*this)(to, from->String(), ordinal);
+    }
+    template <class T, class U>
+    void handDown(ZQ_GLOBALSTRUCTUREREFNAME<T>& from, ZQ_GLOBALSTRUCTUREREFNAME<U>* to, int ordinal) const {
+        handDown(&from, to, ordinal);
+    }
+
+    ZQ_Container& model() const { return *m_model; }
+    int second() const { return m_second; }
+    int level() const { return m_level; }
+
+private:
+    // "T", "Z(A)", "T@UPPER".
+    static std::string targetName(const ZQ_VarParamProp& t) {
+        return t.attributeOf() ? t.attributeOf()->path() + "@" + t.Name() : t.path();
+    }
+
+    template <class T>
+    static ZQ_VarParamProp* resolve(ZQ_Global<T>& g) { return g.GlobalLink(); }
+    template <class T>
+    static ZQ_VarParamProp* resolve(ZQ_External<T>& e) { return e.ExternalLink(); }
+    static ZQ_VarParamProp* resolve(ZQ_VarParamProp* p) { return p; }
+    static ZQ_VarParamProp* resolve(ZQ_VarParamProp& p) { return &p; }
+
+    template <class V>
+    static bool read(const V& value, SUValue& out) {
+        using T = std::remove_cvref_t<V>;
+        if constexpr (std::is_pointer_v<T> && std::is_base_of_v<ZQ_VarParamProp, std::remove_pointer_t<T>>) {
+            if (!value) return false;
+            out = static_cast<const ZQ_VarParamProp*>(value)->v();
+        } else if constexpr (std::is_base_of_v<ZQ_VarParamProp, T>) {
+            out = static_cast<const ZQ_VarParamProp&>(value).v();
+        } else if constexpr (std::is_base_of_v<ZQ_GlobalBase, T> || std::is_base_of_v<ZQ_ExternalBase, T>) {
+            return read(resolve(const_cast<T&>(value)), out);
+        } else {
+            out = SUValue(value);
+        }
+        return true;
+    }
+
+    ZQ_Container* m_model;
+    int m_second;
+    int m_level;
+};
+
+// The hidden index sets of a type, filled before its other statements (pass 0) and again
+// after them (pass 1), so that each set follows the counts those statements assign. A type
+// writes its hidden-set statements once; the frame runs them in both places.
+class HiddenSets {
+public:
+    HiddenSets(const Assignments& a, int pass) : m_a(a), m_pass(pass) {}
+    void operator()(ZQ_Set& set, const ZQ_SetValue& value, int ordinal) const {
+        ZQ_Value v(value, m_a.second(), m_a.level(), ordinal);
+        m_a.model().InitialiseInternalIndexSet(set, &v, m_pass);
+    }
+    int pass() const { return m_pass; }
+
+private:
+    const Assignments& m_a;
+    int m_pass;
+};
+
+// The integer range first..last, empty when last < first.
+inline ZQ_IntSetValue range(int first, int last) { return ZQ_IntSetValue(first, last); }
+// {1} or the empty set: the index set of a 0..1 sub-model array.
+inline ZQ_IntSetValue oneIf(bool present) { return ZQ_IntSetValue(1, present ? 1 : 0); }
+
+}  // namespace frame
