@@ -132,7 +132,7 @@ void threePhase(const Args& a, long long* fail, Spec spec, bool keyForm) {
     std::vector<long long> keys;
     if (keyForm && !liquidRule(a, byKeys, keys)) return;
     flash::Flash f(m, a.inArray(2), 2);
-    if (!solve(f, a, spec) || !orderLiquids(f, m, keys, byKeys)) return;
+    if (!solve(f, a, spec) || !f.splitConverged() || !orderLiquids(f, m, keys, byKeys)) return;
     Writer out(a, nc);
     if (spec == Spec::TP) {
         out.vector(f.y()).vector(f.x(1)).vector(f.x(2)).scalar(f.fraction(0));

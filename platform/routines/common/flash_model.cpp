@@ -369,9 +369,8 @@ bool Flash::evaluate(const double* sw, double* g) {
             m_e[j][ii] = e;
         }
     }
-    const int np = 1 + m_active;
-    const bool fixed[3] = {m_fixedVapour, false, false};
-    if (!Fractions(np, m_nc, m_z.data(), m_e, fixed).minimise(m_beta, m_d)) return false;
+    const bool fixed[3] = {false, false, false};
+    if (!Fractions(1 + m_active, m_nc, m_z.data(), m_e, fixed).minimise(m_beta, m_d)) return false;
     if (w >= 0) {
         const std::size_t ww = static_cast<std::size_t>(w);
         for (int j = 1; j <= m_active; ++j) {
@@ -382,66 +381,139 @@ bool Flash::evaluate(const double* sw, double* g) {
     return true;
 }
 
-// Fixed point of the liquids' water fractions: successive substitution first, then Newton
-// steps on a forward-difference Jacobian, each kept only when it lowers the mismatch. Two
-// liquids that meet are one liquid.
-bool Flash::iterateWater() {
-    double s[2] = {}, g[2] = {};
-    if (m_m.water < 0) return evaluate(s, g);
-    const std::size_t ww = static_cast<std::size_t>(m_m.water);
-    if (m_active == 1) {
-        s[0] = m_sum * m_z[ww];
-    } else {
-        const double a = std::exp(-liquid::activityA(m_t));
-        s[0] = m_sum * a;
-        s[1] = m_sum * (1.0 - a);
-    }
+double Flash::mismatch(const double* g) const {
+    double norm = 0.0;
+    for (int j = 0; j < m_active; ++j) norm = std::max(norm, std::fabs(g[j]));
+    return norm;
+}
+
+// One liquid: the fixed point of its water fraction, s = x_w(s). Newton steps on a difference
+// quotient from the feed's water fraction, each kept only when it lowers the mismatch, else a
+// substitution step; Brent's method over a bracket from 0 when they do not converge.
+bool Flash::oneLiquid() {
+    m_active = 1;
+    double s = 0.0, g = 0.0;
+    if (m_m.water < 0) return evaluate(&s, &g);
     const double scale = std::max(1.0, m_sum);
-    bool stalled = false;
-    for (int it = 0; it < 400; ++it) {
+    s = m_sum * m_z[static_cast<std::size_t>(m_m.water)];
+    for (int it = 0; it < 60; ++it) {
+        if (!evaluate(&s, &g)) break;
+        if (std::fabs(g) <= 4.0 * kEps * scale) return true;
+        double next = s + g, gh;
+        const double h = 1e-9 + 1e-7 * std::fabs(s);
+        double sh = s + h;
+        const double beta[3] = {m_beta[0], m_beta[1], m_beta[2]};
+        if (evaluate(&sh, &gh) && gh != g) {
+            const double cand = s - g * h / (gh - g);
+            double gc;
+            if (cand >= 0.0 && evaluate(&cand, &gc) && std::fabs(gc) < std::fabs(g)) next = cand;
+        }
+        std::copy(beta, beta + 3, m_beta);
+        if (next < 0.0 || std::fabs(next - s) <= 4.0 * kEps * scale) break;
+        s = next;
+    }
+    auto f = [&](double x, double& gx) { return evaluate(&x, &gx); };
+    double lo = 0.0, glo, hi = scale, ghi;
+    if (!f(lo, glo)) return false;
+    if (glo == 0.0) return true;
+    while (f(hi, ghi) && ghi > 0.0 && hi < 1e6 * scale) hi *= 2.0;
+    if (!(ghi <= 0.0) || !brent(f, lo, glo, hi, ghi, s)) return false;
+    return evaluate(&s, &g) && std::fabs(g) <= 1e-11 * scale;
+}
+
+// The second liquid that the split found would form: a stationary point of the tangent-plane
+// distance of a trial liquid against the vapour y (present or incipient), whose unnormalised
+// mole fractions are W_i = y_i / K_i(t) with t = W_w / sum W its water fraction, other than
+// liquid 1 itself. Gamma depends on t alone, so sum W = a exp(-A t^2) + b exp(-A (1 - t)^2).
+// Roots are found on a grid over 0 to 1 and refined by Brent's method; the one of largest sum
+// is taken. False when there is none.
+bool Flash::secondLiquid(double s1, double& t, double& sum) const {
+    const double a = liquid::activityA(m_t);
+    double organics = 0.0, water = 0.0;
+    for (long long i = 0; i < m_nc; ++i) {
+        const std::size_t ii = static_cast<std::size_t>(i);
+        if (!(m_z[ii] > 0.0)) continue;
+        const double w = m_sum * m_z[ii] / m_d[ii] * m_p / m_psat[ii];  // y_i / K_i at gamma 1
+        (i == m_m.water ? water : organics) += w;
+    }
+    auto sums = [&](double x, double& ww, double& all) {
+        ww = water * std::exp(-a * (1.0 - x) * (1.0 - x));
+        all = ww + organics * std::exp(-a * x * x);
+    };
+    auto h = [&](double x, double& hx) {
+        double ww, all;
+        sums(x, ww, all);
+        hx = all > 0.0 ? ww / all - x : -x;
+        return std::isfinite(hx);
+    };
+    const double own = m_sum > 0.0 ? s1 / phaseSum(1) : 0.0;
+    const int n = 400;
+    bool found = false;
+    double lo = 0.0, hlo;
+    if (!h(lo, hlo)) return false;
+    for (int k = 1; k <= n; ++k) {
+        const double hi = static_cast<double>(k) / n;
+        double hhi, root;
+        if (!h(hi, hhi)) return false;
+        if ((hlo > 0.0) != (hhi > 0.0) && brent(h, lo, hlo, hi, hhi, root) && std::fabs(root - own) > 1e-8) {
+            double ww, all;
+            sums(root, ww, all);
+            if (!found || all > sum) {
+                t = root;
+                sum = all;
+                found = true;
+            }
+        }
+        lo = hi;
+        hlo = hhi;
+    }
+    return found;
+}
+
+// Two liquids from the water fractions s1, s2: substitution steps, then, once close, Newton
+// steps on a forward-difference Jacobian with a halving line search where they lower the
+// mismatch. False when
+// the liquids meet or the iteration does not converge.
+bool Flash::twoLiquids(double s1, double s2) {
+    m_active = 2;
+    double s[2] = {s1, s2}, g[2];
+    const double scale = std::max(1.0, m_sum);
+    for (int it = 0; it < 300; ++it) {
         if (!evaluate(s, g)) return false;
-        double norm = 0.0;
-        for (int j = 0; j < m_active; ++j) norm = std::max(norm, std::fabs(g[j]));
+        const double norm = mismatch(g);
         if (norm <= 4.0 * kEps * scale) return true;
-        if (stalled) return norm <= 1e-11 * scale;
-        if (m_active == 2 && std::fabs(s[0] - s[1]) <= 1e-6 * scale) {
-            m_active = 1;
-            s[0] = 0.5 * (s[0] + s[1]);
-            m_beta[1] += m_beta[2];
-            m_beta[2] = 0.0;
-            if (!(m_beta[1] > 0.0) && !(m_beta[0] > 0.0)) m_beta[1] = 1.0;
-            continue;
-        }
+        if (std::fabs(s[0] - s[1]) <= 1e-6 * scale) return false;
         double next[2] = {s[0] + g[0], s[1] + g[1]};
-        if (it >= 4) {
-            double jac[3][3] = {}, r[3] = {}, step[3] = {};
-            bool ok = true;
-            const double beta[3] = {m_beta[0], m_beta[1], m_beta[2]};
-            for (int b = 0; b < m_active && ok; ++b) {
-                double sp[2] = {s[0], s[1]}, gp[2];
-                const double h = 1e-9 + 1e-7 * std::fabs(s[b]);
-                sp[b] += h;
-                ok = evaluate(sp, gp);
-                for (int a = 0; a < m_active && ok; ++a) jac[a][b] = (gp[a] - g[a]) / h;
+        const double beta[3] = {m_beta[0], m_beta[1], m_beta[2]};
+        double jac[3][3] = {}, r[3] = {}, step[3] = {};
+        // Substitution until close: the Jacobian is only smooth where the phases present no
+        // longer change.
+        bool ok = norm < 1e-4 * scale || it >= 100;
+        for (int b = 0; b < 2 && ok; ++b) {
+            double sp[2] = {s[0], s[1]}, gp[2];
+            const double h = 1e-9 + 1e-7 * std::fabs(s[b]);
+            sp[b] += h;
+            ok = evaluate(sp, gp);
+            for (int a = 0; a < 2 && ok; ++a) jac[a][b] = (gp[a] - g[a]) / h;
+            std::copy(beta, beta + 3, m_beta);
+        }
+        if (ok) {
+            r[0] = -g[0];
+            r[1] = -g[1];
+            solveSmall(2, jac, r, step);
+            for (double lambda = 1.0; lambda > 1e-3; lambda *= 0.5) {
+                const double cand[2] = {s[0] + lambda * step[0], s[1] + lambda * step[1]};
+                double gc[2];
+                const bool better = cand[0] >= 0.0 && cand[1] >= 0.0 && evaluate(cand, gc) && mismatch(gc) < norm;
                 std::copy(beta, beta + 3, m_beta);
-            }
-            if (ok) {
-                for (int a = 0; a < m_active; ++a) r[a] = -g[a];
-                solveSmall(m_active, jac, r, step);
-                double cand[2] = {s[0] + step[0], s[1] + step[1]}, gc[2];
-                bool inside = true;
-                for (int a = 0; a < m_active; ++a) inside = inside && cand[a] >= 0.0 && cand[a] <= m_sum;
-                if (inside && evaluate(cand, gc)) {
-                    double normC = 0.0;
-                    for (int a = 0; a < m_active; ++a) normC = std::max(normC, std::fabs(gc[a]));
-                    if (normC < norm) std::copy(cand, cand + 2, next);
+                if (better) {
+                    std::copy(cand, cand + 2, next);
+                    break;
                 }
-                std::copy(beta, beta + 3, m_beta);
             }
         }
-        double change = 0.0;
-        for (int j = 0; j < m_active; ++j) change = std::max(change, std::fabs(next[j] - s[j]));
-        stalled = change <= 4.0 * kEps * scale;
+        if (std::max(std::fabs(next[0] - s[0]), std::fabs(next[1] - s[1])) <= 4.0 * kEps * scale)
+            return evaluate(next, g) && mismatch(g) <= 1e-11 * scale;
         std::copy(next, next + 2, s);
     }
     return false;
@@ -452,16 +524,50 @@ void Flash::copyLiquid1ToLiquid2() {
     m_beta[2] = 0.0;
 }
 
+double Flash::waterOf(int phase) const {
+    const std::size_t ww = static_cast<std::size_t>(m_m.water);
+    return m_z[ww] > 0.0 ? m_sum * m_z[ww] * m_e[phase][ww] / m_d[ww] : 0.0;
+}
+
+double Flash::phaseSum(int phase) const {
+    double s = 0.0;
+    for (long long i = 0; i < m_nc; ++i) {
+        const std::size_t ii = static_cast<std::size_t>(i);
+        if (m_z[ii] > 0.0) s += m_sum * m_z[ii] * m_e[phase][ii] / m_d[ii];
+    }
+    return s;
+}
+
+// The vapour and one liquid first; with two liquids asked for, a second liquid where that
+// split is unstable against one (its trial phase sums to more than the present phases), else
+// liquid 2 is liquid 1 itself, absent.
 bool Flash::solve(double t, double p) {
+    m_splitFailed = false;
     if (!setState(t, p)) return false;
-    m_active = m_m.water < 0 ? 1 : m_liquids;
-    const double vf = m_fixedVapour ? m_beta[0] : 1.0 / (1 + m_active);
-    const double liquid = (m_fixedVapour ? 1.1 - vf : 1.0 - vf) / m_active;
-    m_beta[0] = vf;
-    m_beta[1] = liquid;
-    m_beta[2] = m_active == 2 ? liquid : 0.0;
-    if (!iterateWater()) return false;
-    if (m_active < m_liquids) copyLiquid1ToLiquid2();
+    m_beta[0] = 0.5;
+    m_beta[1] = 0.5;
+    m_beta[2] = 0.0;
+    if (!oneLiquid()) return false;
+    if (m_liquids == 2) {
+        const double s1 = m_m.water >= 0 ? waterOf(1) : 0.0;
+        double t2 = 0.0, sum2 = 0.0;
+        if (m_m.water < 0 || !secondLiquid(s1, t2, sum2) || sum2 <= m_sum * (1.0 + 1e-12)) {
+            copyLiquid1ToLiquid2();
+        } else {
+            const double beta[3] = {m_beta[0], m_beta[1], m_beta[2]};
+            const std::vector<double> e1 = m_e[1], d = m_d;
+            m_beta[1] = std::max(0.5 * m_beta[1], 0.1);
+            m_beta[2] = m_beta[1];
+            if (!twoLiquids(s1, m_sum * t2)) {
+                std::copy(beta, beta + 3, m_beta);
+                m_e[1] = e1;
+                m_d = d;
+                m_active = 1;
+                copyLiquid1ToLiquid2();
+                m_splitFailed = true;
+            }
+        }
+    }
     for (long long i = 0; i < m_nc; ++i) {
         const std::size_t ii = static_cast<std::size_t>(i);
         for (int j = 0; j <= m_liquids; ++j) {
@@ -473,25 +579,14 @@ bool Flash::solve(double t, double p) {
     return true;
 }
 
-bool Flash::solveTP(double t, double p) {
-    m_fixedVapour = false;
-    return solve(t, p);
-}
+bool Flash::solveTP(double t, double p) { return solve(t, p); }
 
-bool Flash::solveFixedVapour(double t, double p, double vf) {
-    if (!(vf >= 0.0 && vf <= 1.0)) return false;
-    m_fixedVapour = true;
-    m_beta[0] = vf;
-    return solve(t, p);
-}
-
-double Flash::vapourSum() const {
-    double s = 0.0;
-    for (long long i = 0; i < m_nc; ++i) {
-        const std::size_t ii = static_cast<std::size_t>(i);
-        if (m_z[ii] > 0.0) s += m_z[ii] / m_d[ii];
-    }
-    return s;
+double Flash::extendedVapourFraction() const {
+    if (!(m_beta[0] > 0.0)) return phaseSum(0) / m_sum - 1.0;
+    if (m_beta[1] > 0.0 || m_beta[2] > 0.0) return m_beta[0];
+    double liquid = phaseSum(1);
+    if (m_liquids == 2) liquid = std::max(liquid, phaseSum(2));
+    return 2.0 - liquid / m_sum;
 }
 
 double Flash::vapourEnthalpy() const { return flash::vapourEnthalpy(m_m, y(), m_t); }
@@ -530,25 +625,27 @@ bool Flash::solvePH(double p, double h, double t0) {
 }
 
 bool Flash::solvePV(double p, double vf, double t0) {
+    if (!(vf >= 0.0 && vf <= 1.0)) return false;
     auto f = [&](double t, double& r) {
-        if (!solveFixedVapour(t, p, vf)) return false;
-        r = 1.0 - vapourSum();
+        if (!solveTP(t, p)) return false;
+        r = extendedVapourFraction() - vf;
         return std::isfinite(r);
     };
     double t;
-    return searchRoot(f, t0, 10.0, lowestTemperature(m_m), kMaxTemperature, false, t) && solveFixedVapour(t, p, vf);
+    return searchRoot(f, t0, 10.0, lowestTemperature(m_m), kMaxTemperature, true, t) && solveTP(t, p);
 }
 
 bool Flash::solveTV(double t, double vf, double p0) {
+    if (!(vf >= 0.0 && vf <= 1.0)) return false;
     auto f = [&](double lnP, double& r) {
-        if (!solveFixedVapour(t, std::exp(lnP), vf)) return false;
-        r = 1.0 - vapourSum();
+        if (!solveTP(t, std::exp(lnP))) return false;
+        r = extendedVapourFraction() - vf;
         return std::isfinite(r);
     };
     double lnP;
     const double start = p0 > 0.0 ? std::log(p0) : 0.0;
-    return searchRoot(f, start, 0.5, std::log(kMinPressure), std::log(kMaxPressure), true, lnP) &&
-           solveFixedVapour(t, std::exp(lnP), vf);
+    return searchRoot(f, start, 0.5, std::log(kMinPressure), std::log(kMaxPressure), false, lnP) &&
+           solveTP(t, std::exp(lnP));
 }
 
 }  // namespace routines::flash

@@ -12,7 +12,8 @@
 // A flash splits a feed z into a vapour and one or two liquids by minimising Michelsen's
 // convex function of the phase fractions, Q(b) = sum_j b_j - sum_i z_i ln(sum_j b_j / K_ij),
 // b >= 0 (K of the vapour 1), iterated on the liquids' water fractions, on which gamma
-// depends. Every present phase then sums like the feed, the fractions add up to 1, and an
+// depends. A flash at given VF searches T or P for that split, the bubble point at VF = 0
+// and the dew point at VF = 1. Every present phase then sums like the feed, the fractions add up to 1, and an
 // absent phase has fraction 0 and its incipient composition: the equation form's answer,
 // VF = 1 with X = Z/K or VF = 0 with Y = K Z outside the two-phase range. The compositions
 // carry the feed's own sum, so an unnormalised feed is split as the equations split it.
@@ -59,10 +60,7 @@ public:
     // A flash of feed z (the mixture's size) into a vapour and `liquids` (1 or 2) liquids.
     Flash(const Mixture& m, const double* z, int liquids);
 
-    // At given T and P, all fractions free, or with the vapour fraction held at vf (0 to 1):
-    // the split of the PV and TV flashes at a trial T or P.
     bool solveTP(double t, double p);
-    bool solveFixedVapour(double t, double p, double vf);
     // The T that gives the molar enthalpy h at P, searched from t0.
     bool solvePH(double p, double h, double t0);
     // The T or P at which the vapour fraction vf (0 to 1) is in equilibrium, searched from
@@ -82,13 +80,25 @@ public:
     // Exchanges the two liquids (a three-phase flash names the denser one liquid 2).
     void swapLiquids();
 
+    // False where the two liquids that the first split called for were not found: the
+    // result then holds one liquid and the incipient second one.
+    bool splitConverged() const { return !m_splitFailed; }
+
 private:
     bool setState(double t, double p);
-    bool evaluate(const double* sw, double* g);
-    bool iterateWater();
     bool solve(double t, double p);
+    bool evaluate(const double* sw, double* g);
+    bool oneLiquid();
+    bool secondLiquid(double s1, double& t, double& sum) const;
+    bool twoLiquids(double s1, double s2);
     void copyLiquid1ToLiquid2();
-    double vapourSum() const;  // of the normalised feed's vapour
+    double mismatch(const double* g) const;
+    double waterOf(int phase) const;   // water mole fraction of a phase, unnormalised
+    double phaseSum(int phase) const;  // sum of a phase's mole fractions, unnormalised
+    // The vapour fraction, continued below the bubble point by the vapour's mole-fraction sum
+    // less 1 and above the dew point by 1 plus 1 less the largest liquid sum (normalised):
+    // rising with T and falling with P, 0 exactly at the bubble point and 1 at the dew point.
+    double extendedVapourFraction() const;
 
     const Mixture& m_m;
     long long m_nc;
@@ -101,8 +111,8 @@ private:
     std::vector<double> m_d;      // sum_j b_j e_ji
     std::vector<double> m_comp[3];
     double m_beta[3] = {};
-    bool m_fixedVapour = false;
-    int m_active = 1;             // liquids being solved for (2 collapses to 1 when they meet)
+    int m_active = 1;             // liquids being solved for
+    bool m_splitFailed = false;
     double m_t = 0.0, m_p = 0.0;
 };
 
