@@ -512,6 +512,37 @@ TEST_F(FlashRoutines, OutsideTheTwoPhaseRangeTheFlashesGiveTheEquationFormsAnswe
     }
 }
 
+// A feed of one component in a longer list: the phase-fraction problem is degenerate (every
+// phase has the same single equation), and the flash must still settle on one phase.
+TEST_F(FlashRoutines, FeedsOfOneComponentSettleOnOnePhase) {
+    use({kWater, kHexane, kOctane});
+    auto flash3 = [&](double t, double p, const std::vector<double>& z) {
+        auto keys = keyNames({""});
+        return routineValues(make<ZQProc_PFLASH3KC>(
+            {bound(var(t)), bound(var(p)), vec(vars(z)), bound(&rigor), bound(&liqMethod), vec(keys), vec(vars(3, 0.3)),
+             vec(vars(3, 0.3)), vec(vars(3, 0.3)), bound(var(0.3)), bound(var(0.3)), bound(var(0)), bound(var(0)),
+             bound(var(0))}));
+    };
+    {
+        SCOPED_TRACE("octane at 0 C, 0.3 bar: liquid");
+        const auto v = flash3(0.0, 0.3, {0, 0, 1});
+        const auto k = kValues(comps, 0.0, 0.3, 0.0);
+        expectValues(slice(v, 0, 11), {0, 0, k[2], 0, 0, 1, 0, 0, 1, 0, 0}, "liquid", 1e-12);
+    }
+    {
+        SCOPED_TRACE("water at 105 C, 1 bar: vapour; the PH flash finds 105 C again");
+        const auto v = flash3(105.0, 1.0, {1, 0, 0});
+        EXPECT_NEAR(v[9], 1.0, 1e-14);
+        EXPECT_NEAR(v[0], 1.0, 1e-14);
+        auto* H = var(v[11]);  // HV
+        const auto ph = routineValues(make<ZQProc_PFLASHPH>({bound(var(1.0)), bound(H), vec(vars({1, 0, 0})),
+                                                             bound(var(20.0)), bound(var(0.5)), vec(vars(3, 0.3)),
+                                                             vec(vars(3, 0.3)), bound(var(0)), bound(var(0))}));
+        EXPECT_NEAR(ph[0], 105.0, 1e-9);
+        EXPECT_NEAR(ph[1], 1.0, 1e-12);
+    }
+}
+
 // ---- derivatives ---------------------------------------------------------------------------
 
 // The routine's derivative rows against central differences of the residuals by every solver

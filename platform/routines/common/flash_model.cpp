@@ -93,7 +93,8 @@ public:
                 if (!held[j] && dir[j] < 0.0) alpha = std::min(alpha, b[j] / -dir[j]);
             double size = 0.0;
             for (int j = 0; j < m_np; ++j) size = std::max(size, std::fabs(dir[j]));
-            if (alpha * size <= 4.0 * kEps) return gNorm <= 1e-9;
+            // Steps of a few units of round-off only cycle between neighbouring numbers.
+            if (alpha * size <= 1e-14) return gNorm <= 1e-9;
 
             double slope = 0.0;
             for (int j = 0; j < m_np; ++j) slope += held[j] ? 0.0 : g[j] * dir[j];
@@ -162,12 +163,20 @@ private:
             for (int j = 0; j < m_np; ++j)
                 if (!held[j]) idx[n++] = j;
             if (n == 0) return 0;
+            // A slightly raised diagonal keeps the system definite where phases have almost
+            // the same K-values (a pure component, two liquids that meet): the step along the
+            // direction Q is flat in then still descends.
             double a[3][3], r[3], x[3];
             for (int p = 0; p < n; ++p) {
                 r[p] = -g[idx[p]];
                 for (int q = 0; q < n; ++q) a[p][q] = h[idx[p]][idx[q]];
+                a[p][p] *= 1.0 + 1e-10;
             }
             solveSmall(n, a, r, x);
+            double slope = 0.0;
+            for (int p = 0; p < n; ++p) slope += g[idx[p]] * x[p];
+            if (!(slope < 0.0))
+                for (int p = 0; p < n; ++p) x[p] = -g[idx[p]] / h[idx[p]][idx[p]];
             bool changed = false;
             for (int j = 0; j < m_np; ++j) dir[j] = 0.0;
             for (int p = 0; p < n; ++p) {
@@ -409,7 +418,11 @@ bool Flash::oneLiquid() {
             if (cand >= 0.0 && evaluate(&cand, &gc) && std::fabs(gc) < std::fabs(g)) next = cand;
         }
         std::copy(beta, beta + 3, m_beta);
-        if (next < 0.0 || std::fabs(next - s) <= 4.0 * kEps * scale) break;
+        if (next < 0.0) break;
+        if (std::fabs(next - s) <= 4.0 * kEps * scale) {
+            if (evaluate(&next, &g) && std::fabs(g) <= 1e-11 * scale) return true;
+            break;
+        }
         s = next;
     }
     auto f = [&](double x, double& gx) { return evaluate(&x, &gx); };
