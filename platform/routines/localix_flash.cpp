@@ -141,24 +141,12 @@ EQX_ROUTINE void DE55RE_gpp0kx(ROUTINE_ARGS) {
     *fail = 0;
 }
 
-EQX_ROUTINE void DE55RE_spykxD(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    rigorousRelation(a, fail, false);
-}
+EQX_ROUTINE_CALLING(DE55RE_spykxD, rigorousRelation(a, fail, false))
 
-EQX_ROUTINE void DE55RE_spykx_murphreeD(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    rigorousRelation(a, fail, true);
-}
+EQX_ROUTINE_CALLING(DE55RE_spykx_murphreeD, rigorousRelation(a, fail, true))
 
 // (y, x, eff, lock, T, P, name, DSID, liquid -> resid).
-EQX_ROUTINE void DE55RE_spykxl(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    localRelation(a, fail, -1);
-}
+EQX_ROUTINE_CALLING(DE55RE_spykxl, localRelation(a, fail, -1))
 
 // (y, x, eff, lock, yin, T, P, name, DSID, liquid -> resid).
-EQX_ROUTINE void DE55RE_spykx_murphreel(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    localRelation(a, fail, 4);
-}
+EQX_ROUTINE_CALLING(DE55RE_spykx_murphreel, localRelation(a, fail, 4))

@@ -170,87 +170,33 @@ void kValues(const Args& a, long long* fail, bool derivatives) {
 
 // ---- two-phase flashes ---------------------------------------------------------------------
 
-EQX_ROUTINE void DE55RE_gpi2fe(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    twoPhase(a, fail, Spec::TP);
-}
-EQX_ROUTINE void DE55RE_gpi2ph(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    twoPhase(a, fail, Spec::PH);
-}
-EQX_ROUTINE void DE55RE_gpi2pv(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    twoPhase(a, fail, Spec::PV);
-}
-EQX_ROUTINE void DE55RE_gpi2tv(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    twoPhase(a, fail, Spec::TV);
-}
-EQX_ROUTINE void DE55RE_gpipfl2(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    twoPhase(a, fail, Spec::TP);
-}
-EQX_ROUTINE void DE55RE_gpip2ph(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    twoPhase(a, fail, Spec::PH);
-}
-EQX_ROUTINE void DE55RE_gpip2pv(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    twoPhase(a, fail, Spec::PV);
-}
-EQX_ROUTINE void DE55RE_gpip2tv(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    twoPhase(a, fail, Spec::TV);
-}
+EQX_ROUTINE_CALLING(DE55RE_gpi2fe, twoPhase(a, fail, Spec::TP))
+EQX_ROUTINE_CALLING(DE55RE_gpi2ph, twoPhase(a, fail, Spec::PH))
+EQX_ROUTINE_CALLING(DE55RE_gpi2pv, twoPhase(a, fail, Spec::PV))
+EQX_ROUTINE_CALLING(DE55RE_gpi2tv, twoPhase(a, fail, Spec::TV))
+EQX_ROUTINE_CALLING(DE55RE_gpipfl2, twoPhase(a, fail, Spec::TP))
+EQX_ROUTINE_CALLING(DE55RE_gpip2ph, twoPhase(a, fail, Spec::PH))
+EQX_ROUTINE_CALLING(DE55RE_gpip2pv, twoPhase(a, fail, Spec::PV))
+EQX_ROUTINE_CALLING(DE55RE_gpip2tv, twoPhase(a, fail, Spec::TV))
 
 // ---- three-phase flashes -------------------------------------------------------------------
 
-EQX_ROUTINE void DE55RE_gpi3fhkc(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    threePhase(a, fail, Spec::TP, true);
-}
-EQX_ROUTINE void DE55RE_gpi3phkc(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    threePhase(a, fail, Spec::PH, true);
-}
-EQX_ROUTINE void DE55RE_gpi3pvkc(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    threePhase(a, fail, Spec::PV, true);
-}
-EQX_ROUTINE void DE55RE_gpi3tvkc(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    threePhase(a, fail, Spec::TV, true);
-}
-EQX_ROUTINE void DE55RE_gpipfl3(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    threePhase(a, fail, Spec::TP, false);
-}
-EQX_ROUTINE void DE55RE_gpip3ph(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    threePhase(a, fail, Spec::PH, false);
-}
-EQX_ROUTINE void DE55RE_gpip3pv(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    threePhase(a, fail, Spec::PV, false);
-}
-EQX_ROUTINE void DE55RE_gpip3tv(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    threePhase(a, fail, Spec::TV, false);
-}
+EQX_ROUTINE_CALLING(DE55RE_gpi3fhkc, threePhase(a, fail, Spec::TP, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3phkc, threePhase(a, fail, Spec::PH, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3pvkc, threePhase(a, fail, Spec::PV, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3tvkc, threePhase(a, fail, Spec::TV, true))
+EQX_ROUTINE_CALLING(DE55RE_gpipfl3, threePhase(a, fail, Spec::TP, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3ph, threePhase(a, fail, Spec::PH, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3pv, threePhase(a, fail, Spec::PV, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3tv, threePhase(a, fail, Spec::TV, false))
 
 // ---- K-values and y = K x --------------------------------------------------------------------
 
 // (T, P, X, Y -> K), with derivatives.
-EQX_ROUTINE void DE55RE_gpid0kx(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    kValues(a, fail, true);
-}
+EQX_ROUTINE_CALLING(DE55RE_gpid0kx, kValues(a, fail, true))
 
 // (T, P, X, ZMOMC, SFLOWC, SMOMC, Y -> K).
-EQX_ROUTINE void DE55RE_gpipkvl(ROUTINE_ARGS) {
-    ROUTINE_UNPACK();
-    kValues(a, fail, false);
-}
+EQX_ROUTINE_CALLING(DE55RE_gpipkvl, kValues(a, fail, false))
 
 // (Y, X, EFF, LOCK, T, P, ZMOMC, SFLOWC, SMOMC, VALIDPHASES -> RESID).
 EQX_ROUTINE void DE55RE_spykxp(ROUTINE_ARGS) {

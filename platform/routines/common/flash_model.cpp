@@ -626,26 +626,22 @@ double lowestTemperature(const Mixture& m) {
 }
 }  // namespace
 
-bool Flash::solvePH(double p, double h, double t0) {
-    if (!std::isfinite(h)) return false;
+bool Flash::searchTemperature(double p, double t0, double (Flash::*measure)() const, double target) {
     auto f = [&](double t, double& r) {
         if (!solveTP(t, p)) return false;
-        r = enthalpy() - h;
+        r = (this->*measure)() - target;
         return std::isfinite(r);
     };
     double t;
     return searchRoot(f, t0, 10.0, lowestTemperature(m_m), kMaxTemperature, true, t) && solveTP(t, p);
 }
 
+bool Flash::solvePH(double p, double h, double t0) {
+    return std::isfinite(h) && searchTemperature(p, t0, &Flash::enthalpy, h);
+}
+
 bool Flash::solvePV(double p, double vf, double t0) {
-    if (!(vf >= 0.0 && vf <= 1.0)) return false;
-    auto f = [&](double t, double& r) {
-        if (!solveTP(t, p)) return false;
-        r = extendedVapourFraction() - vf;
-        return std::isfinite(r);
-    };
-    double t;
-    return searchRoot(f, t0, 10.0, lowestTemperature(m_m), kMaxTemperature, true, t) && solveTP(t, p);
+    return vf >= 0.0 && vf <= 1.0 && searchTemperature(p, t0, &Flash::extendedVapourFraction, vf);
 }
 
 bool Flash::solveTV(double t, double vf, double p0) {

@@ -87,6 +87,8 @@ public:
 private:
     bool setState(double t, double p);
     bool solve(double t, double p);
+    // The T at P where a rising measure of the split meets its target, searched from t0.
+    bool searchTemperature(double p, double t0, double (Flash::*measure)() const, double target);
     bool evaluate(const double* sw, double* g);
     bool oneLiquid();
     bool secondLiquid(double s1, double& t, double& sum) const;
