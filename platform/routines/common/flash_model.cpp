@@ -64,14 +64,14 @@ void solveSmall(int n, double a[3][3], double r[3], double x[3]) {
     }
 }
 
-// The phase fractions of a split with the given 1/K per phase: Q(b) = sum of the free b_j
-// less sum_i z_i ln d_i, d_i = sum_j b_j e_ji, is convex, and its minimum over b >= 0 is the
+// The phase fractions of a split with the given 1/K per phase: Q(b) = sum_j b_j less
+// sum_i z_i ln d_i, d_i = sum_j b_j e_ji, is convex, and its minimum over b >= 0 is the
 // split. Newton steps on the fractions not held at zero, with a backtracking line search;
 // converged to round-off.
 class Fractions {
 public:
-    Fractions(int np, long long nc, const double* z, const std::vector<double>* e, const bool* fixed)
-        : m_np(np), m_nc(nc), m_z(z), m_e(e), m_fixed(fixed), m_trial(static_cast<std::size_t>(nc)) {}
+    Fractions(int np, long long nc, const double* z, const std::vector<double>* e)
+        : m_np(np), m_nc(nc), m_z(z), m_e(e), m_trial(static_cast<std::size_t>(nc)) {}
 
     bool minimise(double* b, std::vector<double>& d) {
         if (!fill(b, d)) return false;
@@ -80,7 +80,7 @@ public:
             double g[3] = {}, h[3][3] = {};
             gradient(d, g, h);
             bool held[3];
-            for (int j = 0; j < m_np; ++j) held[j] = m_fixed[j] || (b[j] <= 0.0 && g[j] >= 0.0);
+            for (int j = 0; j < m_np; ++j) held[j] = b[j] <= 0.0 && g[j] >= 0.0;
             double dir[3] = {};
             int nFree = direction(b, g, h, held, dir);
             double gNorm = 0.0;
@@ -133,8 +133,7 @@ private:
 
     double objective(const double* b, const std::vector<double>& d) const {
         double q = 0.0;
-        for (int j = 0; j < m_np; ++j)
-            if (!m_fixed[j]) q += b[j];
+        for (int j = 0; j < m_np; ++j) q += b[j];
         for (long long i = 0; i < m_nc; ++i)
             if (m_z[i] > 0.0) q -= m_z[i] * std::log(d[static_cast<std::size_t>(i)]);
         return q;
@@ -194,7 +193,6 @@ private:
     long long m_nc;
     const double* m_z;
     const std::vector<double>* m_e;
-    const bool* m_fixed;
     std::vector<double> m_trial;
 };
 
@@ -378,8 +376,7 @@ bool Flash::evaluate(const double* sw, double* g) {
             m_e[j][ii] = e;
         }
     }
-    const bool fixed[3] = {false, false, false};
-    if (!Fractions(1 + m_active, m_nc, m_z.data(), m_e, fixed).minimise(m_beta, m_d)) return false;
+    if (!Fractions(1 + m_active, m_nc, m_z.data(), m_e).minimise(m_beta, m_d)) return false;
     if (w >= 0) {
         const std::size_t ww = static_cast<std::size_t>(w);
         for (int j = 1; j <= m_active; ++j) {
