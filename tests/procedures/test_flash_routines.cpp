@@ -543,6 +543,51 @@ TEST_F(FlashRoutines, FeedsOfOneComponentSettleOnOnePhase) {
     }
 }
 
+// Over a sweep of feeds (one to three components present, water from none to all), T and P,
+// every flash at T and P succeeds and the PH, PV and TV flashes find that T or P again.
+TEST_F(FlashRoutines, TheFlashesFindEveryPointOfASweepAgain) {
+    use({kWater, kHexane, kOctane});
+    const std::size_t n = 3;
+    auto keys = keyNames({""});
+    auto kc = [&]() { return std::vector<Arg>{bound(&rigor), bound(&liqMethod), vec(keys)}; };
+    auto outs3 = [&](bool flashTP) {
+        std::vector<Arg> o{vec(vars(n, 0.3)), vec(vars(n, 0.3)), vec(vars(n, 0.3))};
+        for (int k = flashTP ? 0 : 1; k < 5; ++k) o.push_back(bound(var(0.2)));
+        return o;
+    };
+    int cases = 0;
+    for (double zw : {0.0, 0.01, 0.4, 0.99, 1.0})
+        for (double hexane : {0.0, 0.5, 1.0})
+            for (double p : {0.3, 4.0})
+                for (double t = 0.0; t <= 240.0; t += 20.0) {
+                    SCOPED_TRACE(testing::Message() << "water " << zw << ", hexane " << hexane << ", " << p << " bar, " << t << " C");
+                    auto Z = vars({zw, (1 - zw) * hexane, (1 - zw) * (1 - hexane)});
+                    std::vector<Arg> a{bound(var(t)), bound(var(p)), vec(Z)};
+                    for (const auto& parts : {kc(), outs3(true)}) a.insert(a.end(), parts.begin(), parts.end());
+                    int status = 0;
+                    const auto v = routineValues(make<ZQProc_PFLASH3KC>(a), &status);
+                    ASSERT_EQ(status, 0);
+                    const double vf = v[3 * n], lf2 = v[3 * n + 1];
+                    const double h = vf * v[3 * n + 2] + (1 - vf - lf2) * v[3 * n + 3] + lf2 * v[3 * n + 4];
+                    // T first among the outputs of the PH and PV flashes, P of the TV flash
+                    auto search = [&](ZQ_VarParam* a1, ZQ_VarParam* a2, double start) {
+                        std::vector<Arg> r{bound(a1), bound(a2), vec(Z)};
+                        for (const auto& parts : {kc(), std::vector<Arg>{bound(var(start))}, outs3(false)})
+                            r.insert(r.end(), parts.begin(), parts.end());
+                        return r;
+                    };
+                    std::vector<Arg> ph = search(var(p), var(h), t + 13.0);
+                    ph.insert(ph.begin() + 7, bound(var(0.5)));  // VF follows T
+                    EXPECT_NEAR(routineValues(make<ZQProc_PFLASH3PHKC>(ph))[0], t, 1e-7);
+                    if (vf > 1e-6 && vf < 1 - 1e-6) {
+                        EXPECT_NEAR(routineValues(make<ZQProc_PFLASH3PVKC>(search(var(p), var(vf), t - 17.0)))[0], t, 1e-7);
+                        EXPECT_NEAR(routineValues(make<ZQProc_PFLASH3TVKC>(search(var(t), var(vf), 3.0 * p)))[0], p, 1e-9);
+                    }
+                    ++cases;
+                }
+    EXPECT_EQ(cases, 5 * 3 * 2 * 13);
+}
+
 // ---- derivatives ---------------------------------------------------------------------------
 
 // The routine's derivative rows against central differences of the residuals by every solver
