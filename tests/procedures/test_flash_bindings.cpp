@@ -41,6 +41,7 @@ struct FlashBindings : ProcedureTest {
         outputs.clear();
         writable.clear();
         solverEntries.clear();
+        lockEntry = -1;
         long long entry = 0;
         std::vector<Arg> args;
         for (int i = 0; i < P::NumberOfArguments(); ++i) {
