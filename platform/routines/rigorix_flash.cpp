@@ -15,16 +15,16 @@ namespace flash = routines::flash;
 
 namespace {
 
-enum class Spec { TP, PH, PV, TV };
+enum class Given { TP, PH, PV, TV };
 
-// Solves the flash that the spec names; inputs 0 and 1 are its two given quantities, the
-// first output word holds the preset starting T or P of the PH, PV and TV flashes.
-bool solve(flash::Flash& f, const Args& a, Spec spec) {
-    switch (spec) {
-        case Spec::TP: return f.solveTP(a.in(0), a.in(1));
-        case Spec::PH: return f.solvePH(a.in(0), a.in(1), a.out(0));
-        case Spec::PV: return f.solvePV(a.in(0), a.in(1), a.out(0));
-        case Spec::TV: return f.solveTV(a.in(0), a.in(1), a.out(0));
+// Solves the flash at the given pair of quantities, inputs 0 and 1; the first output word
+// holds the preset starting T or P of the PH, PV and TV flashes.
+bool solve(flash::Flash& f, const Args& a, Given given) {
+    switch (given) {
+        case Given::TP: return f.solveTP(a.in(0), a.in(1));
+        case Given::PH: return f.solvePH(a.in(0), a.in(1), a.out(0));
+        case Given::PV: return f.solvePV(a.in(0), a.in(1), a.out(0));
+        case Given::TV: return f.solveTV(a.in(0), a.in(1), a.out(0));
     }
     return false;
 }
@@ -55,22 +55,22 @@ private:
     bool m_ok = true;
 };
 
-// The quantity that the spec leaves open: T of the PH and PV flashes, P of the TV flash.
-double openState(const flash::Flash& f, Spec spec) { return spec == Spec::TV ? f.p() : f.t(); }
+// The quantity that the given pair leaves open: T of the PH and PV flashes, P of the TV flash.
+double openState(const flash::Flash& f, Given given) { return given == Given::TV ? f.p() : f.t(); }
 
-// Two-phase flash (spec inputs, Z, [ZMOMC, SFLOWC, SMOMC]) -> outputs in the spec's order.
-void twoPhase(const Args& a, long long* fail, Spec spec) {
+// Two-phase flash (the given pair, Z, [ZMOMC, SFLOWC, SMOMC]) -> outputs in that flash's order.
+void twoPhase(const Args& a, long long* fail, Given given) {
     const long long nc = a.inDims[0];
     flash::Mixture m;
     if (!m.fromCurrentList(nc)) return;
     flash::Flash f(m, a.inArray(2), 1);
-    if (!solve(f, a, spec)) return;
+    if (!solve(f, a, given)) return;
     Writer out(a, nc);
-    if (spec == Spec::TP) {
+    if (given == Given::TP) {
         out.vector(f.y()).vector(f.x(1)).scalar(f.fraction(0));
     } else {
-        out.scalar(openState(f, spec));
-        if (spec == Spec::PH) out.scalar(f.fraction(0));
+        out.scalar(openState(f, given));
+        if (given == Given::PH) out.scalar(f.fraction(0));
         out.vector(f.y()).vector(f.x(1));
     }
     out.scalar(f.vapourEnthalpy()).scalar(f.liquidEnthalpy(1));
@@ -122,9 +122,9 @@ bool liquidRule(const Args& a, bool& byKeys, std::vector<long long>& keys) {
     return true;
 }
 
-// Three-phase flash (spec inputs, Z, then RIGOR, LIQIDMETHOD, KEYCOMPSA or the polymer
-// attributes) -> outputs in the spec's order.
-void threePhase(const Args& a, long long* fail, Spec spec, bool keyForm) {
+// Three-phase flash (the given pair, Z, then RIGOR, LIQIDMETHOD, KEYCOMPSA or the polymer
+// attributes) -> outputs in that flash's order.
+void threePhase(const Args& a, long long* fail, Given given, bool keyForm) {
     const long long nc = a.inDims[0];
     flash::Mixture m;
     if (!m.fromCurrentList(nc)) return;
@@ -132,13 +132,13 @@ void threePhase(const Args& a, long long* fail, Spec spec, bool keyForm) {
     std::vector<long long> keys;
     if (keyForm && !liquidRule(a, byKeys, keys)) return;
     flash::Flash f(m, a.inArray(2), 2);
-    if (!solve(f, a, spec) || !f.splitConverged() || !orderLiquids(f, m, keys, byKeys)) return;
+    if (!solve(f, a, given) || !f.splitConverged() || !orderLiquids(f, m, keys, byKeys)) return;
     Writer out(a, nc);
-    if (spec == Spec::TP) {
+    if (given == Given::TP) {
         out.vector(f.y()).vector(f.x(1)).vector(f.x(2)).scalar(f.fraction(0));
     } else {
-        out.scalar(openState(f, spec));
-        if (spec == Spec::PH) out.scalar(f.fraction(0));
+        out.scalar(openState(f, given));
+        if (given == Given::PH) out.scalar(f.fraction(0));
         out.vector(f.y()).vector(f.x(1)).vector(f.x(2));
     }
     out.scalar(f.fraction(2)).scalar(f.vapourEnthalpy()).scalar(f.liquidEnthalpy(1)).scalar(f.liquidEnthalpy(2));
@@ -170,25 +170,25 @@ void kValues(const Args& a, long long* fail, bool derivatives) {
 
 // ---- two-phase flashes ---------------------------------------------------------------------
 
-EQX_ROUTINE_CALLING(DE55RE_gpi2fe, twoPhase(a, fail, Spec::TP))
-EQX_ROUTINE_CALLING(DE55RE_gpi2ph, twoPhase(a, fail, Spec::PH))
-EQX_ROUTINE_CALLING(DE55RE_gpi2pv, twoPhase(a, fail, Spec::PV))
-EQX_ROUTINE_CALLING(DE55RE_gpi2tv, twoPhase(a, fail, Spec::TV))
-EQX_ROUTINE_CALLING(DE55RE_gpipfl2, twoPhase(a, fail, Spec::TP))
-EQX_ROUTINE_CALLING(DE55RE_gpip2ph, twoPhase(a, fail, Spec::PH))
-EQX_ROUTINE_CALLING(DE55RE_gpip2pv, twoPhase(a, fail, Spec::PV))
-EQX_ROUTINE_CALLING(DE55RE_gpip2tv, twoPhase(a, fail, Spec::TV))
+EQX_ROUTINE_CALLING(DE55RE_gpi2fe, twoPhase(a, fail, Given::TP))
+EQX_ROUTINE_CALLING(DE55RE_gpi2ph, twoPhase(a, fail, Given::PH))
+EQX_ROUTINE_CALLING(DE55RE_gpi2pv, twoPhase(a, fail, Given::PV))
+EQX_ROUTINE_CALLING(DE55RE_gpi2tv, twoPhase(a, fail, Given::TV))
+EQX_ROUTINE_CALLING(DE55RE_gpipfl2, twoPhase(a, fail, Given::TP))
+EQX_ROUTINE_CALLING(DE55RE_gpip2ph, twoPhase(a, fail, Given::PH))
+EQX_ROUTINE_CALLING(DE55RE_gpip2pv, twoPhase(a, fail, Given::PV))
+EQX_ROUTINE_CALLING(DE55RE_gpip2tv, twoPhase(a, fail, Given::TV))
 
 // ---- three-phase flashes -------------------------------------------------------------------
 
-EQX_ROUTINE_CALLING(DE55RE_gpi3fhkc, threePhase(a, fail, Spec::TP, true))
-EQX_ROUTINE_CALLING(DE55RE_gpi3phkc, threePhase(a, fail, Spec::PH, true))
-EQX_ROUTINE_CALLING(DE55RE_gpi3pvkc, threePhase(a, fail, Spec::PV, true))
-EQX_ROUTINE_CALLING(DE55RE_gpi3tvkc, threePhase(a, fail, Spec::TV, true))
-EQX_ROUTINE_CALLING(DE55RE_gpipfl3, threePhase(a, fail, Spec::TP, false))
-EQX_ROUTINE_CALLING(DE55RE_gpip3ph, threePhase(a, fail, Spec::PH, false))
-EQX_ROUTINE_CALLING(DE55RE_gpip3pv, threePhase(a, fail, Spec::PV, false))
-EQX_ROUTINE_CALLING(DE55RE_gpip3tv, threePhase(a, fail, Spec::TV, false))
+EQX_ROUTINE_CALLING(DE55RE_gpi3fhkc, threePhase(a, fail, Given::TP, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3phkc, threePhase(a, fail, Given::PH, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3pvkc, threePhase(a, fail, Given::PV, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3tvkc, threePhase(a, fail, Given::TV, true))
+EQX_ROUTINE_CALLING(DE55RE_gpipfl3, threePhase(a, fail, Given::TP, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3ph, threePhase(a, fail, Given::PH, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3pv, threePhase(a, fail, Given::PV, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3tv, threePhase(a, fail, Given::TV, false))
 
 // ---- K-values and y = K x --------------------------------------------------------------------
 
