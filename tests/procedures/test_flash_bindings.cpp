@@ -318,7 +318,7 @@ TEST_F(FlashBindings, KeyComponentNamesTakeOneFieldEach) {
     ZQ_ProcedureType::SetTestSwitches(false, false, false);
 }
 
-// Decision 1: the parameter routine's write-back is forced after every call of type 0, so also
+// The parameter routine's write-back is forced after every call of type 0, so also
 // after the trial calls of finite differences; the variable being differenced is set back to
 // exactly its value before its trial.
 TEST_F(FlashBindings, TrialCallsWriteBackAndThePerturbedVariableComesBackExactly) {
