@@ -1,0 +1,97 @@
+// Set-up cost of the electrolyte flash per emitted equation and per pattern entry: construct
+// and register (the exported factory), bind its arrays to the chemistry, run its assignments,
+// count, emit, release; over a salt chemistry (NACL -> NA+ + CL-) with further components.
+// Constant figures across 10, 50 and 200 components show linear growth. The counting pass
+// must take nothing from the framework heap: its allocations are reported per pass.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "eqxcore/flowsheet.h"
+#include "eqxcore/heap.h"
+#include "flash/eflash.h"
+
+extern "C" ZQ_Container* CHEMISTRYFactory();
+extern "C" ZQ_Container* PROPS_EFLASHFactory();
+
+namespace {
+
+// The flowsheet's components and the chemistry ELEC over them, its lists derived.
+ZQ_CHEMISTRY* chemistry(int n) {
+    std::vector<std::string> names{"WATER", "NA+", "CL-", "NACL"};
+    for (int i = 4; i < n; ++i) names.push_back("C" + std::to_string(i));
+    eqx::Flowsheet& fs = eqx::Flowsheet::current();
+    fs.reset();
+    fs.loggingAssignments = false;
+    fs.setComponents(names);
+    auto* chem = dynamic_cast<ZQ_CHEMISTRY*>(CHEMISTRYFactory());
+    fs.registerStructure("ELEC", chem);
+    eqx::Build structures;
+    chem->NRXN.AssignUser(SUValue("1"));
+    chem->NSRXN.AssignUser(SUValue("1"));
+    structures.sweep();
+    frame::find(chem->RXN_TYPE, 1)->AssignUser(SUValue("Salt"));
+    frame::find(chem->REAC, 1)->AssignUser(SUValue("NACL"));
+    frame::find(chem->PROD, 1)->AssignUser(SUValue("NA+,CL-"));
+    frame::find(chem->CTYPE, "NACL")->AssignUser(SUValue("Salt"));
+    frame::find(chem->CTYPE, "NA+")->AssignUser(SUValue("Ion"));
+    frame::find(chem->CTYPE, "CL-")->AssignUser(SUValue("Ion"));
+    frame::find(chem->CSALT, "NACL")->AssignUser(SUValue(1));
+    frame::find(chem->STOIC, 1, "NACL")->AssignUser(SUValue(-1.0));
+    frame::find(chem->STOIC, 1, "NA+")->AssignUser(SUValue(1.0));
+    frame::find(chem->STOIC, 1, "CL-")->AssignUser(SUValue(1.0));
+    structures.sweep();
+    return chem;
+}
+
+void EflashSetUp(benchmark::State& state) {
+    ZQ_CHEMISTRY* chem = chemistry(static_cast<int>(state.range(0)));
+    std::vector<long long> rows, cols;
+    long long equations = 0, entries = 0;
+    std::int64_t countingAllocations = 0;
+    for (auto _ : state) {
+        auto* flash = dynamic_cast<ZQ_PROPS_EFLASH*>(PROPS_EFLASHFactory());
+        flash->CHEMISTRYNAME.AssignUser(SUValue("ELEC"));
+        for (const char* option : {"ENTROPYCALCULATION", "MATERIALBALANCE", "ENERGYBALANCE"})
+            dynamic_cast<ZQ_VarParamProp*>(flash->FindMember(option))->AssignUser(SUValue("Yes"));
+        // the first assignments hand the name to CHEM, after which the arrays follow the chemistry
+        for (int pass = 0; pass < 2; ++pass) {
+            flash->SetDims();
+            flash->ExecuteAssignments(10000, 0);
+            for (const auto& r : flash->registrations())
+                if (auto* array = dynamic_cast<ZQ_ArrayBase*>(r.member)) array->sync();
+        }
+        ZQ_ModelType::m_stLastGroup = 0;
+        const std::int64_t before = eqx::heapStats().allocations;
+        const int n = flash->SetUpEquations();
+        countingAllocations += eqx::heapStats().allocations - before;
+        const std::size_t size = static_cast<std::size_t>(flash->tally().nonZeroCalls + flash->m_nNonZeros);
+        rows.resize(size);
+        cols.resize(size);
+        long long* r = rows.data();
+        long long* c = cols.data();
+        flash->clearEquations();
+        flash->setPatternWindow(r, r + size, 0);
+        const int emitted = flash->JacPattern(r, c, nullptr);
+        if (n <= 0 || emitted != n) state.SkipWithError("emission and counting disagree");
+        equations = emitted;
+        entries = flash->ownPatternCount();
+        flash->Release();
+    }
+    chem->Release();
+    eqx::Flowsheet::current().reset();
+    using benchmark::Counter;
+    state.counters["equations"] = static_cast<double>(equations);
+    state.counters["pattern_entries"] = static_cast<double>(entries);
+    state.counters["time_per_equation"] =
+        Counter(static_cast<double>(equations), Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["time_per_pattern_entry"] =
+        Counter(static_cast<double>(entries), Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["counting_heap_allocations"] = Counter(static_cast<double>(countingAllocations), Counter::kAvgIterations);
+}
+
+BENCHMARK(EflashSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
