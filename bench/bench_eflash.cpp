@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "eqxcore/flowsheet.h"
-#include "eqxcore/heap.h"
 #include "flash/eflash.h"
+#include "setup_passes.h"
 
 extern "C" ZQ_Container* CHEMISTRYFactory();
 extern "C" ZQ_Container* PROPS_EFLASHFactory();
@@ -48,9 +48,7 @@ ZQ_CHEMISTRY* chemistry(int n) {
 
 void EflashSetUp(benchmark::State& state) {
     ZQ_CHEMISTRY* chem = chemistry(static_cast<int>(state.range(0)));
-    std::vector<long long> rows, cols;
-    long long equations = 0, entries = 0;
-    std::int64_t countingAllocations = 0;
+    bench::SetUpPasses passes;
     for (auto _ : state) {
         auto* flash = dynamic_cast<ZQ_PROPS_EFLASH*>(PROPS_EFLASHFactory());
         flash->CHEMISTRYNAME.AssignUser(SUValue("ELEC"));
@@ -63,33 +61,12 @@ void EflashSetUp(benchmark::State& state) {
             for (const auto& r : flash->registrations())
                 if (auto* array = dynamic_cast<ZQ_ArrayBase*>(r.member)) array->sync();
         }
-        ZQ_ModelType::m_stLastGroup = 0;
-        const std::int64_t before = eqx::heapStats().allocations;
-        const int n = flash->SetUpEquations();
-        countingAllocations += eqx::heapStats().allocations - before;
-        const std::size_t size = static_cast<std::size_t>(flash->tally().nonZeroCalls + flash->m_nNonZeros);
-        rows.resize(size);
-        cols.resize(size);
-        long long* r = rows.data();
-        long long* c = cols.data();
-        flash->clearEquations();
-        flash->setPatternWindow(r, r + size, 0);
-        const int emitted = flash->JacPattern(r, c, nullptr);
-        if (n <= 0 || emitted != n) state.SkipWithError("emission and counting disagree");
-        equations = emitted;
-        entries = flash->ownPatternCount();
+        if (!passes.run(*flash)) state.SkipWithError("emission and counting disagree");
         flash->Release();
     }
     chem->Release();
     eqx::Flowsheet::current().reset();
-    using benchmark::Counter;
-    state.counters["equations"] = static_cast<double>(equations);
-    state.counters["pattern_entries"] = static_cast<double>(entries);
-    state.counters["time_per_equation"] =
-        Counter(static_cast<double>(equations), Counter::kIsIterationInvariantRate | Counter::kInvert);
-    state.counters["time_per_pattern_entry"] =
-        Counter(static_cast<double>(entries), Counter::kIsIterationInvariantRate | Counter::kInvert);
-    state.counters["counting_heap_allocations"] = Counter(static_cast<double>(countingAllocations), Counter::kAvgIterations);
+    passes.report(state);
 }
 
 BENCHMARK(EflashSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,24 +12,13 @@
 #include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "support/host_line.h"
 
 namespace {
 
 const std::string kBin = VESSMOD_BIN_DIR;
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-eqxhost::HostOptions options(const std::string& line) {
-    eqxhost::HostOptions o;
-    std::string error;
-    EXPECT_EQ(eqxhost::parseArguments(words(line), o, error), eqxhost::Parsed::Run) << error;
-    return o;
-}
+using hostline::options;
 
 struct HostResult {
     int code = -1;
