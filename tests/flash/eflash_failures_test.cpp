@@ -40,6 +40,20 @@ TEST(EflashFailures, AChemistryThatCannotServeEndsTheBuild) {
     }
 }
 
+// A chemistry that lists more components than the flash is bound as it is: the component
+// types run over the chemistry's list, the rest over the flash's; the residual routines then
+// refuse the mismatch when they are evaluated.
+TEST(EflashFailures, ALongerChemistryListIsBoundAndRefusedByTheRoutine) {
+    const std::string line = kSalt + " --value ELEC.ComponentList=WATER,NA+,CL-,NACL,METHANOL";
+    const HostRun dump = host("dump PROPS_EFLASH " + line);
+    ASSERT_EQ(dump.code, 0) << dump.error;
+    EXPECT_NE(dump.out.find("ELEC.CTYPE(NACL), ELEC.CTYPE(METHANOL), ELEC.STOIC(1,WATER)"), std::string::npos);
+    const HostRun eval = host("eval PROPS_EFLASH " + line);
+    EXPECT_EQ(eval.code, eqxhost::ExitEval);
+    EXPECT_NE(eval.error.find("SaltEquilibrium[1]"), std::string::npos) << eval.error;
+    EXPECT_NE(eval.error.find("Rigorix:DE55RE_gppSaltResid reported a failure"), std::string::npos) << eval.error;
+}
+
 // Without a chemistry nothing is sized by it and no statement reads it.
 TEST_F(EflashTest, NoChemistryLeavesItsArraysEmpty) {
     EXPECT_LT(run("--components WATER,METHANOL --option CHEMISTRYNAME=NOPE"), 0);
