@@ -20,7 +20,7 @@ const ZQ_SetValue kNoReactions(ZQ_VK_SET | ZQ_VK_INTEGER);
 
 ZQ_VarParamProp* lower(ZQ_Variable* v) { return v ? v->LOWER() : nullptr; }
 ZQ_VarParamProp* upper(ZQ_Variable* v) { return v ? v->UPPER() : nullptr; }
-ZQ_VarParamProp* spec(ZQ_Variable* v) { return v ? v->SPEC() : nullptr; }
+ZQ_VarParamProp* specOf(ZQ_Variable* v) { return v ? v->SPEC() : nullptr; }
 
 // A reaction whose reactants and products are all components of the list.
 bool complete(ZQ_CHEMISTRY& chem, const SetKey& j, const ZQ_SetValue& components) {
@@ -90,16 +90,16 @@ void ZQ_PROPS_EFLASH::assignments(const Assignments& a) {
     }
     a(ZFACTOR, 1.0, 51);
     for (int k = 0; k < nc; ++k) a(at(GEN, components, k), 0.0, 52);
-    for (int k = 0; k < nc; ++k) a(spec(at(KVLE, components, k)), ZQ_SPEC_FIXED, 53);
+    for (int k = 0; k < nc; ++k) a(specOf(at(KVLE, components, k)), ZQ_SPEC_FIXED, 53);
     for (int k = 0; k < nc; ++k) a(at(KVLE, components, k), 1.0, 54);
-    for (int k = 0; k < nc; ++k) a(spec(at(EFF, components, k)), ZQ_SPEC_FIXED, 55);
+    for (int k = 0; k < nc; ++k) a(specOf(at(EFF, components, k)), ZQ_SPEC_FIXED, 55);
     for (int k = 0; k < nc; ++k) a(at(EFF, components, k), 1.0, 56);
     for (int k = 0; k < nc; ++k) a(at(YIN, components, k), 1.0 / nc, 57);
-    for (int k = 0; k < nc; ++k) a(spec(at(RESID, components, k)), ZQ_SPEC_FIXED, 58);
+    for (int k = 0; k < nc; ++k) a(specOf(at(RESID, components, k)), ZQ_SPEC_FIXED, 58);
     for (int k = 0; k < nc; ++k) a(at(RESID, components, k), 0.0, 59);
     a(KTOL, 1e-30, 60);
     const ZQ_SetValue& reactions = chem ? chem->NRXN.contents() : kNoReactions;
-    for (const SetKey j : keys(reactions)) a(spec(find(EQRESID, j.integer())), ZQ_SPEC_FIXED, 61);
+    for (const SetKey j : keys(reactions)) a(specOf(find(EQRESID, j.integer())), ZQ_SPEC_FIXED, 61);
     for (const SetKey j : keys(reactions)) a(find(EQRESID, j.integer()), 0.0, 62);
     for (const SetKey j : keys(reactions)) a(find(EXT, j.integer()), 0.0, 63);
     a(T.LOWER(), T_MIN, 64);
