@@ -59,7 +59,26 @@ private:
     std::unordered_map<const ZQ_VarParamProp*, int> m_index;
 };
 
-// One program in flat postfix form.
+// The shape of a prefix program, checked against the operator table: one node per token, in
+// token order, so every operand comes after its operator.
+struct ProgramTree {
+    struct Node {
+        int op = -1;            // operator code; -1 for an operand
+        std::size_t token = 0;  // the node's token
+        std::vector<int> args;  // operand nodes, in order
+    };
+    std::vector<Node> nodes;
+    int root = -1;
+    int unknownCode = 0;  // the code an UnknownOp status names
+};
+
+// Reads a prefix program into its tree. Malformed: a program that is empty, ends inside an
+// operator, closes no list, goes on after its end, holds a token of unknown kind or nests
+// deeper than the evaluator goes; UnknownOp: a code the operator table does not have.
+EQX_API EvalStatus readProgram(const std::vector<Token>& prefix, ProgramTree& out);
+
+// One program in a compact postfix form: operands are folded into the operator that uses
+// them, so a + b over two columns is one step, and evaluation takes nothing from the heap.
 class EQX_API Program {
 public:
     // Compiles a prefix program; operands are numbered through `columns`.
@@ -77,23 +96,32 @@ public:
     const std::vector<int>& localColumns() const { return m_locals; }
     std::size_t steps() const { return m_steps.size(); }
 
-    // Stack operations. The ...L and ...C forms fold a column or constant operand into the
-    // operator (R forms put it on the left); n-ary sums and products accumulate left to right.
-    enum Code : std::uint8_t {
-        AddL, SubL, RSubL, MulL, DivL, RDivL,              // column operand; keep first (see gradient)
-        AddC, SubC, RSubC, MulC, DivC, RDivC, PowC,        // constant operand
-        Const, Load, Neg, Sqrt, Exp, Log, Abs, Square,
-        Greater, Less, Add, Sub, Mul, Div, Pow, PowConst, Max, Min
-    };
+    // Where the operands of a step come from: S the stack (the top is the last operand), X a
+    // column, C a constant. A step that reads no stack operand pushes its result.
+    enum class Mode : std::uint8_t { S, X, SS, SX, SC, XS, CS, XX, XC, CX };
+
+    // Step codes: Load and Const push an operand, Return ends the program, and every operator
+    // of the table has one code per operand mode: unary NAME_S, NAME_X; binary and list
+    // operators NAME_SS ... NAME_CX.
+#define EQX_STEP_MODES_0(NAME)
+#define EQX_STEP_MODES_1(NAME) NAME##_S, NAME##_X,
+#define EQX_STEP_MODES_2(NAME) \
+    NAME##_SS, NAME##_SX, NAME##_SC, NAME##_XS, NAME##_CS, NAME##_XX, NAME##_XC, NAME##_CX,
+#define EQX_STEP_MODES_N(NAME) EQX_STEP_MODES_2(NAME)
+#define EQX_STEP_CODES(NAME, CODE, ARITY, ...) EQX_STEP_MODES_##ARITY(NAME)
+    enum Code : std::uint8_t { Load, Const, Return, EQX_OPERATORS(EQX_STEP_CODES) StepCodes };
+#undef EQX_STEP_CODES
+
     struct Step {
-        Code code;
-        std::uint32_t a = 0;  // column (Load and ...L forms)
-        double c = 0.0;       // constant (Const and ...C forms)
+        Code code = Return;
+        std::uint32_t a = 0;  // the (first) column operand
+        std::uint32_t b = 0;  // the second column operand (XX)
+        double c = 0.0;       // the constant operand
     };
 
 private:
     std::vector<Step> m_steps;
-    std::vector<std::uint32_t> m_stepLocal;  // per step: the column's place in m_locals
+    std::vector<std::uint32_t> m_stepLocal;  // per step: place in m_locals of a, then of b
     std::vector<int> m_locals;
     std::size_t m_depth = 0;
 };
