@@ -139,29 +139,110 @@ EvalStatus readProgram(const std::vector<Token>& prefix, ProgramTree& out) {
 
 // ---- compiling --------------------------------------------------------------------------
 
+// The list whose terms the ...A step forms add in: sums are by far the commonest list.
+#define EQX_ADDING_LIST Sum
+
 namespace {
 
 using Mode = Program::Mode;
 
-// The first step code of each operator (mode S or SS); the others follow in Mode order.
+// The forms of an operator's steps, in step code order: the mode, whether the step adds
+// into a list, and the depth it is for (pushes 0, 1, 2 and more; pops 2, 3 and more; -1
+// any depth).
+struct StepForm {
+    Mode mode;
+    bool add;
+    int depth;
+};
+#define EQX_FORM_S {Mode::S, false, -1}
+#define EQX_FORM_X0 {Mode::X, false, 0}
+#define EQX_FORM_X1 {Mode::X, false, 1}
+#define EQX_FORM_X2 {Mode::X, false, 2}
+#define EQX_FORM_SA2 {Mode::S, true, 2}
+#define EQX_FORM_SA3 {Mode::S, true, 3}
+#define EQX_FORM_XA {Mode::X, true, -1}
+#define EQX_FORM_SS2 {Mode::SS, false, 2}
+#define EQX_FORM_SS3 {Mode::SS, false, 3}
+#define EQX_FORM_SX {Mode::SX, false, -1}
+#define EQX_FORM_SC {Mode::SC, false, -1}
+#define EQX_FORM_XS {Mode::XS, false, -1}
+#define EQX_FORM_CS {Mode::CS, false, -1}
+#define EQX_FORM_XX0 {Mode::XX, false, 0}
+#define EQX_FORM_XX1 {Mode::XX, false, 1}
+#define EQX_FORM_XX2 {Mode::XX, false, 2}
+#define EQX_FORM_XC0 {Mode::XC, false, 0}
+#define EQX_FORM_XC1 {Mode::XC, false, 1}
+#define EQX_FORM_XC2 {Mode::XC, false, 2}
+#define EQX_FORM_CX0 {Mode::CX, false, 0}
+#define EQX_FORM_CX1 {Mode::CX, false, 1}
+#define EQX_FORM_CX2 {Mode::CX, false, 2}
+#define EQX_FORM_SXA2 {Mode::SX, true, 2}
+#define EQX_FORM_SXA3 {Mode::SX, true, 3}
+#define EQX_FORM_SCA2 {Mode::SC, true, 2}
+#define EQX_FORM_SCA3 {Mode::SC, true, 3}
+#define EQX_FORM_XSA2 {Mode::XS, true, 2}
+#define EQX_FORM_XSA3 {Mode::XS, true, 3}
+#define EQX_FORM_CSA2 {Mode::CS, true, 2}
+#define EQX_FORM_CSA3 {Mode::CS, true, 3}
+#define EQX_FORM_XXA {Mode::XX, true, -1}
+#define EQX_FORM_XCA {Mode::XC, true, -1}
+#define EQX_FORM_CXA {Mode::CX, true, -1}
+#define EQX_FORM_ENTRY(NAME, FORM) EQX_FORM_##FORM,
+constexpr StepForm kUnaryForms[] = {EQX_UNARY_STEP_FORMS(EQX_FORM_ENTRY, _)};
+constexpr StepForm kBinaryForms[] = {EQX_BINARY_STEP_FORMS(EQX_FORM_ENTRY, _)};
+#undef EQX_FORM_ENTRY
+
+#define EQX_ADDING_LIST_CODE(LIST) EOp_##LIST
+#define EQX_ADDING_LIST_CODE_OF(LIST) EQX_ADDING_LIST_CODE(LIST)
+constexpr int kAddingList = EQX_ADDING_LIST_CODE_OF(EQX_ADDING_LIST);
+
+// The first step code of each operator; its other forms follow.
 struct FirstStep {
     int op;
     int step;
 };
 #define EQX_FIRST_STEP_0(NAME)
 #define EQX_FIRST_STEP_1(NAME) {EOp_##NAME, Program::NAME##_S},
-#define EQX_FIRST_STEP_2(NAME) {EOp_##NAME, Program::NAME##_SS},
+#define EQX_FIRST_STEP_2(NAME) {EOp_##NAME, Program::NAME##_SS2},
 #define EQX_FIRST_STEP_N(NAME) EQX_FIRST_STEP_2(NAME)
 #define EQX_FIRST_STEP(NAME, CODE, ARITY, ...) EQX_FIRST_STEP_##ARITY(NAME)
 constexpr FirstStep kFirstSteps[] = {EQX_OPERATORS(EQX_FIRST_STEP)};
 #undef EQX_FIRST_STEP
 
-Program::Code stepCode(int op, Mode mode) {
+// The operator and form of an operator's step code.
+struct StepKind {
+    int op = 0;
+    StepForm form{Mode::S, false, -1};
+};
+StepKind kindOf(Program::Code code) {
+    StepKind k;
+    int first = -1;
+    for (const FirstStep& f : kFirstSteps)
+        if (f.step <= code && f.step > first) {
+            first = f.step;
+            k.op = f.op;
+        }
+    const std::size_t offset = static_cast<std::size_t>(code - first);
+    k.form = arityOf(k.op) == 1 ? kUnaryForms[offset] : kBinaryForms[offset];
+    return k;
+}
+
+// The step of an operator in a mode at the depth it finds, adding into a list or not.
+Program::Code stepCode(int op, Mode mode, std::size_t depth, bool add = false) {
     int first = 0;
     for (const FirstStep& f : kFirstSteps)
         if (f.op == op) first = f.step;
-    const int offset = mode <= Mode::X ? static_cast<int>(mode) : static_cast<int>(mode) - static_cast<int>(Mode::SS);
-    return static_cast<Program::Code>(first + offset);
+    const bool pushes = mode == Mode::X || mode == Mode::XX || mode == Mode::XC || mode == Mode::CX;
+    const bool pops = mode == Mode::SS || (add && !pushes);
+    const int d = static_cast<int>(std::min<std::size_t>(depth, 3));
+    const int want = pushes && !add ? std::min(d, 2) : (pops ? std::max(d, 2) : -1);
+    const bool unary = arityOf(op) == 1;
+    const StepForm* forms = unary ? kUnaryForms : kBinaryForms;
+    const std::size_t n = unary ? std::size(kUnaryForms) : std::size(kBinaryForms);
+    for (std::size_t i = 0; i < n; ++i)
+        if (forms[i].mode == mode && forms[i].add == add && forms[i].depth == want)
+            return static_cast<Program::Code>(first + static_cast<int>(i));
+    return Program::Return;  // not reached: every mode has its forms
 }
 
 // Turns the tree into steps, folding every operand into the step that uses it.
@@ -173,7 +254,8 @@ public:
 
     void run() {
         gen(m_tree.root);
-        emit(Program::Return, -1, -1, 0.0, 0);
+        m_steps.push_back(Program::Step{});
+        m_stepLocal.insert(m_stepLocal.end(), {0, 0});
     }
     std::size_t depth() const { return m_max; }
 
@@ -190,9 +272,16 @@ private:
         return static_cast<std::uint32_t>(m_locals.size() - 1);
     }
 
-    void emit(Program::Code code, int a, int b, double c, int stackChange) {
+    // One step of operator `op` (0 for Load and Const) in `mode`, at the current depth.
+    void emit(int op, Mode mode, int a, int b, double c) {
         Program::Step s;
-        s.code = code;
+        const bool pushes = mode == Mode::X || mode == Mode::XX || mode == Mode::XC || mode == Mode::CX;
+        if (op == 0) {
+            const int form = static_cast<int>(std::min<std::size_t>(m_depth, 2));
+            s.code = static_cast<Program::Code>((a >= 0 ? Program::Load0 : Program::Const0) + form);
+        } else {
+            s.code = stepCode(op, mode, m_depth);
+        }
         s.c = c;
         std::uint32_t la = 0, lb = 0;
         if (a >= 0) {
@@ -204,16 +293,17 @@ private:
             lb = localOf(b);
         }
         m_steps.push_back(s);
-        m_stepLocal.push_back(la);
-        m_stepLocal.push_back(lb);
-        m_depth = static_cast<std::size_t>(static_cast<long>(m_depth) + stackChange);
+        m_stepLocal.insert(m_stepLocal.end(), {la, lb});
+        m_depthBefore.push_back(m_depth);
+        if (op == 0 || pushes) ++m_depth;
+        if (mode == Mode::SS) --m_depth;
         m_max = std::max(m_max, m_depth);
     }
 
     // An operand on its own: pushed.
     void push(int n) {
-        if (column(n) >= 0) emit(Program::Load, column(n), -1, 0.0, 1);
-        else emit(Program::Const, -1, -1, constant(n), 1);
+        if (column(n) >= 0) emit(0, Mode::X, column(n), -1, 0.0);
+        else emit(0, Mode::X, -1, -1, constant(n));
     }
 
     void gen(int n) {
@@ -224,13 +314,13 @@ private:
         const int arity = arityOf(e.op);
         if (arity == 1) {
             const int a = e.args[0];
-            if (isOperand(a) && column(a) >= 0) return emit(stepCode(e.op, Mode::X), column(a), -1, 0.0, 1);
+            if (isOperand(a) && column(a) >= 0) return emit(e.op, Mode::X, column(a), -1, 0.0);
             gen(a);
-            return emit(stepCode(e.op, Mode::S), -1, -1, 0.0, 0);
+            return emit(e.op, Mode::S, -1, -1, 0.0);
         }
         if (arity == 2) return binary(e.op, e.args[0], e.args[1]);
         // A list folds left to right; an empty one is its operator's empty value.
-        if (e.args.empty()) return emit(Program::Const, -1, -1, findOperator(e.op)->empty, 1);
+        if (e.args.empty()) return emit(0, Mode::X, -1, -1, findOperator(e.op)->empty);
         if (e.args.size() == 1) return gen(e.args[0]);
         binary(e.op, e.args[0], e.args[1]);
         for (std::size_t k = 2; k < e.args.size(); ++k) right(e.op, e.args[k]);
@@ -240,17 +330,30 @@ private:
     void right(int op, int n) {
         if (!isOperand(n)) {
             gen(n);
-            return emit(stepCode(op, Mode::SS), -1, -1, 0.0, -1);
+            if (op == kAddingList && addLastInto()) return;
+            return emit(op, Mode::SS, -1, -1, 0.0);
         }
-        if (column(n) >= 0) emit(stepCode(op, Mode::SX), column(n), -1, 0.0, 0);
-        else emit(stepCode(op, Mode::SC), -1, -1, constant(n), 0);
+        if (column(n) >= 0) emit(op, Mode::SX, column(n), -1, 0.0);
+        else emit(op, Mode::SC, -1, -1, constant(n));
+    }
+
+    // Makes the step that finished a term of a sum also add the term into the sum; false
+    // when it cannot (an operand pushed on its own, two stack operands, or already adding).
+    bool addLastInto() {
+        Program::Step& last = m_steps.back();
+        if (last.code < kFirstSteps[0].step) return false;
+        const StepKind k = kindOf(last.code);
+        if (k.form.add || k.form.mode == Mode::SS) return false;
+        last.code = stepCode(k.op, k.form.mode, m_depthBefore.back(), true);
+        --m_depth;
+        return true;
     }
 
     void binary(int op, int l, int r) {
         if (isOperand(l) && isOperand(r)) {
-            if (column(l) >= 0 && column(r) >= 0) return emit(stepCode(op, Mode::XX), column(l), column(r), 0.0, 1);
-            if (column(l) >= 0) return emit(stepCode(op, Mode::XC), column(l), -1, constant(r), 1);
-            if (column(r) >= 0) return emit(stepCode(op, Mode::CX), column(r), -1, constant(l), 1);
+            if (column(l) >= 0 && column(r) >= 0) return emit(op, Mode::XX, column(l), column(r), 0.0);
+            if (column(l) >= 0) return emit(op, Mode::XC, column(l), -1, constant(r));
+            if (column(r) >= 0) return emit(op, Mode::CX, column(r), -1, constant(l));
         }
         if (!isOperand(l) && isOperand(r)) {
             gen(l);
@@ -258,8 +361,8 @@ private:
         }
         if (isOperand(l) && !isOperand(r)) {
             gen(r);
-            if (column(l) >= 0) return emit(stepCode(op, Mode::XS), column(l), -1, 0.0, 0);
-            return emit(stepCode(op, Mode::CS), -1, -1, constant(l), 0);
+            if (column(l) >= 0) return emit(op, Mode::XS, column(l), -1, 0.0);
+            return emit(op, Mode::CS, -1, -1, constant(l));
         }
         gen(l);
         right(op, r);
@@ -271,6 +374,7 @@ private:
     std::vector<Program::Step>& m_steps;
     std::vector<std::uint32_t>& m_stepLocal;
     std::vector<int>& m_locals;
+    std::vector<std::size_t> m_depthBefore;  // per step: the depth it found
     std::size_t m_depth = 0;
     std::size_t m_max = 0;
 };
@@ -294,41 +398,84 @@ EvalStatus Program::compile(const std::vector<Token>& prefix, ColumnIndex& colum
     Generator g(prefix, tree, column, out.m_steps, out.m_stepLocal, out.m_locals);
     g.run();
     out.m_depth = g.depth();
+    out.m_kinds.resize(out.m_steps.size());
+    for (std::size_t i = 0; i < out.m_steps.size(); ++i) {
+        if (out.m_steps[i].code < kFirstSteps[0].step) continue;
+        const StepKind k = kindOf(out.m_steps[i].code);
+        out.m_kinds[i] = {k.op, k.form.mode, k.form.add};
+    }
     return {};
 }
 
 // ---- evaluation -------------------------------------------------------------------------
 
-// Each operator's steps, from its value rule: unary S and X; binary and list SS ... CX. A step
-// that reads no stack operand pushes the old top first. `p` is the step, `top` the top of
-// the stack (kept out of memory) and `sp` the next free entry below it.
-#define EQX_VALUE_STEPS_0(NAME)
-#define EQX_VALUE_STEPS_1(NAME)                                                        \
-    EQX_STEP(NAME##_S) top = rules::value##NAME(top, 0.0);                            \
-    EQX_NEXT;                                                                          \
-    EQX_STEP(NAME##_X) *sp++ = top;                                                    \
-    top = rules::value##NAME(x[p->a], 0.0);                                            \
+#define EQX_ADD_INTO_LIST(LIST, SOFAR, TERM) EQX_ADD_INTO_RULE(LIST, SOFAR, TERM)
+#define EQX_ADD_INTO_RULE(LIST, SOFAR, TERM) rules::value##LIST(SOFAR, TERM)
+#define EQX_ADD_INTO(SOFAR, TERM) EQX_ADD_INTO_LIST(EQX_ADDING_LIST, SOFAR, TERM)
+
+// The steps of each operator, from its value rule. `p` is the step; the top two entries of
+// the stack are `top` and `second`, the ones below them are in memory up to `sp`.
+#define EQX_V(NAME, A, B) rules::value##NAME(A, B)
+#define EQX_PUSH0
+#define EQX_PUSH1 second = top;
+#define EQX_PUSH2    \
+    *sp++ = second; \
+    second = top;
+#define EQX_POP2
+#define EQX_POP3 second = *--sp;
+// A push of NAME(A, B) in its three forms.
+#define EQX_PUSHES(NAME, MODE, A, B)                                       \
+    EQX_STEP(NAME##_##MODE##0) top = EQX_V(NAME, A, B);                    \
+    EQX_NEXT;                                                              \
+    EQX_STEP(NAME##_##MODE##1) {                                           \
+        const double r = EQX_V(NAME, A, B);                                \
+        EQX_PUSH1 top = r;                                                 \
+    }                                                                      \
+    EQX_NEXT;                                                              \
+    EQX_STEP(NAME##_##MODE##2) {                                           \
+        const double r = EQX_V(NAME, A, B);                                \
+        EQX_PUSH2 top = r;                                                 \
+    }                                                                      \
     EQX_NEXT;
-#define EQX_VALUE_STEPS_2(NAME)                                                        \
-    EQX_STEP(NAME##_SS) --sp;                                                          \
-    top = rules::value##NAME(*sp, top);                                                \
-    EQX_NEXT;                                                                          \
-    EQX_STEP(NAME##_SX) top = rules::value##NAME(top, x[p->a]);                        \
-    EQX_NEXT;                                                                          \
-    EQX_STEP(NAME##_SC) top = rules::value##NAME(top, p->c);                           \
-    EQX_NEXT;                                                                          \
-    EQX_STEP(NAME##_XS) top = rules::value##NAME(x[p->a], top);                        \
-    EQX_NEXT;                                                                          \
-    EQX_STEP(NAME##_CS) top = rules::value##NAME(p->c, top);                           \
-    EQX_NEXT;                                                                          \
-    EQX_STEP(NAME##_XX) *sp++ = top;                                                   \
-    top = rules::value##NAME(x[p->a], x[p->b]);                                        \
-    EQX_NEXT;                                                                          \
-    EQX_STEP(NAME##_XC) *sp++ = top;                                                   \
-    top = rules::value##NAME(x[p->a], p->c);                                           \
-    EQX_NEXT;                                                                          \
-    EQX_STEP(NAME##_CX) *sp++ = top;                                                   \
-    top = rules::value##NAME(p->c, x[p->a]);                                           \
+// NAME(A, B) over the top, added into the list in the second entry, in its two forms.
+#define EQX_ADDS(NAME, FORM, A, B)                                                    \
+    EQX_STEP(NAME##_##FORM##2) top = EQX_ADD_INTO(second, EQX_V(NAME, A, B));     \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_##FORM##3) top = EQX_ADD_INTO(second, EQX_V(NAME, A, B));     \
+    EQX_POP3 EQX_NEXT;
+#define EQX_VALUE_STEPS_0(NAME)
+#define EQX_VALUE_STEPS_1(NAME)                                                       \
+    EQX_STEP(NAME##_S) top = EQX_V(NAME, top, 0.0);                                   \
+    EQX_NEXT;                                                                         \
+    EQX_PUSHES(NAME, X, x[p->a], 0.0)                                                 \
+    EQX_ADDS(NAME, SA, top, 0.0)                                                      \
+    EQX_STEP(NAME##_XA) top = EQX_ADD_INTO(top, EQX_V(NAME, x[p->a], 0.0));       \
+    EQX_NEXT;
+#define EQX_VALUE_STEPS_2(NAME)                                                       \
+    EQX_STEP(NAME##_SS2) top = EQX_V(NAME, second, top);                              \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_SS3) top = EQX_V(NAME, second, top);                              \
+    EQX_POP3 EQX_NEXT;                                                                \
+    EQX_STEP(NAME##_SX) top = EQX_V(NAME, top, x[p->a]);                              \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_SC) top = EQX_V(NAME, top, p->c);                                 \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_XS) top = EQX_V(NAME, x[p->a], top);                              \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_CS) top = EQX_V(NAME, p->c, top);                                 \
+    EQX_NEXT;                                                                         \
+    EQX_PUSHES(NAME, XX, x[p->a], x[p->b])                                            \
+    EQX_PUSHES(NAME, XC, x[p->a], p->c)                                               \
+    EQX_PUSHES(NAME, CX, p->c, x[p->a])                                               \
+    EQX_ADDS(NAME, SXA, top, x[p->a])                                                 \
+    EQX_ADDS(NAME, SCA, top, p->c)                                                    \
+    EQX_ADDS(NAME, XSA, x[p->a], top)                                                 \
+    EQX_ADDS(NAME, CSA, p->c, top)                                                    \
+    EQX_STEP(NAME##_XXA) top = EQX_ADD_INTO(top, EQX_V(NAME, x[p->a], x[p->b]));  \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_XCA) top = EQX_ADD_INTO(top, EQX_V(NAME, x[p->a], p->c));     \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_CXA) top = EQX_ADD_INTO(top, EQX_V(NAME, p->c, x[p->a]));     \
     EQX_NEXT;
 #define EQX_VALUE_STEPS_N(NAME) EQX_VALUE_STEPS_2(NAME)
 #define EQX_VALUE_STEPS(NAME, CODE, ARITY, ...) EQX_VALUE_STEPS_##ARITY(NAME)
@@ -345,16 +492,14 @@ EvalStatus Program::compile(const std::vector<Token>& prefix, ColumnIndex& colum
 
 double Program::value(const double* x, double* stack) const {
     const Step* p = m_steps.data();
-    double top = 0.0;
+    double top = 0.0, second = 0.0;
     double* sp = stack;
 #if EQX_THREADED
-#define EQX_LABELS_0(NAME)
-#define EQX_LABELS_1(NAME) &&L_##NAME##_S, &&L_##NAME##_X,
-#define EQX_LABELS_2(NAME) \
-    &&L_##NAME##_SS, &&L_##NAME##_SX, &&L_##NAME##_SC, &&L_##NAME##_XS, &&L_##NAME##_CS, &&L_##NAME##_XX, &&L_##NAME##_XC, &&L_##NAME##_CX,
-#define EQX_LABELS_N(NAME) EQX_LABELS_2(NAME)
-#define EQX_LABELS(NAME, CODE, ARITY, ...) EQX_LABELS_##ARITY(NAME)
-    static const void* const labels[] = {&&L_Load, &&L_Const, &&L_Return, EQX_OPERATORS(EQX_LABELS)};
+#define EQX_STEP_LABEL(NAME, FORM) &&L_##NAME##_##FORM,
+#define EQX_STEP_FORM_CALL EQX_STEP_LABEL
+    static const void* const labels[] = {&&L_Return, &&L_Load0, &&L_Load1, &&L_Load2, &&L_Const0, &&L_Const1,
+                                         &&L_Const2, EQX_OPERATORS(EQX_ALL_STEP_FORMS_ROW)};
+#undef EQX_STEP_FORM_CALL
     static_assert(sizeof(labels) / sizeof(labels[0]) == StepCodes, "one label per step code");
 #define EQX_STEP(CODE) L_##CODE:
 #define EQX_NEXT goto* labels[(++p)->code]
@@ -366,11 +511,17 @@ double Program::value(const double* x, double* stack) const {
         default:
 #endif
     EQX_STEP(Return) return top;
-    EQX_STEP(Load) *sp++ = top;
-    top = x[p->a];
+    EQX_STEP(Load0) top = x[p->a];
     EQX_NEXT;
-    EQX_STEP(Const) *sp++ = top;
-    top = p->c;
+    EQX_STEP(Load1) EQX_PUSH1 top = x[p->a];
+    EQX_NEXT;
+    EQX_STEP(Load2) EQX_PUSH2 top = x[p->a];
+    EQX_NEXT;
+    EQX_STEP(Const0) top = p->c;
+    EQX_NEXT;
+    EQX_STEP(Const1) EQX_PUSH1 top = p->c;
+    EQX_NEXT;
+    EQX_STEP(Const2) EQX_PUSH2 top = p->c;
     EQX_NEXT;
     EQX_OPERATORS(EQX_VALUE_STEPS)
 #if !EQX_THREADED
@@ -455,6 +606,17 @@ struct TangentStack {
             val[sp++] = v;
         }
     }
+
+    // A step of the operator `op`, by the operator's rules.
+    void applyOperator(int op, Mode m, const Program::Step& s, const std::uint32_t* local, const double* x) {
+        switch (op) {
+#define EQX_APPLY_OPERATOR(NAME, CODE, ARITY, ...)                                   \
+    case EOp_##NAME: apply(m, s, local, x, rules::value##NAME, rules::partials##NAME); break;
+            EQX_OPERATORS(EQX_APPLY_OPERATOR)
+#undef EQX_APPLY_OPERATOR
+            default: break;
+        }
+    }
 };
 
 }  // namespace
@@ -464,26 +626,17 @@ double Program::gradient(const double* x, double* scratch, double* grad) const {
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
         const Step& s = m_steps[i];
         const std::uint32_t* local = &m_stepLocal[2 * i];
-#define EQX_GRADIENT_STEPS_0(NAME)
-#define EQX_GRADIENT_STEPS_1(NAME)                                                                           \
-    case NAME##_S:                                                                                           \
-    case NAME##_X:                                                                                           \
-        st.apply(static_cast<Mode>(s.code - NAME##_S), s, local, x, rules::value##NAME, rules::partials##NAME); \
-        break;
-#define EQX_GRADIENT_STEPS_2(NAME)                                                                           \
-    case NAME##_SS: case NAME##_SX: case NAME##_SC: case NAME##_XS:                                          \
-    case NAME##_CS: case NAME##_XX: case NAME##_XC: case NAME##_CX:                                          \
-        st.apply(static_cast<Mode>(static_cast<int>(Mode::SS) + s.code - NAME##_SS), s, local, x,           \
-                 rules::value##NAME, rules::partials##NAME);                                                 \
-        break;
-#define EQX_GRADIENT_STEPS_N(NAME) EQX_GRADIENT_STEPS_2(NAME)
-#define EQX_GRADIENT_STEPS(NAME, CODE, ARITY, ...) EQX_GRADIENT_STEPS_##ARITY(NAME)
         switch (s.code) {
-            case Load: st.push(x[s.a], local, true); break;
-            case Const: st.push(s.c, local, false); break;
-            EQX_OPERATORS(EQX_GRADIENT_STEPS)
+            case Load0: case Load1: case Load2: st.push(x[s.a], local, true); break;
+            case Const0: case Const1: case Const2: st.push(s.c, local, false); break;
             case Return:
             case StepCodes: break;
+            default: {
+                const Kind& kind = m_kinds[i];
+                st.applyOperator(kind.op, kind.mode, s, local, x);
+                if (kind.add) st.applyOperator(kAddingList, Mode::SS, s, local, x);
+                break;
+            }
         }
     }
     std::copy(st.tan, st.tan + st.k, grad);

@@ -100,17 +100,30 @@ public:
     // column, C a constant. A step that reads no stack operand pushes its result.
     enum class Mode : std::uint8_t { S, X, SS, SX, SC, XS, CS, XX, XC, CX };
 
-    // Step codes: Load and Const push an operand, Return ends the program, and every operator
-    // of the table has one code per operand mode: unary NAME_S, NAME_X; binary and list
-    // operators NAME_SS ... NAME_CX.
-#define EQX_STEP_MODES_0(NAME)
-#define EQX_STEP_MODES_1(NAME) NAME##_S, NAME##_X,
-#define EQX_STEP_MODES_2(NAME) \
-    NAME##_SS, NAME##_SX, NAME##_SC, NAME##_XS, NAME##_CS, NAME##_XX, NAME##_XC, NAME##_CX,
-#define EQX_STEP_MODES_N(NAME) EQX_STEP_MODES_2(NAME)
-#define EQX_STEP_CODES(NAME, CODE, ARITY, ...) EQX_STEP_MODES_##ARITY(NAME)
-    enum Code : std::uint8_t { Load, Const, Return, EQX_OPERATORS(EQX_STEP_CODES) StepCodes };
-#undef EQX_STEP_CODES
+    // Step codes. The two top entries of the stack live in registers, so a push comes in
+    // three forms by the depth it finds (0 saves nothing, 1 moves the top down, 2 and more
+    // also store the entry below), and a step that pops in two (2: nothing left in memory,
+    // 3: the new second entry comes back from memory). The ...A forms also add their result
+    // into the sum beneath it, a step less per term of a sum.
+    // Every operator of the table has all its forms, in this order:
+#define EQX_UNARY_STEP_FORMS(F, NAME) F(NAME, S) F(NAME, X0) F(NAME, X1) F(NAME, X2) F(NAME, SA2) F(NAME, SA3) F(NAME, XA)
+#define EQX_BINARY_STEP_FORMS(F, NAME)                                                                          \
+    F(NAME, SS2) F(NAME, SS3) F(NAME, SX) F(NAME, SC) F(NAME, XS) F(NAME, CS) F(NAME, XX0) F(NAME, XX1)          \
+    F(NAME, XX2) F(NAME, XC0) F(NAME, XC1) F(NAME, XC2) F(NAME, CX0) F(NAME, CX1) F(NAME, CX2) F(NAME, SXA2)     \
+    F(NAME, SXA3) F(NAME, SCA2) F(NAME, SCA3) F(NAME, XSA2) F(NAME, XSA3) F(NAME, CSA2) F(NAME, CSA3)           \
+    F(NAME, XXA) F(NAME, XCA) F(NAME, CXA)
+#define EQX_STEP_FORMS_0(F, NAME)
+#define EQX_STEP_FORMS_1(F, NAME) EQX_UNARY_STEP_FORMS(F, NAME)
+#define EQX_STEP_FORMS_2(F, NAME) EQX_BINARY_STEP_FORMS(F, NAME)
+#define EQX_STEP_FORMS_N(F, NAME) EQX_BINARY_STEP_FORMS(F, NAME)
+    // Every step form of every operator: EQX_ALL_STEP_FORMS(F) calls F(NAME, FORM).
+#define EQX_ALL_STEP_FORMS_ROW(NAME, CODE, ARITY, ...) EQX_STEP_FORMS_##ARITY(EQX_STEP_FORM_CALL, NAME)
+#define EQX_STEP_CODE(NAME, FORM) NAME##_##FORM,
+#define EQX_STEP_FORM_CALL EQX_STEP_CODE
+    enum Code : std::uint16_t {
+        Return, Load0, Load1, Load2, Const0, Const1, Const2, EQX_OPERATORS(EQX_ALL_STEP_FORMS_ROW) StepCodes
+    };
+#undef EQX_STEP_FORM_CALL
 
     struct Step {
         Code code = Return;
@@ -120,7 +133,16 @@ public:
     };
 
 private:
+    // What the gradient pass needs of a step: its operator (0 for Load, Const and Return),
+    // mode, and whether it adds into a sum.
+    struct Kind {
+        int op = 0;
+        Mode mode = Mode::X;
+        bool add = false;
+    };
+
     std::vector<Step> m_steps;
+    std::vector<Kind> m_kinds;
     std::vector<std::uint32_t> m_stepLocal;  // per step: place in m_locals of a, then of b
     std::vector<int> m_locals;
     std::size_t m_depth = 0;
