@@ -204,7 +204,7 @@ void ZQ_ModelType::AddTerm(double x, int q) { push(q, eqx::Token{eqx::Token::Rea
 void ZQ_ModelType::AddTerm(int x, int q) { push(q, eqx::Token{eqx::Token::Int, 0, static_cast<double>(x), nullptr}); }
 
 void ZQ_ModelType::AddTerm(ZQ_VarParamProp* element, long long*& rows, long long*& cols, int q) {
-    auto* derivative = dynamic_cast<ZQ_Derivative*>(element);
+    ZQ_Derivative* derivative = element ? element->asDerivative() : nullptr;
     const bool der = derivative != nullptr;
     push(q, eqx::Token{der ? eqx::Token::Der : eqx::Token::Var, 0, 0.0, element});
     // Condition operands are not counted, so they take no pattern entry.

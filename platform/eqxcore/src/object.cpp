@@ -131,12 +131,10 @@ int ZQ_VarParamProp::Assign(ZQ_Value* v) {
         m_statement = v->statement();
         m_second = v->second();
         // A statement may set a value outside the member's list: it is kept, and said.
-        if (const auto* t = dynamic_cast<const ZQ_Type*>(this)) {
-            const ZQ_SetValue* valid = t->validList();
-            if (valid && !valid->empty() &&
-                !(m_kind == ZQ_VK_TEXT ? valid->containsCI(m_value.String()) : valid->contains(m_value.toText())))
-                fs.report("value " + m_value.toText() + " of " + targetPath(this) + " is not in its valid list");
-        }
+        const ZQ_SetValue* valid = validList();
+        if (valid && !valid->empty() &&
+            !(m_kind == ZQ_VK_TEXT ? valid->containsCI(m_value.String()) : valid->contains(m_value.toText())))
+            fs.report("value " + m_value.toText() + " of " + targetPath(this) + " is not in its valid list");
     }
     if (fs.loggingAssignments)
         fs.logAssignment({targetPath(this), *v, v->level(), v->statement(), v->second(), status});
@@ -251,6 +249,8 @@ ZQ_VarParamProp* ZQ_VarParam::GetProperty(const char* name, ZQ_Value* dflt, int)
     a->setName(name ? name : "");
     a->setAttributeOf(this);
     if (dflt) a->setDefault(*dflt);
+    // Members with attributes have a few (a variable four): one allocation for the list.
+    if (m_attrOrder.empty()) m_attrOrder.reserve(4);
     m_attrOrder.push_back(a);
     return a;
 }

@@ -115,6 +115,18 @@ public:
 
     // Hook for kinds that check a value before storing it (options check VALID for user values).
     virtual bool acceptUserValue(SUValue&) { return true; }
+    // Valid list of the value, empty when unrestricted (kinds with a VALID attribute override).
+    virtual const ZQ_SetValue* validList() const { return nullptr; }
+    // The time derivative this value is, or null: asked of every operand an equation emits.
+    virtual ZQ_Derivative* asDerivative() { return nullptr; }
+
+    // The value's column in the Jacobian pattern of a numbering generation, -1 before it has
+    // one there (eqx::Build::columnOf numbers them; it is bookkeeping, not part of the value).
+    long long patternColumn(std::uint64_t generation) const { return m_columnGeneration == generation ? m_column : -1; }
+    void setPatternColumn(std::uint64_t generation, long long column) const {
+        m_columnGeneration = generation;
+        m_column = column;
+    }
 
     // For an attribute: the member it belongs to.
     ZQ_VarParam* attributeOf() const { return m_attributeOf; }
@@ -131,6 +143,9 @@ protected:
 
 private:
     int convert(const SUValue& in, SUValue& out) const;
+
+    mutable long long m_column = -1;
+    mutable std::uint64_t m_columnGeneration = 0;
 };
 
 // A member: a value with named attributes.
@@ -175,8 +190,6 @@ public:
     virtual const char* ZQ_DefaultDESCRIPTION() const { return nullptr; }
     virtual int ZQ_PQRow() const { return 0; }
     virtual int ZQ_PQCol() const { return 0; }
-    // Valid list of the member, empty when unrestricted (kinds with a VALID attribute override).
-    virtual const ZQ_SetValue* validList() const { return nullptr; }
 };
 
 // ---- real variables ---------------------------------------------------------------------
@@ -230,6 +243,7 @@ class EQX_API ZQ_Derivative : public ZQ_VarParam {
 public:
     explicit ZQ_Derivative(ZQ_Variable* of) : ZQ_VarParam(ZQ_VK_REAL), m_of(of) {}
     ZQ_Variable* of() const { return m_of; }
+    ZQ_Derivative* asDerivative() override { return this; }
     bool IsSolverVariable() const override { return m_solverOverride < 0 ? true : m_solverOverride == 1; }
     const char* TypeName() const override { return "ZQ_Derivative"; }
 
