@@ -131,6 +131,7 @@ protected:
 
 private:
     std::vector<Registration> m_registrations;
+    std::vector<std::uint32_t> m_nameKeys;  // per registration: its name folded to one number
     mutable std::string m_typeName;
 };
 
@@ -185,6 +186,7 @@ public:
 
 private:
     eqx::Equation* target(int q);
+    void reserveEquations();
     void push(int q, const eqx::Token& t);
     void checkElseIndex(int q);
 

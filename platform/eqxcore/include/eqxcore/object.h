@@ -14,6 +14,7 @@
 class ZQ_Container;
 class ZQ_ArrayBase;
 class ZQ_Derivative;
+class ZQ_Variable;
 class ZQ_VarParam;
 
 // What a member is, for the host's dumps.
@@ -169,9 +170,17 @@ public:
 protected:
     // Fixed attribute names of the kind, in id order (VALUE first).
     virtual const std::vector<const char*>& rootAttributeNames() const;
+    // Creates an attribute the member does not have yet (a kind's constructor knows).
+    ZQ_VarParamProp* newAttribute(const char* name, ZQ_Value* dflt);
+    // Takes one of the kind's own members as an attribute; kinds do this in their constructor,
+    // before any attribute is created, and the member is not freed with the others.
+    void holdAttribute(ZQ_VarParamProp& a, const char* name, ZQ_Value* dflt);
 
 private:
+    void addAttribute(ZQ_VarParamProp* a, const char* name, ZQ_Value* dflt);
+
     std::vector<ZQ_VarParamProp*> m_attrOrder;
+    std::size_t m_heldAttributes = 0;  // the first ones in m_attrOrder are held, not owned
 };
 
 // Everything a type class can derive from: members registered by name.
@@ -193,6 +202,20 @@ public:
 };
 
 // ---- real variables ---------------------------------------------------------------------
+
+// der(X): the time derivative of a variable as an operand.
+class EQX_API ZQ_Derivative : public ZQ_VarParam {
+public:
+    explicit ZQ_Derivative(ZQ_Variable* of) : ZQ_VarParam(ZQ_VK_REAL), m_of(of) {}
+    ZQ_Variable* of() const { return m_of; }
+    ZQ_Derivative* asDerivative() override { return this; }
+    bool IsSolverVariable() const override { return m_solverOverride < 0 ? true : m_solverOverride == 1; }
+    const char* TypeName() const override { return "ZQ_Derivative"; }
+
+private:
+    ZQ_Variable* m_of;
+};
+
 
 class EQX_API ZQ_Variable : public ZQ_Type {
 public:
@@ -225,11 +248,18 @@ protected:
     const std::vector<const char*>& rootAttributeNames() const override;
 
 private:
-    ZQ_VarParamProp* m_lower;
-    ZQ_VarParamProp* m_upper;
-    ZQ_VarParamProp* m_spec;
-    ZQ_VarParamProp* m_record;
-    ZQ_Derivative* m_derivative;
+    // The fixed attributes live in the variable itself: one allocation makes a variable, and
+    // arrays make one per component.
+    ZQ_VarParamProp m_lowerValue{ZQ_VK_REAL};
+    ZQ_VarParamProp m_upperValue{ZQ_VK_REAL};
+    ZQ_VarParamProp m_specValue{ZQ_VK_SPEC};
+    ZQ_VarParamProp m_recordValue{ZQ_VK_LOGICAL};
+    ZQ_Derivative m_derivativeValue{this};
+    ZQ_VarParamProp* m_lower = &m_lowerValue;
+    ZQ_VarParamProp* m_upper = &m_upperValue;
+    ZQ_VarParamProp* m_spec = &m_specValue;
+    ZQ_VarParamProp* m_record = &m_recordValue;
+    ZQ_Derivative* m_derivative = &m_derivativeValue;
 };
 
 class EQX_API ZQ_REALVARIABLE : public ZQ_Variable {
@@ -238,18 +268,6 @@ public:
     ZQ_REALVARIABLE& operator*() { return *this; }
 };
 
-// der(X): the time derivative of a variable as an operand.
-class EQX_API ZQ_Derivative : public ZQ_VarParam {
-public:
-    explicit ZQ_Derivative(ZQ_Variable* of) : ZQ_VarParam(ZQ_VK_REAL), m_of(of) {}
-    ZQ_Variable* of() const { return m_of; }
-    ZQ_Derivative* asDerivative() override { return this; }
-    bool IsSolverVariable() const override { return m_solverOverride < 0 ? true : m_solverOverride == 1; }
-    const char* TypeName() const override { return "ZQ_Derivative"; }
-
-private:
-    ZQ_Variable* m_of;
-};
 
 // ---- parameters -------------------------------------------------------------------------
 
