@@ -96,8 +96,9 @@ constexpr const Operator* findOperator(int code) {
 
 // Operands of an operator code: 1 or 2, Operator::N for a list, 0 for End and unknown codes.
 constexpr int arityOf(int code) {
-    const Operator* o = findOperator(code);
-    return o ? o->arity : 0;
+    for (const Operator& o : kOperators)
+        if (o.code == code) return o.arity;
+    return 0;
 }
 
 // The value and derivative rules, one function each per operator: value<NAME>(a, b) and
