@@ -309,8 +309,6 @@ private:
     void gen(int n) {
         const ProgramTree::Node& e = node(n);
         if (e.op < 0) return push(n);
-        // A residual is its operand.
-        if (e.op == EOp_Residual) return gen(e.args[0]);
         const int arity = arityOf(e.op);
         if (arity == 1) {
             const int a = e.args[0];
