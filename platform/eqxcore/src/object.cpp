@@ -254,15 +254,12 @@ ZQ_VarParamProp* ZQ_VarParam::newAttribute(const char* name, ZQ_Value* dflt) {
     return a;
 }
 
-void ZQ_VarParam::holdAttribute(ZQ_VarParamProp& a, const char* name, ZQ_Value* dflt) {
-    if (m_heldAttributes != m_attrOrder.size()) {
-        // Held attributes must come first to be told apart from owned ones; own this one's
-        // value instead of mixing the two.
-        newAttribute(name, dflt);
-        return;
-    }
+ZQ_VarParamProp* ZQ_VarParam::holdAttribute(ZQ_VarParamProp& a, const char* name, ZQ_Value* dflt) {
+    // Held attributes come first, so that they are told apart from owned ones by count.
+    if (m_heldAttributes != m_attrOrder.size()) return newAttribute(name, dflt);
     addAttribute(&a, name, dflt);
     ++m_heldAttributes;
+    return &a;
 }
 
 void ZQ_VarParam::addAttribute(ZQ_VarParamProp* a, const char* name, ZQ_Value* dflt) {
@@ -332,12 +329,12 @@ ZQ_Value* ZQ_STRINGPARAMETER::ZQ_DefaultVALID() const {
 // ---- variables --------------------------------------------------------------------------
 
 ZQ_Variable::ZQ_Variable() : ZQ_Type(ZQ_VK_REAL) {
-    holdAttribute(m_lowerValue, "LOWER", nullptr);
-    holdAttribute(m_upperValue, "UPPER", nullptr);
+    m_lower = holdAttribute(m_lowerValue, "LOWER", nullptr);
+    m_upper = holdAttribute(m_upperValue, "UPPER", nullptr);
     ZQ_Value freeSpec(ZQ_SPEC_FREE, 0u);
-    holdAttribute(m_specValue, "SPEC", &freeSpec);
+    m_spec = holdAttribute(m_specValue, "SPEC", &freeSpec);
     ZQ_Value no(false, 0u);
-    holdAttribute(m_recordValue, "RECORD", &no);
+    m_record = holdAttribute(m_recordValue, "RECORD", &no);
     m_derivative->setName("DERIVATIVE");
     m_derivative->setAttributeOf(this);
     m_derivative->setDefault(SUValue(0.0));

@@ -172,9 +172,10 @@ protected:
     virtual const std::vector<const char*>& rootAttributeNames() const;
     // Creates an attribute the member does not have yet (a kind's constructor knows).
     ZQ_VarParamProp* newAttribute(const char* name, ZQ_Value* dflt);
-    // Takes one of the kind's own members as an attribute; kinds do this in their constructor,
-    // before any attribute is created, and the member is not freed with the others.
-    void holdAttribute(ZQ_VarParamProp& a, const char* name, ZQ_Value* dflt);
+    // Takes one of the kind's own members as an attribute, not freed with the others; kinds
+    // do this in their constructor, before any attribute is created (else a new attribute is
+    // made and returned in its place).
+    ZQ_VarParamProp* holdAttribute(ZQ_VarParamProp& a, const char* name, ZQ_Value* dflt);
 
 private:
     void addAttribute(ZQ_VarParamProp* a, const char* name, ZQ_Value* dflt);
@@ -255,10 +256,10 @@ private:
     ZQ_VarParamProp m_specValue{ZQ_VK_SPEC};
     ZQ_VarParamProp m_recordValue{ZQ_VK_LOGICAL};
     ZQ_Derivative m_derivativeValue{this};
-    ZQ_VarParamProp* m_lower = &m_lowerValue;
-    ZQ_VarParamProp* m_upper = &m_upperValue;
-    ZQ_VarParamProp* m_spec = &m_specValue;
-    ZQ_VarParamProp* m_record = &m_recordValue;
+    ZQ_VarParamProp* m_lower;
+    ZQ_VarParamProp* m_upper;
+    ZQ_VarParamProp* m_spec;
+    ZQ_VarParamProp* m_record;
     ZQ_Derivative* m_derivative = &m_derivativeValue;
 };
 
