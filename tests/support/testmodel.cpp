@@ -4,15 +4,6 @@
 
 using namespace frame;
 
-ZQ_Value* TM_MODE::ZQ_DefaultVALUE() const {
-    static ZQ_Value v("Simple", 0u);
-    return &v;
-}
-ZQ_Value* TM_MODE::ZQ_DefaultVALID() const {
-    static ZQ_Value v(ZQ_StrSetValue("Detailed\"Simple\""), 0u);
-    return &v;
-}
-
 // ---- structure --------------------------------------------------------------------------
 
 void TM_CFG::assignments(const Assignments& a) { a(K, 2.0, 1); }
