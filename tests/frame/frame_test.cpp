@@ -35,6 +35,7 @@ protected:
     void SetUp() override {
         auto& fs = eqx::Flowsheet::current();
         fs.reset();
+        fs.checkEquationNames = true;
         fs.setComponents({"WATER", "METHANOL"});
         probe::lifeLog().clear();
     }

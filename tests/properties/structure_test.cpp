@@ -427,6 +427,10 @@ TEST_P(OtherKindGlobal, IsReportedByNameAndNothingIsCounted) {
     EXPECT_TRUE(m().equations().empty());
     const auto& messages = eqx::Flowsheet::current().messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(), says), messages.end());
+    // statements that read the missing global were skipped, not read through it
+    if (std::string(global) == "MWW") {
+        EXPECT_EQ(as<ZQ_PROPS_LWE>().MWL2.provenance(), ZQ_Provenance::TypeDefault);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
