@@ -78,6 +78,8 @@ void stop(ZQ_ModelType& m, int& status, Missing kind, const Name& statement) {
     }
 }
 
+bool checkingNames() { return eqx::Flowsheet::current().checkEquationNames; }
+
 }  // namespace detail
 
 void EmitPass::checkName(const char* text, const std::source_location& place) {

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "eqxcore/flowsheet.h"
 #include "frame/binder.h"
 #include "frame/lookup.h"
 #include "frame/passes.h"
@@ -71,6 +70,8 @@ VESSMOD_API void stop(ZQ_ModelType& m, int& status, const std::string& what);
 VESSMOD_API void stop(ZQ_ModelType& m, int& status, Missing kind, const ZQ_Containable& what);
 VESSMOD_API void stop(ZQ_ModelType& m, int& status, const ZQ_ArrayBase& array, const std::string& key);
 VESSMOD_API void stop(ZQ_ModelType& m, int& status, Missing kind, const Name& statement);
+// Whether the emission pass checks that each equation name comes from one statement.
+VESSMOD_API bool checkingNames();
 }  // namespace detail
 
 // One or two keys of an array element.
@@ -222,7 +223,7 @@ public:
     static constexpr bool emitting = true;
     EmitPass(ZQ_ModelType& model, int count, int groupBase, long long*& r, long long*& c)
         : Statements(model), n(count), g(groupBase), rows(r), cols(c),
-          checkNames(eqx::Flowsheet::current().checkEquationNames) {}
+          checkNames(detail::checkingNames()) {}
 
     template <class E>
     void equation(Name name, int group, const E& e, std::source_location place = std::source_location::current()) {
