@@ -17,8 +17,7 @@ void TM_SUB::statements(Pass& p) {
     p.equation(1, 1, var(Q) - 2.0 * var(p.link(T)));
 }
 
-template void TM_SUB::statements(CountPass&);
-template void TM_SUB::statements(EmitPass&);
+FRAME_STATEMENTS(TM_SUB, statements)
 
 // ---- the vessel -------------------------------------------------------------------------
 
@@ -51,8 +50,7 @@ void TM_VESSEL::statements(Pass& p) {
                 [&] { p.equation(9, 9, var(FEED.T) - 2.0 * var(T)); });
 }
 
-template void TM_VESSEL::statements(CountPass&);
-template void TM_VESSEL::statements(EmitPass&);
+FRAME_STATEMENTS(TM_VESSEL, statements)
 
 // ---- exports ----------------------------------------------------------------------------
 
