@@ -39,11 +39,11 @@ namespace userrx {
 // A text read as the C library's atoi reads it (leading white space, an optional sign, the
 // decimal digits up to the first other character; 0 without digits). False, and 0, when the
 // number does not fit in an int.
-bool textToInt(const char* text, int& out);
+VESSMOD_API bool textToInt(const char* text, int& out);
 
 // The integer an option value stands for: the first element of a non-empty set (its text read
 // as above when the elements are texts), a text read as above, an integer; 0 otherwise. False
 // when the number does not fit in an int (the result is then 0).
-bool optionInteger(const SUValue& value, int& out);
+VESSMOD_API bool optionInteger(const SUValue& value, int& out);
 
 }  // namespace userrx

@@ -95,6 +95,24 @@ protected:
         for (const auto& slot : ur().equations()) out.push_back(&slot.then);
         return out;
     }
+    // The two passes once more on the bridge, as the build runs them (after changes made in
+    // place): the count, and the emission's result.
+    int countAgain() {
+        ur().resetCounting();
+        ZQ_ModelType::m_stLastGroup = kBase;
+        return ur().SetUpEquations();
+    }
+    int emitAgain() {
+        ZQ_USERREACTION& u = ur();
+        const auto entries = static_cast<std::size_t>(u.tally().nonZeroCalls + u.m_nNonZeros);
+        rows.assign(entries, -1);
+        cols.assign(entries, -1);
+        long long* r = rows.data();
+        long long* c = cols.data();
+        u.clearEquations();
+        u.setPatternWindow(r, r + entries, 0);
+        return u.JacPattern(r, c, nullptr);
+    }
     std::string messages() const {
         std::string text;
         for (const auto& m : eqx::Flowsheet::current().messages()) text += m + "\n";
@@ -103,6 +121,7 @@ protected:
 
     ZQ_Container* block = nullptr;
     eqx::Build build;
+    std::vector<long long> rows, cols;
 };
 
 }  // namespace urtest
