@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/set_up_passes.h"
 #include "eqxcore/flowsheet.h"
-#include "eqxcore/heap.h"
-#include "eqxcore/model.h"
 
 extern "C" ZQ_Container* USERREACTIONFactory();
 
@@ -32,42 +31,17 @@ void flowsheet(int n) {
 void UserReactionSetUp(benchmark::State& state) {
     flowsheet(static_cast<int>(state.range(0)));
     std::vector<long long> rows, cols;
-    long long equations = 0, entries = 0;
-    std::int64_t countingAllocations = 0;
+    bench::SetUpTally tally;
     for (auto _ : state) {
         auto* model = dynamic_cast<ZQ_ModelType*>(USERREACTIONFactory());
         dynamic_cast<ZQ_VarParamProp*>(model->FindMember("NR"))->AssignUser(SUValue(5));
         eqx::Build build;
         build.addBlock(model);
         build.sweep();
-        ZQ_ModelType::m_stLastGroup = 0;
-        const std::int64_t before = eqx::heapStats().allocations;
-        const int n = model->SetUpEquations();
-        countingAllocations += eqx::heapStats().allocations - before;
-        const auto size = static_cast<std::size_t>(model->tally().nonZeroCalls + model->m_nNonZeros);
-        rows.resize(size);
-        cols.resize(size);
-        long long* r = rows.data();
-        long long* c = cols.data();
-        model->clearEquations();
-        model->setPatternWindow(r, r + size, 0);
-        const int emitted = model->JacPattern(r, c, nullptr);
-        if (emitted != n || model->patternEntriesWritten() != static_cast<long long>(size))
-            state.SkipWithError("emission and counting disagree");
-        equations = emitted;
-        entries = static_cast<long long>(size);
+        if (!bench::countAndEmit(*model, rows, cols, tally)) state.SkipWithError("emission and counting disagree");
         model->Release();
     }
-    state.counters["equations"] = static_cast<double>(equations);
-    state.counters["pattern_entries"] = static_cast<double>(entries);
-    state.counters["time_per_equation"] =
-        benchmark::Counter(static_cast<double>(equations), benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
-    state.counters["time_per_entry"] =
-        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
-    state.counters["counting_heap_allocations"] =
-        benchmark::Counter(static_cast<double>(countingAllocations), benchmark::Counter::kAvgIterations);
+    bench::reportSetUp(state, tally);
 }
 
 BENCHMARK(UserReactionSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

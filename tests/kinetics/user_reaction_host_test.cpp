@@ -5,12 +5,8 @@
 // inside the test host, bad input, and residuals against a hand calculation.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,36 +15,15 @@
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
 #include "support/golden.h"
+#include "support/host_run.h"
 
 namespace {
 
 const std::string kBin = VESSMOD_BIN_DIR;
 const std::string kTestModel = " --library " + kBin + "/libtestmodel.so";
 
-struct HostRun {
-    int code = -1;
-    std::string out, err;
-};
-
-HostRun eqxhost(const std::string& args) {
-    static int counter = 0;
-    const std::string errFile = ::testing::TempDir() + "userrx_err_" + std::to_string(getpid()) + "_" +
-                                std::to_string(++counter) + ".txt";
-    HostRun r;
-    FILE* p = popen((kBin + "/eqxhost " + args + " 2>" + errFile).c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
-    std::remove(errFile.c_str());
-    return r;
-}
+using hostrun::eqxhost;
+using hostrun::HostRun;
 
 // ---- golden equation systems -----------------------------------------------------------------
 
