@@ -216,6 +216,19 @@ TEST_P(Flash2Eval, UnreachableEnthalpyFailsThePhFlash) {
     EXPECT_NE(e.error.find("DE55RE_gpi2ph"), std::string::npos) << e.error;
 }
 
+// A flash basis outside its valid list never reaches the model through the host, whether it
+// is given to the model or to the flowsheet's global.
+TEST(Flash2Host, FlashBasisOutsideItsListIsRefused) {
+    for (const auto& setting : {std::vector<std::string>{"--option", "FLASHBASIS=Bogus"},
+                                std::vector<std::string>{"--global", "GLOBALFLASHBASIS=Bogus"}}) {
+        std::vector<std::string> args{"dump", "PROPS_FLASH2", "--components", "BENZENE"};
+        args.insert(args.end(), setting.begin(), setting.end());
+        const Evaluation e = evaluate(args);
+        EXPECT_EQ(e.code, eqxhost::ExitSetting) << setting[1];
+        EXPECT_NE(e.error.find("Bogus"), std::string::npos) << e.error;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Points, Flash2Eval,
                          ::testing::Values(Case{"NoWater", {kBenzene, kToluene}, 100.0, 1.2, {0.5, 0.5}},
                                            Case{"WaterInOneLiquid", {kWater, kToluene}, 110.0, 1.3, {0.03, 0.97}}),
