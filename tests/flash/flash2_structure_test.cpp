@@ -65,9 +65,9 @@ Config configOf(const Flash2Config& c) {
     return config;
 }
 
-class Agreement : public PropsTest, public ::testing::WithParamInterface<Flash2Config> {};
+class Flash2Agreement : public PropsTest, public ::testing::WithParamInterface<Flash2Config> {};
 
-TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
+TEST_P(Flash2Agreement, CountingAndEmissionGiveTheSameEquations) {
     const Flash2Config& c = GetParam();
     ASSERT_EQ(run(configOf(c)), 0);
     const auto& messages = eqx::Flowsheet::current().messages();
@@ -105,7 +105,7 @@ std::string describe(const Flash2Config& c) {
 
 [[maybe_unused]] void PrintTo(const Flash2Config& c, std::ostream* os) { *os << describe(c); }
 
-INSTANTIATE_TEST_SUITE_P(Distinct, Agreement, ::testing::ValuesIn(distinctConfigurations()),
+INSTANTIATE_TEST_SUITE_P(Distinct, Flash2Agreement, ::testing::ValuesIn(distinctConfigurations()),
                          [](const ::testing::TestParamInfo<Flash2Config>& info) { return describe(info.param); });
 
 // ---- the frame ----------------------------------------------------------------------------
