@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/set_up_passes.h"
 #include "eqxcore/flowsheet.h"
 #include "flash/eflash.h"
-#include "setup_passes.h"
 
 extern "C" ZQ_Container* CHEMISTRYFactory();
 extern "C" ZQ_Container* PROPS_EFLASHFactory();
@@ -48,25 +48,17 @@ ZQ_CHEMISTRY* chemistry(int n) {
 
 void EflashSetUp(benchmark::State& state) {
     ZQ_CHEMISTRY* chem = chemistry(static_cast<int>(state.range(0)));
-    bench::SetUpPasses passes;
-    for (auto _ : state) {
-        auto* flash = dynamic_cast<ZQ_PROPS_EFLASH*>(PROPS_EFLASHFactory());
-        flash->CHEMISTRYNAME.AssignUser(SUValue("ELEC"));
-        for (const char* option : {"ENTROPYCALCULATION", "MATERIALBALANCE", "ENERGYBALANCE"})
-            dynamic_cast<ZQ_VarParamProp*>(flash->FindMember(option))->AssignUser(SUValue("Yes"));
-        // the first assignments hand the name to CHEM, after which the arrays follow the chemistry
-        for (int pass = 0; pass < 2; ++pass) {
-            flash->SetDims();
-            flash->ExecuteAssignments(10000, 0);
-            for (const auto& r : flash->registrations())
-                if (auto* array = dynamic_cast<ZQ_ArrayBase*>(r.member)) array->sync();
-        }
-        if (!passes.run(*flash)) state.SkipWithError("emission and counting disagree");
-        flash->Release();
-    }
+    bench::measureSetUp(state, PROPS_EFLASHFactory, [](ZQ_ModelType& model) {
+        auto& flash = dynamic_cast<ZQ_PROPS_EFLASH&>(model);
+        flash.CHEMISTRYNAME.AssignUser(SUValue("ELEC"));
+        for (ZQ_YESNO* option : {&flash.ENTROPYCALCULATION, &flash.MATERIALBALANCE, &flash.ENERGYBALANCE})
+            option->AssignUser(SUValue("Yes"));
+        // the first assignments hand the name to CHEM; the arrays follow the chemistry after them
+        flash.SetDims();
+        flash.ExecuteAssignments(10000, 0);
+    });
     chem->Release();
     eqx::Flowsheet::current().reset();
-    passes.report(state);
 }
 
 BENCHMARK(EflashSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

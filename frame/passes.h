@@ -9,11 +9,13 @@
 // allocated, so counting costs no heap.
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "eqxcore/model.h"
+#include "eqxcore/operators.h"
 #include "frame/lookup.h"
 
 namespace frame {
@@ -34,18 +36,22 @@ struct Real : Expr {
 struct Int : Expr {
     int x;
 };
+// Each node's operator takes as many operands as the operator table says.
 template <int Op, class A>
 struct Unary : Expr {
+    static_assert(eqx::arityOf(Op) == 1, "not a one-operand operator");
     A a;
 };
 template <int Op, class A, class B>
 struct Binary : Expr {
+    static_assert(eqx::arityOf(Op) == 2, "not a two-operand operator");
     A a;
     B b;
 };
-// An n-ary operator (44 sum, 45 product) over the elements of a set, closed by code 0.
+// A list operator (44 sum, 45 product) over the elements of a set, closed by code 0.
 template <int Op, class F>
 struct Nary : Expr {
+    static_assert(eqx::arityOf(Op) == eqx::Operator::N, "not a list operator");
     const ZQ_SetValue* set;
     F f;  // element name -> expression
 };
@@ -142,40 +148,59 @@ auto term(const Nary<Op, F>& n, int k) {
 // position while the array is in step with the set (so a walk over the set stays linear),
 // else by name.
 template <class Array>
-auto at(Array& a, const ZQ_SetValue& set, int k) -> decltype(a.Find(set.item(k))) {
-    using Element = std::remove_pointer_t<decltype(a.Find(set.item(k)))>;
+typename Array::Element* at(Array& a, const ZQ_SetValue& set, int k) {
+    using Element = typename Array::Element;
     const auto& elements = a.elements();
     const std::string& key = set.item(k);
     if (static_cast<std::size_t>(k) < elements.size() && elements[static_cast<std::size_t>(k)].key == key)
         return static_cast<Element*>(elements[static_cast<std::size_t>(k)].object);
-    return a.Find(key);
+    return static_cast<Element*>(a.findKey(key));
+}
+
+// The element of a two-index array for the i-th member of its first set and the j-th of its
+// second: found by position (the first index varies fastest) while the array is in step with
+// the two sets, else by its keys, so that a walk over both sets stays linear.
+template <class Array>
+typename Array::Element* at(Array& a, const ZQ_SetValue& first, int i, const ZQ_SetValue& second, int j) {
+    const auto& elements = a.elements();
+    const std::string& k1 = first.item(i);
+    const std::string& k2 = second.item(j);
+    const auto slot = static_cast<std::size_t>(j) * static_cast<std::size_t>(first.SetSize()) + static_cast<std::size_t>(i);
+    if (slot < elements.size()) {
+        const std::string& key = elements[slot].key;
+        if (key.size() == k1.size() + 1 + k2.size() && key.compare(0, k1.size(), k1) == 0 && key[k1.size()] == ',' &&
+            key.compare(k1.size() + 1, k2.size(), k2) == 0)
+            return static_cast<typename Array::Element*>(elements[slot].object);
+    }
+    return static_cast<typename Array::Element*>(a.FindElement2(k1, k2));
+}
+
+// The element of an integer-indexed array under the index `index` (1 and up): by position
+// while the array holds 1, 2, ... in order, else by key.
+template <class Array>
+typename Array::Element* atIndex(Array& a, int index) {
+    const auto& elements = a.elements();
+    char key[16];
+    const int length = std::snprintf(key, sizeof key, "%d", index);
+    if (index >= 1 && static_cast<std::size_t>(index) <= elements.size()) {
+        const std::string& k = elements[static_cast<std::size_t>(index) - 1].key;
+        if (k.size() == static_cast<std::size_t>(length) && k.compare(0, k.size(), key) == 0)
+            return static_cast<typename Array::Element*>(elements[static_cast<std::size_t>(index) - 1].object);
+    }
+    return static_cast<typename Array::Element*>(a.findKey(key));
 }
 
 // The element (first, k-th member of `second`) of a two-index array, `second` being the set
-// its second index runs over: found by position while the array is in step with its index
-// sets (the first index varies fastest), else by keys. So a walk along one row stays linear.
+// its second index runs over: by position along the row of `first` while the array is in
+// step with its sets, else by keys.
 template <class Array>
 typename Array::Element* at(Array& a, const Key& first, const ZQ_SetValue& second, int k) {
-    using Element = typename Array::Element;
-    const std::string& key2 = second.item(k);
-    // "first,second", compared without building the text
-    auto isKey = [&](const std::string& key) {
-        const std::size_t n = first.text.size();
-        return key.size() == n + 1 + key2.size() && key.compare(0, n, first.text) == 0 && key[n] == ',' &&
-               key.compare(n + 1, std::string::npos, key2) == 0;
-    };
     if (const ZQ_Set* s1 = a.indexSet(0)) {
         const ZQ_SetValue& one = s1->contents();
-        const auto& elements = a.elements();
-        for (int p = 0; p < one.SetSize(); ++p) {
-            if (one.item(p) != first.text) continue;
-            const std::size_t i = static_cast<std::size_t>(k) * static_cast<std::size_t>(one.SetSize()) +
-                                  static_cast<std::size_t>(p);
-            if (i < elements.size() && isKey(elements[i].key)) return static_cast<Element*>(elements[i].object);
-            break;
-        }
+        for (int p = 0; p < one.SetSize(); ++p)
+            if (one.item(p) == first.text) return at(a, one, p, second, k);
     }
-    return static_cast<Element*>(a.FindElement2(first.text, key2));
+    return static_cast<typename Array::Element*>(a.FindElement2(first.text, second.item(k)));
 }
 
 // ---- visiting ---------------------------------------------------------------------------

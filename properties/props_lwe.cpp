@@ -22,18 +22,12 @@ void ZQ_PROPS_LWE::assignments(const Assignments& a) {
     a(GLOBALFLASHSMOOTHTOL, 1e-6, 2);
     a(GLOBALPROPMODE, "Rigorous", 3);
     a(MWW, 18.01528, 4);
-    a(P_MAX, 500.0, 5);
-    a(P_MIN, 1e-5, 6);
-    a(T_MAX, 9726.85, 7);
-    a(T_MIN, -253.15, 8);
+    props::limitDefaults(*this, a, 5);
     a(WATERID, "Water", 9);
     a(PROPMODE, GLOBALPROPMODE, 10);
     a(FLASHBASIS, GLOBALFLASHBASIS, 11);
     a(FLASHSMOOTHTOL, GLOBALFLASHSMOOTHTOL, 12);
-    a(T.LOWER(), T_MIN, 13);
-    a(T.UPPER(), T_MAX, 14);
-    a(P.LOWER(), P_MIN, 15);
-    a(P.UPPER(), P_MAX, 16);
+    props::limitBounds(*this, a, 13);
     const ZQ_SetValue& components = ComponentList.contents();
     props::evenSplit(a, X1, components, 17);
     props::evenSplit(a, X2, components, 18);
@@ -151,5 +145,4 @@ void ZQ_PROPS_LWE::statements(Pass& p) {
     }
 }
 
-template void ZQ_PROPS_LWE::statements(CountPass&);
-template void ZQ_PROPS_LWE::statements(EmitPass&);
+FRAME_STATEMENTS(ZQ_PROPS_LWE, statements)
