@@ -7,11 +7,9 @@
 // it, and a value that is not finite is stored nowhere and reported with the model and the
 // ordinal.
 
-#include <cmath>
 #include <string>
 #include <type_traits>
 
-#include "eqxcore/flowsheet.h"
 #include "eqxcore/model.h"
 #include "frame/lookup.h"
 
@@ -29,15 +27,16 @@ public:
     void operator()(Target&& target, const Value& value, int ordinal) const {
         ZQ_VarParamProp* t = resolve(target);
         if (!t) return;
-        SUValue v;
-        if (!read(value, v)) return;
-        if ((v.kind() == ZQ_VK_REAL) && !std::isfinite(v.Real())) {
-            eqx::Flowsheet::current().report(where(*m_model) + ": statement " + std::to_string(ordinal) +
-                                             " gives " + v.toText() + " for " + targetName(*t) + "; nothing is stored");
-            return;
+        using V = std::remove_cvref_t<Value>;
+        if constexpr (std::is_pointer_v<V> && std::is_base_of_v<ZQ_VarParamProp, std::remove_pointer_t<V>>) {
+            if (value) store(*t, static_cast<const ZQ_VarParamProp*>(value)->v(), ordinal);
+        } else if constexpr (std::is_base_of_v<ZQ_VarParamProp, V>) {
+            store(*t, static_cast<const ZQ_VarParamProp&>(value).v(), ordinal);
+        } else if constexpr (std::is_base_of_v<ZQ_GlobalBase, V> || std::is_base_of_v<ZQ_ExternalBase, V>) {
+            if (const ZQ_VarParamProp* source = resolve(const_cast<V&>(value))) store(*t, source->v(), ordinal);
+        } else {
+            store(*t, SUValue(value), ordinal);
         }
-        ZQ_Value ranked(v, m_second, m_level, ordinal);
-        t->Assign(&ranked);
     }
 
     // A configuration name handed down into a child's structure reference: the name the
@@ -59,10 +58,8 @@ public:
     int level() const { return m_level; }
 
 private:
-    // "T", "Z(A)", "T@UPPER".
-    static std::string targetName(const ZQ_VarParamProp& t) {
-        return t.attributeOf() ? t.attributeOf()->path() + "@" + t.Name() : t.path();
-    }
+    // The one guard: a value that is not finite is reported and stored nowhere.
+    VESSMOD_API void store(ZQ_VarParamProp& target, const SUValue& value, int ordinal) const;
 
     template <class T>
     static ZQ_VarParamProp* resolve(ZQ_Global<T>& g) { return g.GlobalLink(); }
@@ -70,22 +67,6 @@ private:
     static ZQ_VarParamProp* resolve(ZQ_External<T>& e) { return e.ExternalLink(); }
     static ZQ_VarParamProp* resolve(ZQ_VarParamProp* p) { return p; }
     static ZQ_VarParamProp* resolve(ZQ_VarParamProp& p) { return &p; }
-
-    template <class V>
-    static bool read(const V& value, SUValue& out) {
-        using T = std::remove_cvref_t<V>;
-        if constexpr (std::is_pointer_v<T> && std::is_base_of_v<ZQ_VarParamProp, std::remove_pointer_t<T>>) {
-            if (!value) return false;
-            out = static_cast<const ZQ_VarParamProp*>(value)->v();
-        } else if constexpr (std::is_base_of_v<ZQ_VarParamProp, T>) {
-            out = static_cast<const ZQ_VarParamProp&>(value).v();
-        } else if constexpr (std::is_base_of_v<ZQ_GlobalBase, T> || std::is_base_of_v<ZQ_ExternalBase, T>) {
-            return read(resolve(const_cast<T&>(value)), out);
-        } else {
-            out = SUValue(value);
-        }
-        return true;
-    }
 
     ZQ_Container* m_model;
     int m_second;
@@ -98,10 +79,7 @@ private:
 class HiddenSets {
 public:
     HiddenSets(const Assignments& a, int pass) : m_a(a), m_pass(pass) {}
-    void operator()(ZQ_Set& set, const ZQ_SetValue& value, int ordinal) const {
-        ZQ_Value v(value, m_a.second(), m_a.level(), ordinal);
-        m_a.model().InitialiseInternalIndexSet(set, &v, m_pass);
-    }
+    VESSMOD_API void operator()(ZQ_Set& set, const ZQ_SetValue& value, int ordinal) const;
     int pass() const { return m_pass; }
 
 private:

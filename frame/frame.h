@@ -4,8 +4,7 @@
 // another generated type:
 //
 //   class ZQ_PROPS_VAPOR : public frame::Frame<ZQ_PROPS_VAPOR, ZQ_GENERICMODEL> {
-//   public:
-//       FRAME_TYPE(ZQ_PROPS_VAPOR)
+//       FRAME_TYPE(ZQ_PROPS_VAPOR)                           // opens the class's public part
 //   #define FRAME_ROWS "properties/props_vapor.rows"
 //   #include "frame/rows.h"
 //       template <class Pass> void statements(Pass&);        // optional: equations
@@ -20,7 +19,8 @@
 // "Port NAME\tV12" after the root kind), the derives-from test, and the four passes, each
 // level running its base's part first: registration, assignments (at level - 1), counting,
 // emission (after ResetExpressions); SetDims binds the level's own arrays, then the base's.
-// Every level keeps its own owner and group base.
+// Every level keeps its own owner and group base. Statements are instantiated for both passes
+// with FRAME_STATEMENTS, once per function: a large type keeps them in topic files.
 
 #include <string_view>
 #include <type_traits>

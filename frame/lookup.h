@@ -11,14 +11,12 @@
 #include <type_traits>
 
 #include "eqxcore/model.h"
+#include "types/api.h"
 
 namespace frame {
 
 // A model as messages name it: its type, and its place when it sits inside a block.
-inline std::string where(const ZQ_Container& c) {
-    const std::string path = c.path();
-    return path.empty() ? std::string(c.TypeName()) : std::string(c.TypeName()) + " at " + path;
-}
+VESSMOD_API std::string where(const ZQ_Container& c);
 
 // One key of an array element: an integer index or a text.
 struct Key {

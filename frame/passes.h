@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "eqxcore/model.h"
+#include "eqxcore/operators.h"
 #include "frame/lookup.h"
 
 namespace frame {
@@ -33,18 +34,22 @@ struct Real : Expr {
 struct Int : Expr {
     int x;
 };
+// Each node's operator takes as many operands as the operator table says.
 template <int Op, class A>
 struct Unary : Expr {
+    static_assert(eqx::arityOf(Op) == 1, "not a one-operand operator");
     A a;
 };
 template <int Op, class A, class B>
 struct Binary : Expr {
+    static_assert(eqx::arityOf(Op) == 2, "not a two-operand operator");
     A a;
     B b;
 };
-// An n-ary operator (44 sum, 45 product) over the elements of a set, closed by code 0.
+// A list operator (44 sum, 45 product) over the elements of a set, closed by code 0.
 template <int Op, class F>
 struct Nary : Expr {
+    static_assert(eqx::arityOf(Op) == eqx::Operator::N, "not a list operator");
     const ZQ_SetValue* set;
     F f;  // element name -> expression
 };

@@ -38,16 +38,7 @@
 #define DEFER(ROW) ROW
 #define REGISTER(NAME, DESCRIPTION)
 #include FRAME_ROWS
-#undef MEMBER
-#undef PORT
-#undef GLOBAL
-#undef EXTERNAL
-#undef REF
-#undef ARRAY
-#undef ARRAY2
-#undef HIDDEN
-#undef DEFER
-#undef REGISTER
+#include "frame/rows_end.h"
 
 // ---- registration, in row order but for hidden sets and deferred rows ----
 void registerRows([[maybe_unused]] ::frame::Registrar& r) {  // a type may declare no member
@@ -62,16 +53,7 @@ void registerRows([[maybe_unused]] ::frame::Registrar& r) {  // a type may decla
 #define DEFER(ROW)
 #define REGISTER(NAME, DESCRIPTION) r.member(NAME, #NAME, DESCRIPTION);
 #include FRAME_ROWS
-#undef MEMBER
-#undef PORT
-#undef GLOBAL
-#undef EXTERNAL
-#undef REF
-#undef ARRAY
-#undef ARRAY2
-#undef HIDDEN
-#undef DEFER
-#undef REGISTER
+#include "frame/rows_end.h"
 }
 
 // ---- array sizing, in row order ----
@@ -87,16 +69,7 @@ void bindRows() {
 #define DEFER(ROW) ROW
 #define REGISTER(NAME, DESCRIPTION)
 #include FRAME_ROWS
-#undef MEMBER
-#undef PORT
-#undef GLOBAL
-#undef EXTERNAL
-#undef REF
-#undef ARRAY
-#undef ARRAY2
-#undef HIDDEN
-#undef DEFER
-#undef REGISTER
+#include "frame/rows_end.h"
 }
 
 #undef FRAME_ROWS

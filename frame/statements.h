@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "eqxcore/flowsheet.h"
 #include "frame/binder.h"
 #include "frame/lookup.h"
 #include "frame/passes.h"
@@ -62,6 +61,19 @@ Proc* onHeap(ZQ_ModelType& m) {
 }
 }  // namespace detail
 
+// What a statement found missing; the messages are made out of line, off the passes' way.
+enum class Missing { GlobalLink, ExternalLink, Reference, Operand, Argument, Condition };
+
+namespace detail {
+// Each stops a pass (status kMissing) with one message naming the model, unless it stopped already.
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, const std::string& what);
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, Missing kind, const ZQ_Containable& what);
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, const ZQ_ArrayBase& array, const std::string& key);
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, Missing kind, const Name& statement);
+// Whether the emission pass checks that each equation name comes from one statement.
+VESSMOD_API bool checkingNames();
+}  // namespace detail
+
 // One or two keys of an array element.
 template <class... K>
 concept ArrayKeys = (sizeof...(K) == 1 || sizeof...(K) == 2) && (std::is_convertible_v<const K&, Key> && ...);
@@ -78,19 +90,19 @@ public:
     template <class T>
     T* link(ZQ_Global<T>& g) {
         T* t = g.GlobalLink();
-        if (!t) missing("global link " + g.Name() + " does not resolve");
+        if (!t) missing(Missing::GlobalLink, g);
         return t;
     }
     template <class T>
     T* link(ZQ_External<T>& e) {
         T* t = e.ExternalLink();
-        if (!t) missing("external link " + e.Name() + " does not resolve");
+        if (!t) missing(Missing::ExternalLink, e);
         return t;
     }
     template <class T>
     T* ref(ZQ_GLOBALSTRUCTUREREFNAME<T>& r) {
         T* t = dynamic_cast<T*>(r.Dereference());
-        if (!t) missing("structure reference " + r.path() + " (\"" + r.String() + "\") does not resolve");
+        if (!t) missing(Missing::Reference, r);
         return t;
     }
     template <class T>
@@ -102,7 +114,7 @@ public:
         requires ArrayKeys<K...>
     typename A::Element* at(A& a, const K&... keys) {
         auto* e = frame::find(a, Key(keys)...);
-        if (!e) missing("element " + a.path() + "(" + joinKeys(Key(keys)...) + ") does not exist");
+        if (!e) missingElement(a, Key(keys)...);
         return e;
     }
     // An element of an array that may itself be missing (a link, or a member of an instance
@@ -118,12 +130,8 @@ public:
         return container ? at(container->*array, keys...) : nullptr;
     }
 
-    // Stops the pass with a message of the model's own.
-    void missing(const std::string& what) {
-        if (failed()) return;
-        status = kMissing;
-        eqx::Flowsheet::current().report(where(m) + ": " + what);
-    }
+    // Stops the pass with a message of the model's own: "<model>: <what>".
+    void missing(const std::string& what) { detail::stop(m, status, what); }
 
     // ---- connection rows: sub-model member = own member ----
     // One equation per key of `over` (the components both sides have): a(key) - b(key).
@@ -146,19 +154,16 @@ public:
     int status = 0;
 
 protected:
-    void operandMissing(const Name& name) {
-        char buffer[32];
-        missing(std::string("statement ") + name.text("ZQ_Eqn", buffer) + " has an operand that does not exist");
+    void missing(Missing kind, const ZQ_Containable& what) { detail::stop(m, status, kind, what); }
+    void missingElement(const ZQ_ArrayBase& a, const Key& k) { detail::stop(m, status, a, k.text); }
+    void missingElement(const ZQ_ArrayBase& a, const Key& k1, const Key& k2) {
+        detail::stop(m, status, a, k1.text + "," + k2.text);
     }
-    void argumentMissing(const Name& name) {
-        char buffer[32];
-        missing(std::string("statement ") + name.text("ZQ_Eqn", buffer) + " binds an argument that does not exist");
-    }
+    void operandMissing(const Name& name) { detail::stop(m, status, Missing::Operand, name); }
+    void argumentMissing(const Name& name) { detail::stop(m, status, Missing::Argument, name); }
 
 private:
     Pass& self() { return static_cast<Pass&>(*this); }
-    static std::string joinKeys(const Key& a) { return a.text; }
-    static std::string joinKeys(const Key& a, const Key& b) { return a.text + "," + b.text; }
 };
 
 // The counting pass: group limits, equation count, non-zeros.
@@ -218,7 +223,7 @@ public:
     static constexpr bool emitting = true;
     EmitPass(ZQ_ModelType& model, int count, int groupBase, long long*& r, long long*& c)
         : Statements(model), n(count), g(groupBase), rows(r), cols(c),
-          checkNames(eqx::Flowsheet::current().checkEquationNames) {}
+          checkNames(detail::checkingNames()) {}
 
     template <class E>
     void equation(Name name, int group, const E& e, std::source_location place = std::source_location::current()) {
@@ -242,7 +247,7 @@ public:
         ProgramVisitor v{m, rows, cols, n - 1};
         v(condition);
         m.EndCondExpress(n - 1);
-        if (v.missing) missing(std::string("condition ") + name.text("ZQ_If", buffer) + " has an operand that does not exist");
+        if (v.missing) detail::stop(m, status, Missing::Condition, name);
         n = s;
         elseBranch();
         m.AddConditional();
@@ -298,17 +303,7 @@ public:
 
 private:
     // One name from two statements is reported: the equations would be told apart by index only.
-    void checkName(const char* text, const std::source_location& place) {
-        for (const auto& e : emitted)
-            if (e.name == text) {
-                if (e.file != place.file_name() || e.line != place.line())
-                    eqx::Flowsheet::current().report(where(m) + ": equation name " + text + " comes from two statements (" +
-                                                     e.file + ":" + std::to_string(e.line) + " and " +
-                                                     place.file_name() + ":" + std::to_string(place.line()) + ")");
-                return;
-            }
-        emitted.push_back({text, place.file_name(), place.line()});
-    }
+    VESSMOD_API void checkName(const char* text, const std::source_location& place);
     struct Emitted {
         std::string name;
         std::string file;

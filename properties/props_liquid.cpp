@@ -44,5 +44,4 @@ void ZQ_PROPS_LIQUID::statements(Pass& p) {
     }
 }
 
-template void ZQ_PROPS_LIQUID::statements(CountPass&);
-template void ZQ_PROPS_LIQUID::statements(EmitPass&);
+FRAME_STATEMENTS(ZQ_PROPS_LIQUID, statements)

@@ -151,5 +151,4 @@ void ZQ_PROPS_LWE::statements(Pass& p) {
     }
 }
 
-template void ZQ_PROPS_LWE::statements(CountPass&);
-template void ZQ_PROPS_LWE::statements(EmitPass&);
+FRAME_STATEMENTS(ZQ_PROPS_LWE, statements)

@@ -21,5 +21,4 @@ void ZQ_PROPS_SOLID::statements(Pass& p) {
     p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_molweight", 26, 355501216, 0}, [&](Binder& b) { b.array(X, components)(MW); });
 }
 
-template void ZQ_PROPS_SOLID::statements(CountPass&);
-template void ZQ_PROPS_SOLID::statements(EmitPass&);
+FRAME_STATEMENTS(ZQ_PROPS_SOLID, statements)

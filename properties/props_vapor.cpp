@@ -35,5 +35,4 @@ void ZQ_PROPS_VAPOR::statements(Pass& p) {
     p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_molweight", 2, 355512080, 0}, [&](Binder& b) { b.array(Y, components)(MW); });
 }
 
-template void ZQ_PROPS_VAPOR::statements(CountPass&);
-template void ZQ_PROPS_VAPOR::statements(EmitPass&);
+FRAME_STATEMENTS(ZQ_PROPS_VAPOR, statements)

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "eqxcore/evaluator.h"
+#include "eqxcore/operators.h"
 
 namespace {
 
@@ -155,6 +156,109 @@ TEST(Program, EveryOperatorCodeMatchesReferenceAndDifferences) {
             EXPECT_NEAR(r.grad[j], expected, 1e-6 * std::max(1.0, std::fabs(expected))) << "column " << j;
         }
     }
+}
+
+// An independent reading of a prefix program: recursive, one case per operator code.
+double reference(const std::vector<Token>& p, std::size_t& i, const std::array<double, 3>& x, const Vars& v) {
+    const Token& t = p[i++];
+    if (t.kind == Token::Real || t.kind == Token::Int) return t.value;
+    if (t.kind == Token::Var) return x[t.elem == &v.a ? 0 : (t.elem == &v.b ? 1 : 2)];
+    auto next = [&] { return reference(p, i, x, v); };
+    if (t.op == 44 || t.op == 45) {
+        double r = t.op == 44 ? 0.0 : 1.0;
+        bool first = true;
+        while (!(p[i].kind == Token::Op && p[i].op == 0)) {
+            const double term = next();
+            r = first ? term : (t.op == 44 ? r + term : r * term);
+            first = false;
+        }
+        ++i;
+        return r;
+    }
+    const double a = next();
+    switch (t.op) {
+        case 1: return a;
+        case 15: return -a;
+        case 35: return std::sqrt(a);
+        case 36: return std::exp(a);
+        case 37: return std::log(a);
+        case 39: return std::fabs(a);
+        case 40: return a * a;
+        default: break;
+    }
+    const double b = next();
+    switch (t.op) {
+        case 9: return a > b ? 1.0 : 0.0;
+        case 10: return a < b ? 1.0 : 0.0;
+        case 19: return a + b;
+        case 20: return a - b;
+        case 21: return a * b;
+        case 22: return a / b;
+        case 24: return std::pow(a, b);
+        case 98: return b > a ? b : a;
+        case 99: return b < a ? b : a;
+        default: ADD_FAILURE() << "code " << t.op; return 0.0;
+    }
+}
+
+TEST(Program, EveryOperandFormAtEveryDepthMatchesAReadingOfThePrefixForm) {
+    // Each operator over every mix of a column, a constant and a subexpression, alone, deep
+    // in the stack, and as the terms of a sum (at the top and deep), so that every form a
+    // step can take is compiled, evaluated and differentiated.
+    Vars v;
+    using P = std::vector<Token>;
+    const std::vector<P> operands = {{var(v.a)}, {num(1.5)}, {integer(2)}, {op(40), var(v.b)}, {op(21), var(v.c), var(v.b)}};
+    auto join = [](std::initializer_list<P> parts) {
+        P out;
+        for (const P& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    std::vector<P> expressions;
+    for (const eqx::Operator& o : eqx::kOperators) {
+        if (o.arity == 1) {
+            for (const P& a : operands) expressions.push_back(join({{op(o.code)}, a}));
+        } else if (o.arity == 2) {
+            for (const P& a : operands)
+                for (const P& b : operands) expressions.push_back(join({{op(o.code)}, a, b}));
+        } else if (o.arity == eqx::Operator::N) {
+            expressions.push_back({op(o.code), op(0)});
+            expressions.push_back(join({{op(o.code)}, operands[3], {op(0)}}));
+            expressions.push_back(join({{op(o.code)}, operands[0], operands[3], operands[1], operands[4], {op(0)}}));
+        }
+    }
+    const P sqA = {op(40), var(v.a)}, sqB = {op(40), var(v.b)}, sqC = {op(40), var(v.c)};
+    const std::array<double, 3> at = {0.7, 1.3, 2.1};
+    int checked = 0;
+    for (const P& e : expressions) {
+        const std::vector<P> contexts = {
+            e,
+            join({{op(19)}, sqA, {op(19)}, sqB, {op(19)}, sqC, e}),
+            join({{op(44)}, sqA, e, e, {op(0)}}),
+            join({{op(19)}, sqA, {op(19)}, sqB, {op(44)}, sqC, e, e, {op(0)}}),
+        };
+        for (const P& program : contexts) {
+            SCOPED_TRACE(::testing::PrintToString(eqx::programTokens(program, nullptr)));
+            eqx::Program p;
+            const eqx::EvalStatus s = eqx::Program::compile(program, v.columns, p);
+            ASSERT_TRUE(s.ok()) << s.message;
+            auto ref = [&](const std::array<double, 3>& x) {
+                std::size_t i = 0;
+                return reference(program, i, x, v);
+            };
+            const Result r = evaluate(p, at);
+            EXPECT_DOUBLE_EQ(r.value, ref(at));
+            for (std::size_t j = 0; j < 3; ++j) {
+                std::array<double, 3> up = at, down = at;
+                const double h = 1e-6;
+                up[j] += h;
+                down[j] -= h;
+                const double expected = (ref(up) - ref(down)) / (2 * h);
+                EXPECT_NEAR(r.grad[j], expected, 1e-5 * std::max(1.0, std::fabs(expected))) << "column " << j;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 400);
 }
 
 TEST(Program, ConditionCodesAndTiesFollowTheConventions) {

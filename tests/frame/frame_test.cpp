@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "eqxcore/flowsheet.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         auto& fs = eqx::Flowsheet::current();
         fs.reset();
+        fs.checkEquationNames = true;
         fs.setComponents({"WATER", "METHANOL"});
         probe::lifeLog().clear();
     }
@@ -266,16 +268,16 @@ TEST_F(FrameTest, HandDownsPutTheNameIntoTheChildsReferenceAndCreateNothing) {
     EXPECT_STREQ(detail->CFG.String(), "MAIN");
     EXPECT_STREQ(frame::find(v->USR, 2, 1)->CFG.String(), "MAIN");
     EXPECT_EQ(eqx::Flowsheet::current().structures().size(), 2u);
+}
 
-    // a parent reference that names nothing hands nothing down
-    eqx::Flowsheet::current().reset();
-    eqx::Flowsheet::current().setComponents({"WATER"});
+TEST_F(FrameTest, AParentReferenceThatNamesNothingHandsNothingDown) {
     FX_VESSEL* lone = make<FX_VESSEL>();
     ASSERT_EQ(lone->NCFG.AssignUser(SUValue(1)), 0);
-    eqx::Build b;
-    b.addBlock(lone);
-    b.sweep();
-    EXPECT_STREQ(frame::find(lone->SUBS, 1)->CFG.String(), "");
+    ASSERT_EQ(lone->MODE.AssignUser(SUValue("Detailed")), 0);
+    build.addBlock(lone);
+    build.sweep();
+    EXPECT_STREQ(frame::find(lone->SUBS, 1)->CFG.String(), "");     // CFGS(1) empty
+    EXPECT_STREQ(frame::optional(lone->DETAIL)->CFG.String(), "");  // MAINCFG "MAIN", no such structure
     EXPECT_TRUE(eqx::Flowsheet::current().structures().empty());
 }
 
@@ -363,69 +365,70 @@ TEST_F(FrameTest, AnArraySizedThroughAReferenceIsEmptyWhileItNamesNothing) {
 
 // A statement that needs what is missing: one message naming the model and the thing, a
 // negative count, nothing emitted; the same seen only by emission stops emission.
-TEST_F(FrameTest, MissingThingsStopThePassWithOneMessage) {
-    using probe::Fault;
-    const struct {
-        Fault fault;
-        const char* message;
-        bool counted;  // counting succeeds, emission fails
-    } cases[] = {
-        {Fault::MissingElement, "ZQ_PROBE: element Z(NOPE) does not exist", false},
-        {Fault::NullOperand, "ZQ_PROBE: statement ZQ_Eqn4 has an operand that does not exist", false},
-        {Fault::MissingArgument, "ZQ_PROBE: statement ZQ_Eqn6 binds an argument that does not exist", false},
-        {Fault::MissingGlobal, "ZQ_PROBE: global link G does not resolve", false},
-        {Fault::NullOnEmission, "ZQ_PROBE: statement ZQ_Eqn5 has an operand that does not exist", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        eqx::Flowsheet::current().reset();
-        eqx::Flowsheet::current().setComponents({"WATER"});
-        if (c.fault == Fault::MissingGlobal) {
-            // a global of another kind under the same name: the link gives null
-            ZQ_Global<ZQ_STRINGPARAMETER> other;
-            other.AddProperty(nullptr, "G", nullptr, 0, false);
-            ASSERT_NE(other.GlobalLink(), nullptr);
-        }
-        PROBE p(true, nullptr);
-        p.fault = c.fault;
-        eqx::Build b;
-        b.addBlock(&p);
-        EXPECT_LT(b.run(), 0);
-        const eqx::Instance& in = b.instances().front();
-        EXPECT_EQ(in.countResult >= 0, c.counted);
-        EXPECT_EQ(in.emitted, c.counted);
-        int own = 0;
-        for (const auto& m : eqx::Flowsheet::current().messages())
-            if (m.rfind("ZQ_PROBE: ", 0) == 0) ++own;
-        EXPECT_EQ(own, 1);
-        EXPECT_TRUE(reported(c.message));
-        if (!c.counted) {
-            EXPECT_TRUE(p.equations().empty());
-            EXPECT_EQ(p.tally().localCount, -1);
-        }
+struct MissingCase {
+    probe::Fault fault;
+    const char* message;
+    bool counted;  // counting succeeds, emission fails
+};
+
+class Missing : public FrameTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(Missing, StopsThePassWithOneMessage) {
+    const MissingCase& c = GetParam();
+    ZQ_Global<ZQ_STRINGPARAMETER> other;
+    if (c.fault == probe::Fault::MissingGlobal) {
+        // a global of another kind under the same name: the link gives null
+        other.AddProperty(nullptr, "G", nullptr, 0, false);
+        ASSERT_NE(other.GlobalLink(), nullptr);
+    }
+    PROBE p(true, nullptr);
+    p.fault = c.fault;
+    build.addBlock(&p);
+    EXPECT_LT(build.run(), 0);
+    const eqx::Instance& in = build.instances().front();
+    EXPECT_EQ(in.countResult >= 0, c.counted);
+    EXPECT_EQ(in.emitted, c.counted);
+    int own = 0;
+    for (const auto& m : eqx::Flowsheet::current().messages())
+        if (m.rfind("ZQ_PROBE: ", 0) == 0) ++own;
+    EXPECT_EQ(own, 1);
+    EXPECT_TRUE(reported(c.message));
+    if (!c.counted) {
+        EXPECT_TRUE(p.equations().empty());
+        EXPECT_EQ(p.tally().localCount, -1);
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Statements, Missing,
+    ::testing::Values(
+        MissingCase{probe::Fault::MissingElement, "ZQ_PROBE: element Z(NOPE) does not exist", false},
+        MissingCase{probe::Fault::NullOperand, "ZQ_PROBE: statement ZQ_Eqn4 has an operand that does not exist", false},
+        MissingCase{probe::Fault::MissingArgument, "ZQ_PROBE: statement ZQ_Eqn6 binds an argument that does not exist", false},
+        MissingCase{probe::Fault::MissingGlobal, "ZQ_PROBE: global link G does not resolve", false},
+        MissingCase{probe::Fault::NullOnEmission, "ZQ_PROBE: statement ZQ_Eqn5 has an operand that does not exist", true}));
+
 // A test-mode check: one equation name from two statements is reported; one statement in a
 // loop is not.
-TEST_F(FrameTest, OneNameFromTwoStatementsIsReportedInTestMode) {
-    for (const bool checking : {false, true})
-        for (const auto fault : {probe::Fault::None, probe::Fault::SameName}) {
-            eqx::Flowsheet::current().reset();
-            eqx::Flowsheet::current().checkEquationNames = checking;
-            PROBE p(true, nullptr);
-            p.fault = fault;
-            eqx::Build b;
-            b.addBlock(&p);
-            EXPECT_EQ(b.run(), 0);
-            const auto& m = eqx::Flowsheet::current().messages();
-            const bool said = std::any_of(m.begin(), m.end(), [](const std::string& s) {
-                return s.rfind("ZQ_PROBE: equation name ZQ_Eqn7 comes from two statements (", 0) == 0;
-            });
-            EXPECT_EQ(said, checking && fault == probe::Fault::SameName);
-            EXPECT_EQ(m.size(), said ? 1u : 0u);
-        }
+class NameCheck : public FrameTest, public ::testing::WithParamInterface<std::tuple<bool, probe::Fault>> {};
+
+TEST_P(NameCheck, OneNameFromTwoStatementsIsReportedInTestMode) {
+    const auto [checking, fault] = GetParam();
+    eqx::Flowsheet::current().checkEquationNames = checking;
+    PROBE p(true, nullptr);
+    p.fault = fault;
+    build.addBlock(&p);
+    EXPECT_EQ(build.run(), 0);
+    const auto& m = eqx::Flowsheet::current().messages();
+    const bool said = std::any_of(m.begin(), m.end(), [](const std::string& s) {
+        return s.rfind("ZQ_PROBE: equation name ZQ_Eqn7 comes from two statements (", 0) == 0;
+    });
+    EXPECT_EQ(said, checking && fault == probe::Fault::SameName);
+    EXPECT_EQ(m.size(), said ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, NameCheck,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(probe::Fault::None, probe::Fault::SameName)));
 
 // ---- look-up helpers ---------------------------------------------------------------------------
 

@@ -65,30 +65,31 @@ protected:
     void TearDown() override { eqx::Flowsheet::current().reset(); }
 };
 
-TEST_F(Checks, EmissionThatDiffersFromCountingIsReported) {
-    struct Case {
-        Faulty::Fault fault;
-        const char* says;  // null: nothing to report
-    };
-    const Case cases[] = {
-        {Faulty::Fault::None, nullptr},
-        {Faulty::Fault::ShortElse, "fewer ELSE than THEN"},
-        {Faulty::Fault::LongElse, "more ELSE than THEN"},
-        {Faulty::Fault::UncountedGroup, "which counting never opened"},
-    };
-    for (const auto& c : cases) {
-        eqx::Flowsheet::current().reset();
-        Faulty model(c.fault);
-        eqx::Build b;
-        b.addBlock(&model);
-        b.run();
-        if (c.says) {
-            EXPECT_TRUE(reported(c.says)) << c.says;
-        } else {
-            for (const auto& m : eqx::Flowsheet::current().messages()) ADD_FAILURE() << m;
-        }
+struct FaultCase {
+    Faulty::Fault fault;
+    const char* says;  // null: nothing to report
+};
+
+class EmissionChecks : public Checks, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(EmissionChecks, EmissionThatDiffersFromCountingIsReported) {
+    const FaultCase& c = GetParam();
+    Faulty model(c.fault);
+    eqx::Build b;
+    b.addBlock(&model);
+    b.run();
+    if (c.says) {
+        EXPECT_TRUE(reported(c.says)) << c.says;
+    } else {
+        for (const auto& m : eqx::Flowsheet::current().messages()) ADD_FAILURE() << m;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, EmissionChecks,
+                         ::testing::Values(FaultCase{Faulty::Fault::None, nullptr},
+                                           FaultCase{Faulty::Fault::ShortElse, "fewer ELSE than THEN"},
+                                           FaultCase{Faulty::Fault::LongElse, "more ELSE than THEN"},
+                                           FaultCase{Faulty::Fault::UncountedGroup, "which counting never opened"}));
 
 TEST_F(Checks, EverySweepLetsStatementsReassertGlobalsAndDerivatives) {
     ZQ_GENERICMODEL holder(true, nullptr);

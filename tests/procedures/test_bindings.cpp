@@ -1,69 +1,16 @@
-// The 19 phase-property and user-kinetics bindings: their rows, and their routines in the
-// stand-in routine libraries.
+// The phase-property and user-kinetics bindings through their routines in the stand-in
+// routine libraries (their rows are in test_rows.cpp).
 
 #include <cmath>
 #include <string>
 #include <type_traits>
 
 #include "procedures/phase_property_procs.h"
-#include "procedures/support/binding_row.h"
 #include "procedures/support/test_procs.h"
 #include "procedures/user_kinetics_procs.h"
 
 namespace proctest {
 namespace {
-
-using bindingrow::Row;
-
-TEST(BindingTable, EveryClassIsItsRow) {
-    const std::string R3 = "041 041 141 04-";
-    const std::string polymer = "041 041 141 041 141 041 04-";
-    const std::string kin = " 041 241 141 141 021 021 021 141 141 021 021 021 041 041 041";
-    const std::string tail = " 041 041 021 14-";
-    const std::string own = "own", fw = "framework";
-    const Row expected[] = {
-        {"ZQProc_PDENS_MOL_VAP", "DE55RE_gpidvmx", "Rigorix", 3, 1, 1, 2, true, 0, own, "", R3},
-        {"ZQProc_PDENS_MOL_VAPL", "DE55RE_gppvmx", "Localix", 3, 1, 0, 1, false, 0, own, "", "041 041 041 04-"},
-        {"ZQProc_PDENS_MOL_VAPP", "DE55RE_gpipdenv", "Rigorix", 6, 1, 2, 2, true, 0, fw, "", polymer},
-        {"ZQProc_PENTH_MOL_VAP", "DE55RE_gpidvhx", "Rigorix", 3, 1, 1, 2, true, 0, own, "", R3},
-        {"ZQProc_PENTH_MOL_VAPL", "DE55RE_gppvex", "Localix", 4, 1, 1, 1, false, 0, own, "", "041 041 141 041 04-"},
-        {"ZQProc_PENTH_MOL_VAPP", "DE55RE_gpipenthv", "Rigorix", 6, 1, 2, 2, true, 0, fw, "", polymer},
-        {"ZQProc_PMOLWEIGHT", "DE55RE_gpi0wx", "Rigorix", 1, 1, 1, 2, true, 0, fw, "", "141 04-"},
-        {"ZQProc_PVAPOR_PAR", "DE55RE_gplvpr", "Localix", 3, 1, 1, 1, true, 5, fw, "PQO", R3},
-        {"ZQProc_PDENS_MOL_SOL_PK", "DE55RE_gpismx", "Rigorix", 3, 1, 1, 2, true, 0, fw, "", "040 040 141 04-"},
-        {"ZQProc_PENTH_MOL_SOL_PK", "DE55RE_gpisex", "Rigorix", 3, 1, 1, 2, true, 0, fw, "", R3},
-        {"ZQProc_PLIQUID_PAR", "DE55RE_gpllpr", "Localix", 3, 1, 1, 1, true, 5, fw, "PQO", R3},
-        {"ZQProc_PVMUSR", "DE55RE_spvmusr", "Transix", 23, 1, 8, 2, true, 50, fw, "Q", "051 051 041 041 141" + kin + tail},
-        {"ZQProc_PENTH_MOLAR", "DE55RE_spenth_molar", "Transix", 3, 1, 1, 1, true, 0, fw, "", "040 040 020 14-"},
-        {"ZQProc_PTRCKUSER", "DE55RE_sptrckuser", "Transix", 28, 1, 8, 1, true, 50, fw, "",
-         "021 051 051 041 041 041 141" + kin + " 021 021 041 041 041 041 14-"},
-        {"ZQProc_PRKUSR1", "DE55RE_sprkusr1", "Transix", 27, 1, 8, 1, true, 50, fw, "Q",
-         "051 051 021 041 041 041 041 041 141" + kin + tail},
-        {"ZQProc_PRKUSR2", "DE55RE_sprkusr2", "Transix", 29, 1, 10, 1, true, 50, fw, "Q",
-         "051 051 021 041 041 041 041 041 141 141 141" + kin + tail},
-        {"ZQProc_PRKUSR3", "DE55RE_sprkusr3", "Transix", 30, 1, 11, 1, true, 50, fw, "Q",
-         "051 051 021 041 041 041 041 041 141 141 141 141" + kin + tail},
-        {"ZQProc_PRKUSR", "DE55RE_sprkusr", "Transix", 25, 1, 8, 1, true, 50, fw, "Q",
-         "051 051 041 041 041 041 141" + kin + tail},
-        {"ZQProc_PTXUSR", "DE55RE_sptxusr", "Transix", 32, 1, 8, 2, true, 50, fw, "Q",
-         "051 051 021 041 041 041 041 041 041 041 041 041 041 141" + kin + tail},
-    };
-    using namespace bindingrow;
-    const Row actual[] = {
-        describe<ZQProc_PDENS_MOL_VAP>(),    describe<ZQProc_PDENS_MOL_VAPL>(),   describe<ZQProc_PDENS_MOL_VAPP>(),
-        describe<ZQProc_PENTH_MOL_VAP>(),    describe<ZQProc_PENTH_MOL_VAPL>(),   describe<ZQProc_PENTH_MOL_VAPP>(),
-        describe<ZQProc_PMOLWEIGHT>(),       describe<ZQProc_PVAPOR_PAR>(),       describe<ZQProc_PDENS_MOL_SOL_PK>(),
-        describe<ZQProc_PENTH_MOL_SOL_PK>(), describe<ZQProc_PLIQUID_PAR>(),      describe<ZQProc_PVMUSR>(),
-        describe<ZQProc_PENTH_MOLAR>(),      describe<ZQProc_PTRCKUSER>(),        describe<ZQProc_PRKUSR1>(),
-        describe<ZQProc_PRKUSR2>(),          describe<ZQProc_PRKUSR3>(),          describe<ZQProc_PRKUSR>(),
-        describe<ZQProc_PTXUSR>(),
-    };
-    ASSERT_EQ(std::size(expected), std::size(actual));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(expected[i].cls);
-        expectRow(actual[i], expected[i]);
-    }
-}
 
 // ---- the stand-in routines, through the bindings --------------------------------------------
 

@@ -97,28 +97,28 @@ protected:
     }
 };
 
-TEST_F(Eval, LiquidRigorousAndPolymer) {
-    for (bool polymer : {false, true}) {
-        Config c = config("PROPS_LIQUID");
-        if (polymer) c.members.emplace_back("POLYMERPROP", "Yes");
-        ASSERT_EQ(run(c), 0);
-        set("T", kT);
-        set("P", kP);
-        setComposition("X");
-        set("H", hLiq);
-        set("RHO", rhoLiq + 1.0);  // off by one: the residual shows it
-        set("MW", mwMix);
-        set("RHOM", rhoLiq * mwMix);
-        const auto r = evaluate();
-        expectNear(r, {{polymer ? "ZQ_Eqn3[1]" : "Rig_enth_mol_liq[1]", 0.0},
-                       {polymer ? "ZQ_Eqn4[1]" : "Rig_dens_mol_liq[1]", 1.0},
-                       {"Rig_molweight[1]", 0.0},
-                       {"Rig_dens_mass_liq", -1.0}});
-        TearDown();
-        SetUp();
-        build = eqx::Build{};
-    }
+class EvalLiquid : public Eval, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EvalLiquid, RigorousAndPolymer) {
+    const bool polymer = GetParam();
+    Config c = config("PROPS_LIQUID");
+    if (polymer) c.members.emplace_back("POLYMERPROP", "Yes");
+    ASSERT_EQ(run(c), 0);
+    set("T", kT);
+    set("P", kP);
+    setComposition("X");
+    set("H", hLiq);
+    set("RHO", rhoLiq + 1.0);  // off by one: the residual shows it
+    set("MW", mwMix);
+    set("RHOM", rhoLiq * mwMix);
+    const auto r = evaluate();
+    expectNear(r, {{polymer ? "ZQ_Eqn3[1]" : "Rig_enth_mol_liq[1]", 0.0},
+                   {polymer ? "ZQ_Eqn4[1]" : "Rig_dens_mol_liq[1]", 1.0},
+                   {"Rig_molweight[1]", 0.0},
+                   {"Rig_dens_mass_liq", -1.0}});
 }
+
+INSTANTIATE_TEST_SUITE_P(PolymerSwitch, EvalLiquid, ::testing::Bool());
 
 // The local routines read the parameter set that the liquid parameter routine fitted.
 TEST_F(Eval, LiquidLocal) {
@@ -218,7 +218,7 @@ TEST_F(Eval, FreeWaterSplitLocal) {
                             {"Loc_klwvalues[1]", 0.0}});
 }
 
-TEST_F(Eval, VapourAndSolid) {
+TEST_F(Eval, Vapour) {
     ASSERT_EQ(run(config("PROPS_VAPOR")), 0);
     set("T", kT);
     set("P", kP);
@@ -227,10 +227,9 @@ TEST_F(Eval, VapourAndSolid) {
     set("RHO", kP / (8314.462618e-5 * (kT + 273.15)));
     set("MW", mwMix);
     expectNear(evaluate(), {{"Rig_enth_mol_vap[1]", 0.0}, {"Rig_dens_mol_vap[1]", 0.0}, {"Rig_molweight[1]", 0.0}});
-    TearDown();
-    SetUp();
-    build = eqx::Build{};
+}
 
+TEST_F(Eval, Solid) {
     ASSERT_EQ(run(config("PROPS_SOLID")), 0);
     set("T", kT);
     set("P", kP);

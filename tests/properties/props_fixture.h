@@ -44,7 +44,10 @@ struct Config {
 
 class PropsTest : public ::testing::Test {
 protected:
-    void SetUp() override { eqx::Flowsheet::current().reset(); }
+    void SetUp() override {
+        eqx::Flowsheet::current().reset();
+        eqx::Flowsheet::current().checkEquationNames = true;  // one name, one statement
+    }
     void TearDown() override {
         if (model) model->Release();
         model = nullptr;

@@ -3,6 +3,7 @@
 // the assignment pass; and the failure paths (no water component, an exhausted heap).
 
 #include <algorithm>
+#include <tuple>
 
 #include "eqxcore/heap.h"
 #include "properties/props_fixture.h"
@@ -12,31 +13,38 @@ namespace {
 
 // ---- counting and emission ----------------------------------------------------------------
 
+// The inputs that decide a sub-model's structure: its type, the effective property mode (the
+// polymer switch overrides a local global mode), the flash basis (only the free-water split
+// reads it; "smoothequation" checks that the test ignores case) and the component list.
+enum class Mode { Rigorous, Local, Polymer };
+
 struct Combination {
     std::string type;
-    bool local;
-    bool polymer;
+    Mode mode;
     std::string flashBasis;
     std::vector<std::string> components;
 };
 
-std::vector<Combination> everyCombination() {
+// Every distinct combination, once.
+std::vector<Combination> distinctCombinations() {
     std::vector<Combination> all;
-    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"})
-        for (bool local : {false, true})
-            for (bool polymer : {false, true})
-                for (const char* basis : {"Equation", "SmoothEquation", "smoothequation", "ProcedurePH"})
-                    for (const auto& comps : std::vector<std::vector<std::string>>{
-                             {}, {"WATER"}, {"TOLUENE", "WATER", "BENZENE"}})
-                        if (!(polymer && std::string(type) == "PROPS_SOLID"))  // the solid has no polymer form
-                            all.push_back({type, local, polymer, basis, comps});
+    const std::vector<std::vector<std::string>> lists{{}, {"WATER"}, {"TOLUENE", "WATER", "BENZENE"}};
+    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"}) {
+        const bool solid = std::string(type) == "PROPS_SOLID";  // no polymer form
+        const bool split = std::string(type) == "PROPS_LWE";    // the only one with a flash basis
+        for (Mode mode : {Mode::Rigorous, Mode::Local, Mode::Polymer})
+            for (const char* basis : {"Equation", "SmoothEquation", "smoothequation"})
+                for (const auto& comps : lists)
+                    if (!(solid && mode == Mode::Polymer) && (split || std::string(basis) == "Equation"))
+                        all.push_back({type, mode, basis, comps});
+    }
     return all;
 }
 
 // The equation count each sub-model must give.
 int expectedCount(const Combination& c) {
     const long n = static_cast<long>(c.components.size());
-    const bool local = c.local && !c.polymer;  // the polymer switch makes the mode rigorous
+    const bool local = c.mode == Mode::Local;
     if (c.type == "PROPS_VAPOR") return local ? 4 : 3;
     if (c.type == "PROPS_LIQUID") return local ? 5 : 4;
     if (c.type == "PROPS_SOLID") return 3;
@@ -49,8 +57,8 @@ class Agreement : public PropsTest, public ::testing::WithParamInterface<Combina
 TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
     const Combination& c = GetParam();
     Config config{c.type, c.components, {{"WATERID", "WATER"}, {"GLOBALFLASHBASIS", c.flashBasis}}, {}, "S1,S2"};
-    if (c.local) config.globals.emplace_back("GLOBALPROPMODE", "Local");
-    if (c.polymer) config.members.emplace_back("POLYMERPROP", "Yes");
+    if (c.mode != Mode::Rigorous) config.globals.emplace_back("GLOBALPROPMODE", "Local");
+    if (c.mode == Mode::Polymer) config.members.emplace_back("POLYMERPROP", "Yes");
     const int status = run(config);
     const auto& messages = eqx::Flowsheet::current().messages();
     std::string text;
@@ -77,8 +85,8 @@ TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
 }
 
 std::string describe(const Combination& c) {
-    return c.type.substr(6) + (c.local ? "_Local" : "_Rigorous") + (c.polymer ? "_Polymer" : "") + "_" + c.flashBasis +
-           "_n" + std::to_string(c.components.size());
+    const char* mode = c.mode == Mode::Rigorous ? "_Rigorous" : c.mode == Mode::Local ? "_Local" : "_Polymer";
+    return c.type.substr(6) + mode + "_" + c.flashBasis + "_n" + std::to_string(c.components.size());
 }
 
 std::string combinationName(const ::testing::TestParamInfo<Combination>& info) { return describe(info.param); }
@@ -86,7 +94,7 @@ std::string combinationName(const ::testing::TestParamInfo<Combination>& info) {
 // Readable parameters in test listings.
 [[maybe_unused]] void PrintTo(const Combination& c, std::ostream* os) { *os << describe(c); }
 
-INSTANTIATE_TEST_SUITE_P(Every, Agreement, ::testing::ValuesIn(everyCombination()), combinationName);
+INSTANTIATE_TEST_SUITE_P(Distinct, Agreement, ::testing::ValuesIn(distinctCombinations()), combinationName);
 
 // ---- the frame ----------------------------------------------------------------------------
 
@@ -222,7 +230,31 @@ TEST_F(Frame, ProceduresCountOnTheOwningModel) {
 // The property mode and the polymer switch are read ignoring case, and any polymer value but
 // "No" means the polymer routines; the values are put in place after the assignment pass, in
 // spellings the option lists would not let a user enter.
-class PropsBranches : public PropsTest {
+struct BranchCase {
+    std::string type;
+    const char* mode;
+    const char* polymer;
+    const char* branch;  // "rigorous", "polymer" or "local"
+};
+
+std::vector<BranchCase> branchCases() {
+    struct Values {
+        const char* mode;
+        const char* polymer;
+        const char* branch;
+    };
+    const Values values[] = {
+        {"rigorous", "no", "rigorous"},  {"RIGOROUS", "NO", "rigorous"}, {"rigorous", "yes", "polymer"},
+        {"Rigorous", "Maybe", "polymer"}, {"rigorous", "", "polymer"},    {"local", "No", "local"},
+        {"local", "yes", "local"},        {"", "No", "local"},            {"Rigorousness", "No", "local"},
+    };
+    std::vector<BranchCase> all;
+    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_LWE"})
+        for (const Values& v : values) all.push_back({type, v.mode, v.polymer, v.branch});
+    return all;
+}
+
+class PropsBranches : public PropsTest, public ::testing::WithParamInterface<BranchCase> {
 protected:
     // Counts and emits with PROPMODE and POLYMERPROP as given; the names of the equations
     // after the last one every branch shares.
@@ -258,9 +290,9 @@ protected:
     }
 };
 
-TEST_F(PropsBranches, ModeAndPolymerSwitchIgnoreCase) {
+TEST_P(PropsBranches, ModeAndPolymerSwitchIgnoreCase) {
     using Names = std::vector<std::string>;
-    const std::map<std::string, std::map<std::string, Names>> expected{
+    static const std::map<std::string, std::map<std::string, Names>> expected{
         {"PROPS_VAPOR",
          {{"rigorous", {"Rig_enth_mol_vap[1]", "Rig_dens_mol_vap[1]", "Rig_molweight[1]"}},
           {"polymer", {"ZQ_Eqn3[1]", "ZQ_Eqn4[1]", "Rig_molweight[1]"}},
@@ -279,25 +311,14 @@ TEST_F(PropsBranches, ModeAndPolymerSwitchIgnoreCase) {
                      "Loc_mole_dens_liq1", "Loc_enth_mol_liq2[1]", "Loc_dens_mass_liq2[1]", "Loc_mole_dens_liq2",
                      "Loc_klwvalues[1]"}}}},
     };
-    struct Case {
-        const char* mode;
-        const char* polymer;
-        const char* branch;
-    };
-    const Case cases[] = {
-        {"rigorous", "no", "rigorous"},  {"RIGOROUS", "NO", "rigorous"}, {"rigorous", "yes", "polymer"},
-        {"Rigorous", "Maybe", "polymer"}, {"rigorous", "", "polymer"},    {"local", "No", "local"},
-        {"local", "yes", "local"},        {"", "No", "local"},            {"Rigorousness", "No", "local"},
-    };
-    for (const auto& [type, branches] : expected)
-        for (const Case& k : cases) {
-            SCOPED_TRACE(type + " PROPMODE \"" + k.mode + "\" POLYMERPROP \"" + k.polymer + "\"");
-            EXPECT_EQ(branch(type, k.mode, k.polymer), branches.at(k.branch));
-            TearDown();
-            SetUp();
-            build = eqx::Build{};
-        }
+    const BranchCase& k = GetParam();
+    EXPECT_EQ(branch(k.type, k.mode, k.polymer), expected.at(k.type).at(k.branch));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PropsBranches, ::testing::ValuesIn(branchCases()),
+                         [](const ::testing::TestParamInfo<BranchCase>& info) {
+                             return info.param.type.substr(6) + "_" + std::to_string(info.index % 9);
+                         });
 
 // ---- assignments ----------------------------------------------------------------------------
 
@@ -344,18 +365,18 @@ TEST_F(Assignments, GlobalValuesAtTheTimeTheStatementRuns) {
 
 // "yes" in any case makes the mode rigorous whatever the global says; the free-water split
 // copies no segment set.
-TEST_F(Assignments, PolymerSwitchForcesRigorousMode) {
-    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_LWE"}) {
-        ASSERT_EQ(run({type, {"WATER"}, {{"GLOBALPROPMODE", "Local"}}, {{"POLYMERPROP", "yes"}}, "S1"}), 0);
-        auto* mode = dynamic_cast<ZQ_STRINGPARAMETER*>(model->FindMember("PROPMODE"));
-        EXPECT_STREQ(mode->v(), "Rigorous") << type;
-        auto* segments = dynamic_cast<ZQ_STRINGSET*>(model->FindMember("SEGMENTS"));
-        EXPECT_EQ(segments->contents().SetSize(), std::string(type) == "PROPS_LWE" ? 0 : 1) << type;
-        TearDown();
-        SetUp();
-        build = eqx::Build{};
-    }
+class PolymerSwitch : public PropsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PolymerSwitch, ForcesRigorousMode) {
+    const std::string type = GetParam();
+    ASSERT_EQ(run({type, {"WATER"}, {{"GLOBALPROPMODE", "Local"}}, {{"POLYMERPROP", "yes"}}, "S1"}), 0);
+    auto* mode = dynamic_cast<ZQ_STRINGPARAMETER*>(model->FindMember("PROPMODE"));
+    EXPECT_STREQ(mode->v(), "Rigorous");
+    auto* segments = dynamic_cast<ZQ_STRINGSET*>(model->FindMember("SEGMENTS"));
+    EXPECT_EQ(segments->contents().SetSize(), type == "PROPS_LWE" ? 0 : 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, PolymerSwitch, ::testing::Values("PROPS_VAPOR", "PROPS_LIQUID", "PROPS_LWE"));
 
 TEST_F(Assignments, EmptyComponentListAssignsNoComposition) {
     ASSERT_EQ(run({"PROPS_LIQUID", {}, {}, {}, ""}), 0);
@@ -379,6 +400,43 @@ TEST_F(Failures, WaterMustBeAComponent) {
         reported = reported || s.find("WATERID \"Water\" names no component") != std::string::npos;
     EXPECT_TRUE(reported);
 }
+
+// Two components that match WATERID ignoring case, neither exactly: the split cannot choose,
+// and says so naming both.
+TEST_F(Failures, AmbiguousWaterComponentIsNamed) {
+    ASSERT_LT(run({"PROPS_LWE", {"WATER", "BENZENE", "water"}, {}, {}, ""}), 0);
+    EXPECT_TRUE(m().equations().empty());
+    const auto& messages = eqx::Flowsheet::current().messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "PROPS_LWE: WATERID \"Water\" is ambiguous: it matches WATER and water ignoring case; "
+                        "no equations for the block"),
+              messages.end());
+}
+
+// A global of another kind under a name the split links gives no link: it is reported by
+// name and nothing is counted, instead of being read through a null link.
+class OtherKindGlobal : public PropsTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(OtherKindGlobal, IsReportedByNameAndNothingIsCounted) {
+    const auto [global, says] = GetParam();
+    ZQ_Global<ZQ_LOGICALPARAMETER> other;
+    other.AddProperty(nullptr, global, nullptr, 0, false);
+    ASSERT_NE(other.GlobalLink(), nullptr);
+    ASSERT_LT(run({"PROPS_LWE", {"WATER", "TOLUENE"}, {}, {}, ""}), 0);
+    EXPECT_LT(build.instances()[0].countResult, 0);
+    EXPECT_TRUE(m().equations().empty());
+    const auto& messages = eqx::Flowsheet::current().messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), says), messages.end());
+    // statements that read the missing global were skipped, not read through it
+    if (std::string(global) == "MWW") {
+        EXPECT_EQ(as<ZQ_PROPS_LWE>().MWL2.provenance(), ZQ_Provenance::TypeDefault);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Globals, OtherKindGlobal,
+    ::testing::Values(std::pair{"MWW", "ZQ_PROPS_LWE: global link MWW does not resolve"},
+                      std::pair{"WATERID", "PROPS_LWE: the global link WATERID does not resolve; no equations for the block"}));
 
 // WATERID spelled in another case names the same element for the water equation and keeps
 // it out of the zero-fraction equations.
@@ -423,29 +481,23 @@ TEST_F(Failures, ExhaustedHeapStopsEmission) {
     }
 }
 
-}  // namespace
-}  // namespace propstest
-
-namespace propstest {
-namespace {
-
 // Counting builds its procedure objects on the stack: in every mode it takes nothing from the
 // framework heap, however many components there are.
-TEST_F(PropsTest, CountingTakesNothingFromTheFrameworkHeap) {
-    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"})
-        for (const char* mode : {"Rigorous", "Local"}) {
-            SCOPED_TRACE(std::string(type) + " " + mode);
-            ASSERT_EQ(run({type, {"WATER", "TOLUENE", "BENZENE"}, {{"GLOBALPROPMODE", mode}}, {}, ""}), 0);
-            ZQ_ModelType::m_stLastGroup = kBase;
-            const auto before = eqx::heapStats().allocations;
-            EXPECT_GT(m().SetUpEquations(), 0);
-            EXPECT_EQ(eqx::heapStats().allocations, before);
-            model->Release();
-            model = nullptr;
-            build = eqx::Build();
-            eqx::Flowsheet::current().reset();
-        }
+class CountingHeap : public PropsTest,
+                     public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(CountingHeap, TakesNothingFromTheFrameworkHeap) {
+    const auto [type, mode] = GetParam();
+    ASSERT_EQ(run({type, {"WATER", "TOLUENE", "BENZENE"}, {{"GLOBALPROPMODE", mode}}, {}, ""}), 0);
+    ZQ_ModelType::m_stLastGroup = kBase;
+    const auto before = eqx::heapStats().allocations;
+    EXPECT_GT(m().SetUpEquations(), 0);
+    EXPECT_EQ(eqx::heapStats().allocations, before);
 }
+
+INSTANTIATE_TEST_SUITE_P(TypesAndModes, CountingHeap,
+                         ::testing::Combine(::testing::Values("PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"),
+                                            ::testing::Values("Rigorous", "Local")));
 
 }  // namespace
 }  // namespace propstest

@@ -6,15 +6,6 @@
 
 using namespace frame;
 
-ZQ_Value* FX_MODE::ZQ_DefaultVALUE() const {
-    static ZQ_Value v("Simple", 0u);
-    return &v;
-}
-ZQ_Value* FX_MODE::ZQ_DefaultVALID() const {
-    static ZQ_Value v(ZQ_StrSetValue("Detailed\"Full\"Simple\""), 0u);
-    return &v;
-}
-
 // ---- structures ---------------------------------------------------------------------------
 
 void FX_REC::assignments(const Assignments& a) { a(K, 2.0, 1); }

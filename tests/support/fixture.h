@@ -13,17 +13,12 @@
 //                                      references, hand-downs, and its statements in topic files
 
 #include "frame/frame.h"
+#include "support/testmodel.h"
 #include "types/ports.h"
 
-class FX_MODE : public ZQ_STRINGPARAMETER {
-public:
-    explicit FX_MODE(bool initialise) : ZQ_STRINGPARAMETER(false) {
-        if (initialise) InitializeSystemAttributes();
-    }
-    ZQ_Value* ZQ_DefaultVALUE() const override;
-    ZQ_Value* ZQ_DefaultVALID() const override;
-    const char* TypeName() const override { return "FX_MODE"; }
-};
+inline constexpr char kFxMode[] = "FX_MODE";
+inline constexpr char kFxModes[] = "Detailed\"Full\"Simple\"";
+using FX_MODE = TestOption<kFxMode, kSimple, kFxModes>;
 
 class FX_REC : public frame::Frame<FX_REC, ZQ_GENERICSTRUCTURE> {
     FRAME_TYPE(FX_REC)

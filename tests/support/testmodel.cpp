@@ -4,15 +4,6 @@
 
 using namespace frame;
 
-ZQ_Value* TM_MODE::ZQ_DefaultVALUE() const {
-    static ZQ_Value v("Simple", 0u);
-    return &v;
-}
-ZQ_Value* TM_MODE::ZQ_DefaultVALID() const {
-    static ZQ_Value v(ZQ_StrSetValue("Detailed\"Simple\""), 0u);
-    return &v;
-}
-
 // ---- structure --------------------------------------------------------------------------
 
 void TM_CFG::assignments(const Assignments& a) { a(K, 2.0, 1); }
@@ -26,8 +17,7 @@ void TM_SUB::statements(Pass& p) {
     p.equation(1, 1, var(Q) - 2.0 * var(p.link(T)));
 }
 
-template void TM_SUB::statements(CountPass&);
-template void TM_SUB::statements(EmitPass&);
+FRAME_STATEMENTS(TM_SUB, statements)
 
 // ---- the vessel -------------------------------------------------------------------------
 
@@ -60,8 +50,7 @@ void TM_VESSEL::statements(Pass& p) {
                 [&] { p.equation(9, 9, var(FEED.T) - 2.0 * var(T)); });
 }
 
-template void TM_VESSEL::statements(CountPass&);
-template void TM_VESSEL::statements(EmitPass&);
+FRAME_STATEMENTS(TM_VESSEL, statements)
 
 // ---- exports ----------------------------------------------------------------------------
 

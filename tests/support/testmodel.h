@@ -6,16 +6,12 @@
 // run-time condition. It lives in the tests only, and is written in the model frame.
 
 #include "frame/frame.h"
+#include "support/test_option.h"
 
-class TM_MODE : public ZQ_STRINGPARAMETER {
-public:
-    explicit TM_MODE(bool initialise) : ZQ_STRINGPARAMETER(false) {
-        if (initialise) InitializeSystemAttributes();
-    }
-    ZQ_Value* ZQ_DefaultVALUE() const override;
-    ZQ_Value* ZQ_DefaultVALID() const override;
-    const char* TypeName() const override { return "TM_MODE"; }
-};
+inline constexpr char kTmMode[] = "TM_MODE";
+inline constexpr char kSimple[] = "Simple";
+inline constexpr char kTmModes[] = "Detailed\"Simple\"";
+using TM_MODE = TestOption<kTmMode, kSimple, kTmModes>;
 
 class TM_PORT : public frame::Frame<TM_PORT, ZQ_GENERICPORT> {
     FRAME_TYPE(TM_PORT)

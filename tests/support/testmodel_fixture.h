@@ -12,6 +12,7 @@ protected:
     void SetUp() override {
         auto& fs = eqx::Flowsheet::current();
         fs.reset();
+        fs.checkEquationNames = true;
         fs.setComponents({"A", "B"});
         cfg = new TM_CFG(true, nullptr);
         cfg->AddRef();

@@ -7,48 +7,6 @@ namespace eqx {
 
 namespace {
 
-// Number of operands of an operator code: 1 or 2, -1 for the n-ary forms closed by code 0,
-// 0 for an unknown code.
-int arityOf(int op) {
-    switch (op) {
-        case EOp_Residual: case EOp_Negate: case EOp_Sqrt: case EOp_Exp: case EOp_Log:
-        case EOp_Abs: case EOp_Square:
-            return 1;
-        case EOp_Greater: case EOp_Less: case EOp_Plus: case EOp_Minus: case EOp_Times:
-        case EOp_Divide: case EOp_Power: case EOp_Max: case EOp_Min:
-            return 2;
-        case EOp_Sum: case EOp_Product:
-            return -1;
-        default:
-            return 0;
-    }
-}
-
-Program::Code unaryCode(int op) {
-    switch (op) {
-        case EOp_Negate: return Program::Neg;
-        case EOp_Sqrt: return Program::Sqrt;
-        case EOp_Exp: return Program::Exp;
-        case EOp_Log: return Program::Log;
-        case EOp_Abs: return Program::Abs;
-        default: return Program::Square;
-    }
-}
-
-Program::Code binaryCode(int op) {
-    switch (op) {
-        case EOp_Greater: return Program::Greater;
-        case EOp_Less: return Program::Less;
-        case EOp_Plus: return Program::Add;
-        case EOp_Minus: return Program::Sub;
-        case EOp_Times: return Program::Mul;
-        case EOp_Divide: return Program::Div;
-        case EOp_Power: return Program::Pow;
-        case EOp_Max: return Program::Max;
-        default: return Program::Min;
-    }
-}
-
 std::string at(std::size_t i) { return " at token " + std::to_string(i); }
 
 // An element that stands for der(X), whichever way the operand was recorded.
@@ -112,33 +70,200 @@ void ColumnIndex::scatter(const std::vector<double>& x) const {
     }
 }
 
+// ---- reading ----------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kMaxNesting = 1000;
+}
+
+EvalStatus readProgram(const std::vector<Token>& prefix, ProgramTree& out) {
+    out = ProgramTree();
+    struct Open {
+        int node;
+        int need;  // operands in all; Operator::N for a list
+    };
+    std::vector<Open> open;
+    auto& nodes = out.nodes;
+    nodes.reserve(prefix.size());
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const Token& t = prefix[i];
+        if (out.root >= 0) return EvalStatus::fail(EvalStatus::Malformed, "tokens after the end of the program" + at(i));
+        int node = -1;
+        switch (t.kind) {
+            case Token::Op:
+                if (t.op == EOp_End) {
+                    if (open.empty() || open.back().need != Operator::N)
+                        return EvalStatus::fail(EvalStatus::Malformed, "code 0 without an open sum or product" + at(i));
+                    node = open.back().node;
+                    open.pop_back();
+                    break;
+                }
+                if (const int arity = arityOf(t.op); arity != 0) {
+                    if (open.size() >= kMaxNesting)
+                        return EvalStatus::fail(EvalStatus::Malformed,
+                                                "program nested deeper than " + std::to_string(kMaxNesting));
+                    nodes.push_back({t.op, i, {}});
+                    open.push_back({static_cast<int>(nodes.size()) - 1, arity});
+                    continue;
+                }
+                out.unknownCode = t.op;
+                return EvalStatus::fail(EvalStatus::UnknownOp, "unknown operator code " + std::to_string(t.op) + at(i));
+            case Token::Real:
+            case Token::Int:
+            case Token::Var:
+            case Token::Der:
+                nodes.push_back({-1, i, {}});
+                node = static_cast<int>(nodes.size()) - 1;
+                break;
+            default:
+                return EvalStatus::fail(EvalStatus::Malformed, "token of unknown kind" + at(i));
+        }
+        // A complete node: hand it to the operator waiting for it, finishing those it fills.
+        for (;;) {
+            if (open.empty()) {
+                out.root = node;
+                break;
+            }
+            const Open top = open.back();
+            auto& args = nodes[static_cast<std::size_t>(top.node)].args;
+            args.push_back(node);
+            if (top.need == Operator::N || static_cast<int>(args.size()) < top.need) break;
+            node = top.node;
+            open.pop_back();
+        }
+    }
+    if (prefix.empty()) return EvalStatus::fail(EvalStatus::Malformed, "empty program");
+    if (out.root < 0) return EvalStatus::fail(EvalStatus::Malformed, "program ends inside an operator");
+    return {};
+}
+
 // ---- compiling --------------------------------------------------------------------------
+
+// The list whose terms the ...A step forms add in: sums are by far the commonest list.
+#define EQX_ADDING_LIST Sum
 
 namespace {
 
-// The program as a tree, so that code generation can fold operands into their operators.
-struct Node {
-    int op = 0;              // operator code; 0 for a leaf
-    Token::Kind leaf = Token::Real;
-    double value = 0.0;      // constant leaf
-    int column = -1;         // column leaf
-    std::vector<int> args;   // child nodes
-    bool constant = true;    // no column anywhere below
+using Mode = Program::Mode;
+
+// The forms of an operator's steps, in step code order: the mode, whether the step adds
+// into a list, and the depth it is for (pushes 0, 1, 2 and more; pops 2, 3 and more; -1
+// any depth).
+struct StepForm {
+    Mode mode;
+    bool add;
+    int depth;
 };
+#define EQX_FORM_S {Mode::S, false, -1}
+#define EQX_FORM_X0 {Mode::X, false, 0}
+#define EQX_FORM_X1 {Mode::X, false, 1}
+#define EQX_FORM_X2 {Mode::X, false, 2}
+#define EQX_FORM_SA2 {Mode::S, true, 2}
+#define EQX_FORM_SA3 {Mode::S, true, 3}
+#define EQX_FORM_XA {Mode::X, true, -1}
+#define EQX_FORM_SS2 {Mode::SS, false, 2}
+#define EQX_FORM_SS3 {Mode::SS, false, 3}
+#define EQX_FORM_SX {Mode::SX, false, -1}
+#define EQX_FORM_SC {Mode::SC, false, -1}
+#define EQX_FORM_XS {Mode::XS, false, -1}
+#define EQX_FORM_CS {Mode::CS, false, -1}
+#define EQX_FORM_XX0 {Mode::XX, false, 0}
+#define EQX_FORM_XX1 {Mode::XX, false, 1}
+#define EQX_FORM_XX2 {Mode::XX, false, 2}
+#define EQX_FORM_XC0 {Mode::XC, false, 0}
+#define EQX_FORM_XC1 {Mode::XC, false, 1}
+#define EQX_FORM_XC2 {Mode::XC, false, 2}
+#define EQX_FORM_CX0 {Mode::CX, false, 0}
+#define EQX_FORM_CX1 {Mode::CX, false, 1}
+#define EQX_FORM_CX2 {Mode::CX, false, 2}
+#define EQX_FORM_SXA2 {Mode::SX, true, 2}
+#define EQX_FORM_SXA3 {Mode::SX, true, 3}
+#define EQX_FORM_SCA2 {Mode::SC, true, 2}
+#define EQX_FORM_SCA3 {Mode::SC, true, 3}
+#define EQX_FORM_XSA2 {Mode::XS, true, 2}
+#define EQX_FORM_XSA3 {Mode::XS, true, 3}
+#define EQX_FORM_CSA2 {Mode::CS, true, 2}
+#define EQX_FORM_CSA3 {Mode::CS, true, 3}
+#define EQX_FORM_XXA {Mode::XX, true, -1}
+#define EQX_FORM_XCA {Mode::XC, true, -1}
+#define EQX_FORM_CXA {Mode::CX, true, -1}
+#define EQX_FORM_ENTRY(NAME, FORM) EQX_FORM_##FORM,
+constexpr StepForm kUnaryForms[] = {EQX_UNARY_STEP_FORMS(EQX_FORM_ENTRY, _)};
+constexpr StepForm kBinaryForms[] = {EQX_BINARY_STEP_FORMS(EQX_FORM_ENTRY, _)};
+#undef EQX_FORM_ENTRY
 
-constexpr int kMaxNesting = 1000;
+#define EQX_ADDING_LIST_CODE(LIST) EOp_##LIST
+#define EQX_ADDING_LIST_CODE_OF(LIST) EQX_ADDING_LIST_CODE(LIST)
+constexpr int kAddingList = EQX_ADDING_LIST_CODE_OF(EQX_ADDING_LIST);
 
+// The first step code of each operator; its other forms follow.
+struct FirstStep {
+    int op;
+    int step;
+};
+#define EQX_FIRST_STEP_0(NAME)
+#define EQX_FIRST_STEP_1(NAME) {EOp_##NAME, Program::NAME##_S},
+#define EQX_FIRST_STEP_2(NAME) {EOp_##NAME, Program::NAME##_SS2},
+#define EQX_FIRST_STEP_N(NAME) EQX_FIRST_STEP_2(NAME)
+#define EQX_FIRST_STEP(NAME, CODE, ARITY, ...) EQX_FIRST_STEP_##ARITY(NAME)
+constexpr FirstStep kFirstSteps[] = {EQX_OPERATORS(EQX_FIRST_STEP)};
+#undef EQX_FIRST_STEP
+
+// The operator and form of an operator's step code.
+struct StepKind {
+    int op = 0;
+    StepForm form{Mode::S, false, -1};
+};
+StepKind kindOf(Program::Code code) {
+    StepKind k;
+    int first = -1;
+    for (const FirstStep& f : kFirstSteps)
+        if (f.step <= code && f.step > first) {
+            first = f.step;
+            k.op = f.op;
+        }
+    const std::size_t offset = static_cast<std::size_t>(code - first);
+    k.form = arityOf(k.op) == 1 ? kUnaryForms[offset] : kBinaryForms[offset];
+    return k;
+}
+
+// The step of an operator in a mode at the depth it finds, adding into a list or not.
+Program::Code stepCode(int op, Mode mode, std::size_t depth, bool add = false) {
+    int first = 0;
+    for (const FirstStep& f : kFirstSteps)
+        if (f.op == op) first = f.step;
+    const bool pushes = mode == Mode::X || mode == Mode::XX || mode == Mode::XC || mode == Mode::CX;
+    const bool pops = mode == Mode::SS || (add && !pushes);
+    const int d = static_cast<int>(std::min<std::size_t>(depth, 3));
+    const int want = pushes && !add ? std::min(d, 2) : (pops ? std::max(d, 2) : -1);
+    const bool unary = arityOf(op) == 1;
+    const StepForm* forms = unary ? kUnaryForms : kBinaryForms;
+    const std::size_t n = unary ? std::size(kUnaryForms) : std::size(kBinaryForms);
+    for (std::size_t i = 0; i < n; ++i)
+        if (forms[i].mode == mode && forms[i].add == add && forms[i].depth == want)
+            return static_cast<Program::Code>(first + static_cast<int>(i));
+    return Program::Return;  // not reached: every mode has its forms
+}
+
+// Turns the tree into steps, folding every operand into the step that uses it.
 class Generator {
 public:
-    Generator(const std::vector<Node>& nodes, std::vector<Program::Step>& steps, std::vector<std::uint32_t>& stepLocal,
-              std::vector<int>& locals)
-        : m_nodes(nodes), m_steps(steps), m_stepLocal(stepLocal), m_locals(locals) {}
+    Generator(const std::vector<Token>& prefix, const ProgramTree& tree, const std::vector<int>& columns,
+              std::vector<Program::Step>& steps, std::vector<std::uint32_t>& stepLocal, std::vector<int>& locals)
+        : m_prefix(prefix), m_tree(tree), m_columns(columns), m_steps(steps), m_stepLocal(stepLocal), m_locals(locals) {}
 
-    bool run(int root) { return gen(root, 0); }
+    void run() {
+        gen(m_tree.root);
+        m_steps.push_back(Program::Step{});
+        m_stepLocal.insert(m_stepLocal.end(), {0, 0});
+    }
     std::size_t depth() const { return m_max; }
 
 private:
-    bool isLeaf(int n) const { return m_nodes[static_cast<std::size_t>(n)].op == 0; }
+    const ProgramTree::Node& node(int n) const { return m_tree.nodes[static_cast<std::size_t>(n)]; }
+    bool isOperand(int n) const { return node(n).op < 0; }
+    int column(int n) const { return m_columns[static_cast<std::size_t>(n)]; }
+    double constant(int n) const { return m_prefix[node(n).token].value; }
 
     std::uint32_t localOf(int column) {
         for (std::size_t k = 0; k < m_locals.size(); ++k)
@@ -147,112 +272,107 @@ private:
         return static_cast<std::uint32_t>(m_locals.size() - 1);
     }
 
-    void emit(Program::Step s, int stackChange, std::uint32_t local = 0) {
-        m_steps.push_back(s);
-        m_stepLocal.push_back(local);
-        m_depth = static_cast<std::size_t>(static_cast<long>(m_depth) + stackChange);
-        if (m_depth > m_max) m_max = m_depth;
-    }
-
-    // A leaf folded into the operator that uses it: `column` forms take x[a], `constant` forms c.
-    void emitWithLeaf(Program::Code withColumn, Program::Code withConstant, int leaf) {
-        const Node& n = m_nodes[static_cast<std::size_t>(leaf)];
-        Program::Step s{withConstant};
-        std::uint32_t local = 0;
-        if (n.column >= 0) {
-            s.code = withColumn;
-            s.a = static_cast<std::uint32_t>(n.column);
-            local = localOf(n.column);
+    // One step of operator `op` (0 for Load and Const) in `mode`, at the current depth.
+    void emit(int op, Mode mode, int a, int b, double c) {
+        Program::Step s;
+        const bool pushes = mode == Mode::X || mode == Mode::XX || mode == Mode::XC || mode == Mode::CX;
+        if (op == 0) {
+            const int form = static_cast<int>(std::min<std::size_t>(m_depth, 2));
+            s.code = static_cast<Program::Code>((a >= 0 ? Program::Load0 : Program::Const0) + form);
         } else {
-            s.c = n.value;
+            s.code = stepCode(op, mode, m_depth);
         }
-        emit(s, 0, local);
+        s.c = c;
+        std::uint32_t la = 0, lb = 0;
+        if (a >= 0) {
+            s.a = static_cast<std::uint32_t>(a);
+            la = localOf(a);
+        }
+        if (b >= 0) {
+            s.b = static_cast<std::uint32_t>(b);
+            lb = localOf(b);
+        }
+        m_steps.push_back(s);
+        m_stepLocal.insert(m_stepLocal.end(), {la, lb});
+        m_depthBefore.push_back(m_depth);
+        if (op == 0 || pushes) ++m_depth;
+        if (mode == Mode::SS) --m_depth;
+        m_max = std::max(m_max, m_depth);
     }
 
-    bool gen(int index, int nesting) {
-        if (nesting > kMaxNesting) return false;
-        const Node& n = m_nodes[static_cast<std::size_t>(index)];
-        if (n.op == 0) {
-            emitWithLeaf(Program::Load, Program::Const, index);
-            ++m_depth;
-            if (m_depth > m_max) m_max = m_depth;
-            return true;
+    // An operand on its own: pushed.
+    void push(int n) {
+        if (column(n) >= 0) emit(0, Mode::X, column(n), -1, 0.0);
+        else emit(0, Mode::X, -1, -1, constant(n));
+    }
+
+    void gen(int n) {
+        const ProgramTree::Node& e = node(n);
+        if (e.op < 0) return push(n);
+        const int arity = arityOf(e.op);
+        if (arity == 1) {
+            const int a = e.args[0];
+            if (isOperand(a) && column(a) >= 0) return emit(e.op, Mode::X, column(a), -1, 0.0);
+            gen(a);
+            return emit(e.op, Mode::S, -1, -1, 0.0);
         }
-        const auto& a = n.args;
-        switch (n.op) {
-            case EOp_Residual:
-                return gen(a[0], nesting + 1);
-            case EOp_Negate: case EOp_Sqrt: case EOp_Exp: case EOp_Log: case EOp_Abs: case EOp_Square:
-                if (!gen(a[0], nesting + 1)) return false;
-                emit(Program::Step{unaryCode(n.op)}, 0);
-                return true;
-            case EOp_Sum:
-            case EOp_Product: {
-                const bool sum = n.op == EOp_Sum;
-                if (a.empty()) {
-                    Program::Step s{Program::Const};
-                    s.c = sum ? 0.0 : 1.0;
-                    emit(s, 1);
-                    return true;
-                }
-                // Left to right, as the n-ary form accumulates.
-                if (!gen(a[0], nesting + 1)) return false;
-                for (std::size_t k = 1; k < a.size(); ++k) {
-                    if (isLeaf(a[k])) {
-                        emitWithLeaf(sum ? Program::AddL : Program::MulL, sum ? Program::AddC : Program::MulC, a[k]);
-                    } else {
-                        if (!gen(a[k], nesting + 1)) return false;
-                        emit(Program::Step{sum ? Program::Add : Program::Mul}, -1);
-                    }
-                }
-                return true;
-            }
-            default:
-                break;
+        if (arity == 2) return binary(e.op, e.args[0], e.args[1]);
+        // A list folds left to right; an empty one is its operator's empty value.
+        if (e.args.empty()) return emit(0, Mode::X, -1, -1, findOperator(e.op)->empty);
+        if (e.args.size() == 1) return gen(e.args[0]);
+        binary(e.op, e.args[0], e.args[1]);
+        for (std::size_t k = 2; k < e.args.size(); ++k) right(e.op, e.args[k]);
+    }
+
+    // The top of the stack OP operand n.
+    void right(int op, int n) {
+        if (!isOperand(n)) {
+            gen(n);
+            if (op == kAddingList && addLastInto()) return;
+            return emit(op, Mode::SS, -1, -1, 0.0);
         }
-        // Binary operators.
-        const int l = a[0], r = a[1];
-        const Program::Code code = binaryCode(n.op);
-        const bool rightConstant = m_nodes[static_cast<std::size_t>(r)].constant;
-        if (n.op == EOp_Power && isLeaf(r) && rightConstant) {
-            if (!gen(l, nesting + 1)) return false;
-            emitWithLeaf(Program::PowC, Program::PowC, r);
-            return true;
-        }
-        struct Fold {
-            Program::Code code, right_L, right_C, left_L, left_C;  // left forms compute leaf OP top
-        };
-        static const Fold folds[] = {
-            {Program::Add, Program::AddL, Program::AddC, Program::AddL, Program::AddC},
-            {Program::Sub, Program::SubL, Program::SubC, Program::RSubL, Program::RSubC},
-            {Program::Mul, Program::MulL, Program::MulC, Program::MulL, Program::MulC},
-            {Program::Div, Program::DivL, Program::DivC, Program::RDivL, Program::RDivC},
-        };
-        for (const Fold& f : folds) {
-            if (f.code != code) continue;
-            if (isLeaf(r)) {
-                if (!gen(l, nesting + 1)) return false;
-                emitWithLeaf(f.right_L, f.right_C, r);
-                return true;
-            }
-            if (isLeaf(l)) {
-                // a + b and a * b are exactly b + a and b * a; a - b and a / b get their own forms.
-                if (!gen(r, nesting + 1)) return false;
-                emitWithLeaf(f.left_L, f.left_C, l);
-                return true;
-            }
-        }
-        if (!gen(l, nesting + 1) || !gen(r, nesting + 1)) return false;
-        Program::Step s{code};
-        if (code == Program::Pow && rightConstant) s.code = Program::PowConst;
-        emit(s, -1);
+        if (column(n) >= 0) emit(op, Mode::SX, column(n), -1, 0.0);
+        else emit(op, Mode::SC, -1, -1, constant(n));
+    }
+
+    // Makes the step that finished a term of a sum also add the term into the sum; false
+    // when it cannot (an operand pushed on its own, two stack operands, or already adding).
+    bool addLastInto() {
+        Program::Step& last = m_steps.back();
+        if (last.code < kFirstSteps[0].step) return false;
+        const StepKind k = kindOf(last.code);
+        if (k.form.add || k.form.mode == Mode::SS) return false;
+        last.code = stepCode(k.op, k.form.mode, m_depthBefore.back(), true);
+        --m_depth;
         return true;
     }
 
-    const std::vector<Node>& m_nodes;
+    void binary(int op, int l, int r) {
+        if (isOperand(l) && isOperand(r)) {
+            if (column(l) >= 0 && column(r) >= 0) return emit(op, Mode::XX, column(l), column(r), 0.0);
+            if (column(l) >= 0) return emit(op, Mode::XC, column(l), -1, constant(r));
+            if (column(r) >= 0) return emit(op, Mode::CX, column(r), -1, constant(l));
+        }
+        if (!isOperand(l) && isOperand(r)) {
+            gen(l);
+            return right(op, r);
+        }
+        if (isOperand(l) && !isOperand(r)) {
+            gen(r);
+            if (column(l) >= 0) return emit(op, Mode::XS, column(l), -1, 0.0);
+            return emit(op, Mode::CS, -1, -1, constant(l));
+        }
+        gen(l);
+        right(op, r);
+    }
+
+    const std::vector<Token>& m_prefix;
+    const ProgramTree& m_tree;
+    const std::vector<int>& m_columns;
     std::vector<Program::Step>& m_steps;
     std::vector<std::uint32_t>& m_stepLocal;
     std::vector<int>& m_locals;
+    std::vector<std::size_t> m_depthBefore;  // per step: the depth it found
     std::size_t m_depth = 0;
     std::size_t m_max = 0;
 };
@@ -261,247 +381,264 @@ private:
 
 EvalStatus Program::compile(const std::vector<Token>& prefix, ColumnIndex& columns, Program& out) {
     out = Program();
-    struct Pending {
-        int node;
-        int need;  // -1: n-ary, closed by code 0
-    };
-    std::vector<Node> nodes;
-    std::vector<Pending> pending;
-    int root = -1;
-
-    // A node is complete: hand it to the operator waiting for it, finishing those it fills.
-    auto complete = [&](int node) {
-        while (!pending.empty()) {
-            Pending& top = pending.back();
-            Node& parent = nodes[static_cast<std::size_t>(top.node)];
-            parent.args.push_back(node);
-            parent.constant = parent.constant && nodes[static_cast<std::size_t>(node)].constant;
-            if (top.need < 0 || static_cast<int>(parent.args.size()) < top.need) return;
-            node = top.node;
-            pending.pop_back();
-        }
-        root = node;
-    };
-
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const Token& t = prefix[i];
-        if (root >= 0) return EvalStatus::fail(EvalStatus::Malformed, "tokens after the end of the program" + at(i));
-        Node n;
-        switch (t.kind) {
-            case Token::Op: {
-                if (t.op == EOp_End) {
-                    if (pending.empty() || pending.back().need >= 0)
-                        return EvalStatus::fail(EvalStatus::Malformed, "code 0 without an open sum or product" + at(i));
-                    const int done = pending.back().node;
-                    pending.pop_back();
-                    complete(done);
-                    continue;
-                }
-                const int need = arityOf(t.op);
-                if (need == 0)
-                    return EvalStatus::fail(EvalStatus::UnknownOp, "unknown operator code " + std::to_string(t.op) + at(i));
-                n.op = t.op;
-                nodes.push_back(n);
-                pending.push_back({static_cast<int>(nodes.size()) - 1, need});
-                continue;
-            }
-            case Token::Real:
-            case Token::Int:
-                n.leaf = t.kind;
-                n.value = t.value;
-                break;
-            case Token::Var:
-            case Token::Der: {
-                std::string why;
-                n.leaf = t.kind;
-                n.column = columns.columnOf(t, why);
-                n.constant = false;
-                if (n.column < 0) return EvalStatus::fail(EvalStatus::Malformed, why + at(i));
-                break;
-            }
-            default:
-                return EvalStatus::fail(EvalStatus::Malformed, "token of unknown kind" + at(i));
-        }
-        nodes.push_back(n);
-        complete(static_cast<int>(nodes.size()) - 1);
+    ProgramTree tree;
+    EvalStatus s = readProgram(prefix, tree);
+    if (!s.ok()) return s;
+    // Columns are numbered in token order.
+    std::vector<int> column(tree.nodes.size(), -1);
+    for (std::size_t n = 0; n < tree.nodes.size(); ++n) {
+        const Token& t = prefix[tree.nodes[n].token];
+        if (tree.nodes[n].op >= 0 || (t.kind != Token::Var && t.kind != Token::Der)) continue;
+        std::string why;
+        column[n] = columns.columnOf(t, why);
+        if (column[n] < 0) return EvalStatus::fail(EvalStatus::Malformed, why + at(tree.nodes[n].token));
     }
-    if (prefix.empty()) return EvalStatus::fail(EvalStatus::Malformed, "empty program");
-    if (root < 0) return EvalStatus::fail(EvalStatus::Malformed, "program ends inside an operator");
-
-    Generator g(nodes, out.m_steps, out.m_stepLocal, out.m_locals);
-    if (!g.run(root)) {
-        out = Program();
-        return EvalStatus::fail(EvalStatus::Malformed, "program nested deeper than " + std::to_string(kMaxNesting));
-    }
+    Generator g(prefix, tree, column, out.m_steps, out.m_stepLocal, out.m_locals);
+    g.run();
     out.m_depth = g.depth();
+    out.m_kinds.resize(out.m_steps.size());
+    for (std::size_t i = 0; i < out.m_steps.size(); ++i) {
+        if (out.m_steps[i].code < kFirstSteps[0].step) continue;
+        const StepKind k = kindOf(out.m_steps[i].code);
+        out.m_kinds[i] = {k.op, k.form.mode, k.form.add};
+    }
     return {};
 }
 
 // ---- evaluation -------------------------------------------------------------------------
 
+#define EQX_ADD_INTO_LIST(LIST, SOFAR, TERM) EQX_ADD_INTO_RULE(LIST, SOFAR, TERM)
+#define EQX_ADD_INTO_RULE(LIST, SOFAR, TERM) rules::value##LIST(SOFAR, TERM)
+#define EQX_ADD_INTO(SOFAR, TERM) EQX_ADD_INTO_LIST(EQX_ADDING_LIST, SOFAR, TERM)
+
+// The steps of each operator, from its value rule. `p` is the step; the top two entries of
+// the stack are `top` and `second`, the ones below them are in memory up to `sp`.
+#define EQX_V(NAME, A, B) rules::value##NAME(A, B)
+#define EQX_PUSH0
+#define EQX_PUSH1 second = top;
+#define EQX_PUSH2    \
+    *sp++ = second; \
+    second = top;
+#define EQX_POP2
+#define EQX_POP3 second = *--sp;
+// A push of NAME(A, B) in its three forms.
+#define EQX_PUSHES(NAME, MODE, A, B)                                       \
+    EQX_STEP(NAME##_##MODE##0) top = EQX_V(NAME, A, B);                    \
+    EQX_NEXT;                                                              \
+    EQX_STEP(NAME##_##MODE##1) {                                           \
+        const double r = EQX_V(NAME, A, B);                                \
+        EQX_PUSH1 top = r;                                                 \
+    }                                                                      \
+    EQX_NEXT;                                                              \
+    EQX_STEP(NAME##_##MODE##2) {                                           \
+        const double r = EQX_V(NAME, A, B);                                \
+        EQX_PUSH2 top = r;                                                 \
+    }                                                                      \
+    EQX_NEXT;
+// NAME(A, B) over the top, added into the list in the second entry, in its two forms.
+#define EQX_ADDS(NAME, FORM, A, B)                                                    \
+    EQX_STEP(NAME##_##FORM##2) top = EQX_ADD_INTO(second, EQX_V(NAME, A, B));     \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_##FORM##3) top = EQX_ADD_INTO(second, EQX_V(NAME, A, B));     \
+    EQX_POP3 EQX_NEXT;
+#define EQX_VALUE_STEPS_0(NAME)
+#define EQX_VALUE_STEPS_1(NAME)                                                       \
+    EQX_STEP(NAME##_S) top = EQX_V(NAME, top, 0.0);                                   \
+    EQX_NEXT;                                                                         \
+    EQX_PUSHES(NAME, X, x[p->a], 0.0)                                                 \
+    EQX_ADDS(NAME, SA, top, 0.0)                                                      \
+    EQX_STEP(NAME##_XA) top = EQX_ADD_INTO(top, EQX_V(NAME, x[p->a], 0.0));       \
+    EQX_NEXT;
+#define EQX_VALUE_STEPS_2(NAME)                                                       \
+    EQX_STEP(NAME##_SS2) top = EQX_V(NAME, second, top);                              \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_SS3) top = EQX_V(NAME, second, top);                              \
+    EQX_POP3 EQX_NEXT;                                                                \
+    EQX_STEP(NAME##_SX) top = EQX_V(NAME, top, x[p->a]);                              \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_SC) top = EQX_V(NAME, top, p->c);                                 \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_XS) top = EQX_V(NAME, x[p->a], top);                              \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_CS) top = EQX_V(NAME, p->c, top);                                 \
+    EQX_NEXT;                                                                         \
+    EQX_PUSHES(NAME, XX, x[p->a], x[p->b])                                            \
+    EQX_PUSHES(NAME, XC, x[p->a], p->c)                                               \
+    EQX_PUSHES(NAME, CX, p->c, x[p->a])                                               \
+    EQX_ADDS(NAME, SXA, top, x[p->a])                                                 \
+    EQX_ADDS(NAME, SCA, top, p->c)                                                    \
+    EQX_ADDS(NAME, XSA, x[p->a], top)                                                 \
+    EQX_ADDS(NAME, CSA, p->c, top)                                                    \
+    EQX_STEP(NAME##_XXA) top = EQX_ADD_INTO(top, EQX_V(NAME, x[p->a], x[p->b]));  \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_XCA) top = EQX_ADD_INTO(top, EQX_V(NAME, x[p->a], p->c));     \
+    EQX_NEXT;                                                                         \
+    EQX_STEP(NAME##_CXA) top = EQX_ADD_INTO(top, EQX_V(NAME, p->c, x[p->a]));     \
+    EQX_NEXT;
+#define EQX_VALUE_STEPS_N(NAME) EQX_VALUE_STEPS_2(NAME)
+#define EQX_VALUE_STEPS(NAME, CODE, ARITY, ...) EQX_VALUE_STEPS_##ARITY(NAME)
+
+// Where the compiler takes the address of a label, each step jumps straight to the next
+// one's code: one indirect jump per step, each predicted on its own. Elsewhere a switch.
+#if defined(__GNUC__)
+#define EQX_THREADED 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#else
+#define EQX_THREADED 0
+#endif
+
 double Program::value(const double* x, double* stack) const {
-    // The top of the stack lives in a register; `stack` holds the entries below it (and,
-    // at the bottom, the unused initial top).
-    double top = 0.0;
+    const Step* p = m_steps.data();
+    double top = 0.0, second = 0.0;
     double* sp = stack;
-    const Step* end = m_steps.data() + m_steps.size();
-    for (const Step* p = m_steps.data(); p != end; ++p) {
-        const Step& s = *p;
-        switch (s.code) {
-            case Const: *sp++ = top; top = s.c; break;
-            case Load: *sp++ = top; top = x[s.a]; break;
-            case Neg: top = -top; break;
-            case Sqrt: top = std::sqrt(top); break;
-            case Exp: top = std::exp(top); break;
-            case Log: top = std::log(top); break;
-            case Abs: top = std::fabs(top); break;
-            case Square: top *= top; break;
-            case Greater: top = *--sp > top ? 1.0 : 0.0; break;
-            case Less: top = *--sp < top ? 1.0 : 0.0; break;
-            case Add: top = *--sp + top; break;
-            case Sub: top = *--sp - top; break;
-            case Mul: top = *--sp * top; break;
-            case Div: top = *--sp / top; break;
-            case Pow:
-            case PowConst: top = std::pow(*--sp, top); break;
-            // The first operand wins a tie.
-            case Max: { const double a = *--sp; if (!(top > a)) top = a; break; }
-            case Min: { const double a = *--sp; if (!(top < a)) top = a; break; }
-            case AddL: top += x[s.a]; break;
-            case SubL: top -= x[s.a]; break;
-            case RSubL: top = x[s.a] - top; break;
-            case MulL: top *= x[s.a]; break;
-            case DivL: top /= x[s.a]; break;
-            case RDivL: top = x[s.a] / top; break;
-            case AddC: top += s.c; break;
-            case SubC: top -= s.c; break;
-            case RSubC: top = s.c - top; break;
-            case MulC: top *= s.c; break;
-            case DivC: top /= s.c; break;
-            case RDivC: top = s.c / top; break;
-            case PowC: top = std::pow(top, s.c); break;
-        }
+#if EQX_THREADED
+#define EQX_STEP_LABEL(NAME, FORM) &&L_##NAME##_##FORM,
+#define EQX_STEP_FORM_CALL EQX_STEP_LABEL
+    static const void* const labels[] = {&&L_Return, &&L_Load0, &&L_Load1, &&L_Load2, &&L_Const0, &&L_Const1,
+                                         &&L_Const2, EQX_OPERATORS(EQX_ALL_STEP_FORMS_ROW)};
+#undef EQX_STEP_FORM_CALL
+    static_assert(sizeof(labels) / sizeof(labels[0]) == StepCodes, "one label per step code");
+#define EQX_STEP(CODE) L_##CODE:
+#define EQX_NEXT goto* labels[(++p)->code]
+    goto* labels[p->code];
+#else
+#define EQX_STEP(CODE) case CODE:
+#define EQX_NEXT break
+    for (;; ++p) switch (p->code) {
+        default:
+#endif
+    EQX_STEP(Return) return top;
+    EQX_STEP(Load0) top = x[p->a];
+    EQX_NEXT;
+    EQX_STEP(Load1) EQX_PUSH1 top = x[p->a];
+    EQX_NEXT;
+    EQX_STEP(Load2) EQX_PUSH2 top = x[p->a];
+    EQX_NEXT;
+    EQX_STEP(Const0) top = p->c;
+    EQX_NEXT;
+    EQX_STEP(Const1) EQX_PUSH1 top = p->c;
+    EQX_NEXT;
+    EQX_STEP(Const2) EQX_PUSH2 top = p->c;
+    EQX_NEXT;
+    EQX_OPERATORS(EQX_VALUE_STEPS)
+#if !EQX_THREADED
     }
-    return top;
+#endif
+#undef EQX_STEP
+#undef EQX_NEXT
 }
 
+#if EQX_THREADED
+#pragma GCC diagnostic pop
+#endif
+
 namespace {
-// d(a^b)/da, with 0 for b = 0 (a^0 is constant even at a = 0).
-double powBase(double a, double b) { return b == 0.0 ? 0.0 : b * std::pow(a, b - 1.0); }
+
+// The stack of the gradient pass: a value and a tangent (k entries) per entry.
+struct TangentStack {
+    double* val;
+    double* tan;
+    std::size_t k;
+    std::size_t sp = 0;
+
+    double* tangent(std::size_t entry) const { return tan + entry * k; }
+    // t <- d * t, leaving zero entries alone (an infinite slope times no dependence is none).
+    void scale(double* t, double d) const {
+        for (std::size_t j = 0; j < k; ++j)
+            if (t[j] != 0.0) t[j] *= d;
+    }
+    void push(double v, const std::uint32_t* local, bool column) {
+        double* t = tangent(sp);
+        std::fill(t, t + k, 0.0);
+        if (column) t[local[0]] = 1.0;
+        val[sp++] = v;
+    }
+
+    // One operator step: its operands by mode, its value and partials from the operator's
+    // rules, and the chain rule over the operands' tangents.
+    template <class Value, class Partials>
+    void apply(Mode m, const Program::Step& s, const std::uint32_t* local, const double* x, Value value,
+               Partials partials) {
+        enum Source { Stack, Column, Constant };
+        double a = 0.0, b = 0.0;
+        Source sa = Constant, sb = Constant;
+        std::uint32_t la = local[0], lb = local[0];
+        const double top = sp ? val[sp - 1] : 0.0;
+        switch (m) {
+            case Mode::S: a = top; sa = Stack; break;
+            case Mode::X: a = x[s.a]; sa = Column; break;
+            case Mode::SS: a = val[sp - 2]; sa = Stack; b = top; sb = Stack; break;
+            case Mode::SX: a = top; sa = Stack; b = x[s.a]; sb = Column; break;
+            case Mode::SC: a = top; sa = Stack; b = s.c; break;
+            case Mode::XS: a = x[s.a]; sa = Column; b = top; sb = Stack; break;
+            case Mode::CS: a = s.c; b = top; sb = Stack; break;
+            case Mode::XX: a = x[s.a]; sa = Column; b = x[s.b]; sb = Column; lb = local[1]; break;
+            case Mode::XC: a = x[s.a]; sa = Column; b = s.c; break;
+            case Mode::CX: a = s.c; b = x[s.a]; sb = Column; break;
+        }
+        const double v = value(a, b);
+        double da = 0.0, db = 0.0;
+        partials(a, b, v, da, db);
+        if (m == Mode::SS) {
+            double* ta = tangent(sp - 2);
+            const double* tb = tangent(sp - 1);
+            for (std::size_t j = 0; j < k; ++j) {
+                double r = 0.0;
+                if (ta[j] != 0.0) r += da * ta[j];
+                if (tb[j] != 0.0) r += db * tb[j];
+                ta[j] = r;
+            }
+            val[--sp - 1] = v;
+        } else if (sa == Stack || sb == Stack) {
+            double* t = tangent(sp - 1);
+            scale(t, sa == Stack ? da : db);
+            if (sa == Column) t[la] += da;
+            if (sb == Column) t[lb] += db;
+            val[sp - 1] = v;
+        } else {
+            double* t = tangent(sp);
+            std::fill(t, t + k, 0.0);
+            if (sa == Column) t[la] += da;
+            if (sb == Column) t[lb] += db;
+            val[sp++] = v;
+        }
+    }
+
+    // A step of the operator `op`, by the operator's rules.
+    void applyOperator(int op, Mode m, const Program::Step& s, const std::uint32_t* local, const double* x) {
+        switch (op) {
+#define EQX_APPLY_OPERATOR(NAME, CODE, ARITY, ...)                                   \
+    case EOp_##NAME: apply(m, s, local, x, rules::value##NAME, rules::partials##NAME); break;
+            EQX_OPERATORS(EQX_APPLY_OPERATOR)
+#undef EQX_APPLY_OPERATOR
+            default: break;
+        }
+    }
+};
+
 }  // namespace
 
 double Program::gradient(const double* x, double* scratch, double* grad) const {
-    const std::size_t k = m_locals.size();
-    double* val = scratch;            // values, one per stack entry
-    double* tan = scratch + m_depth;  // k tangents per stack entry
-    std::size_t sp = 0;               // entries on the stack
-    auto T = [&](std::size_t entry) { return tan + entry * k; };
-    // top <- da * top (+ db * the folded column's unit tangent).
-    auto scaleTop = [&](double da, std::uint32_t local, bool columnLeaf, double db) {
-        double* t = T(sp - 1);
-        for (std::size_t j = 0; j < k; ++j)
-            if (t[j] != 0.0) t[j] *= da;
-        if (columnLeaf) t[local] += db;
-    };
-
-    for (std::size_t step = 0; step < m_steps.size(); ++step) {
-        const Step& s = m_steps[step];
-        const std::uint32_t local = m_stepLocal[step];
+    TangentStack st{scratch, scratch + m_depth, m_locals.size()};
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        const Step& s = m_steps[i];
+        const std::uint32_t* local = &m_stepLocal[2 * i];
         switch (s.code) {
-            case Const:
-            case Load:
-                val[sp] = s.code == Const ? s.c : x[s.a];
-                std::fill(T(sp), T(sp) + k, 0.0);
-                if (s.code == Load) T(sp)[local] = 1.0;
-                ++sp;
-                break;
-            case Neg:
-            case Sqrt:
-            case Exp:
-            case Log:
-            case Abs:
-            case Square: {
-                const double a = val[sp - 1];
-                double v = a, d = 1.0;
-                switch (s.code) {
-                    case Neg: v = -a; d = -1.0; break;
-                    case Sqrt: v = std::sqrt(a); d = 0.5 / v; break;
-                    case Exp: v = std::exp(a); d = v; break;
-                    case Log: v = std::log(a); d = 1.0 / a; break;
-                    // |a|' is 0 at 0.
-                    case Abs: v = std::fabs(a); d = a > 0.0 ? 1.0 : (a < 0.0 ? -1.0 : 0.0); break;
-                    default: v = a * a; d = 2.0 * a; break;
-                }
-                val[sp - 1] = v;
-                scaleTop(d, local, false, 0.0);
-                break;
-            }
-            case Greater:
-            case Less:
-            case Add:
-            case Sub:
-            case Mul:
-            case Div:
-            case Pow:
-            case PowConst:
-            case Max:
-            case Min: {
-                --sp;
-                const double a = val[sp - 1], b = val[sp];
-                double* ta = T(sp - 1);
-                const double* tb = T(sp);
-                double v = 0.0, da = 0.0, db = 0.0;
-                switch (s.code) {
-                    case Greater: v = a > b ? 1.0 : 0.0; break;
-                    case Less: v = a < b ? 1.0 : 0.0; break;
-                    case Add: v = a + b; da = 1.0; db = 1.0; break;
-                    case Sub: v = a - b; da = 1.0; db = -1.0; break;
-                    case Mul: v = a * b; da = b; db = a; break;
-                    case Div: v = a / b; da = 1.0 / b; db = -v / b; break;
-                    // A constant exponent never needs the logarithm of the base.
-                    case PowConst: v = std::pow(a, b); da = powBase(a, b); break;
-                    case Pow:
-                        v = std::pow(a, b);
-                        da = powBase(a, b);
-                        // d/db of a^b is a^b ln a; it tends to 0 at a = 0 and does not exist below.
-                        db = a > 0.0 ? v * std::log(a) : (a == 0.0 ? 0.0 : std::nan(""));
-                        break;
-                    // The first operand wins a tie.
-                    case Max: if (a >= b) { v = a; da = 1.0; } else { v = b; db = 1.0; } break;
-                    default: if (a <= b) { v = a; da = 1.0; } else { v = b; db = 1.0; } break;
-                }
-                val[sp - 1] = v;
-                for (std::size_t j = 0; j < k; ++j) {
-                    double r = 0.0;
-                    if (ta[j] != 0.0) r += da * ta[j];
-                    if (tb[j] != 0.0) r += db * tb[j];
-                    ta[j] = r;
-                }
-                break;
-            }
+            case Load0: case Load1: case Load2: st.push(x[s.a], local, true); break;
+            case Const0: case Const1: case Const2: st.push(s.c, local, false); break;
+            case Return:
+            case StepCodes: break;
             default: {
-                // A folded leaf: `top OP leaf`, or `leaf OP top` for the R forms.
-                const bool column = s.code <= RDivL;
-                const double a = val[sp - 1];
-                const double b = column ? x[s.a] : s.c;
-                double v = 0.0, dTop = 0.0, dLeaf = 0.0;
-                switch (s.code) {
-                    case AddL: case AddC: v = a + b; dTop = 1.0; dLeaf = 1.0; break;
-                    case SubL: case SubC: v = a - b; dTop = 1.0; dLeaf = -1.0; break;
-                    case RSubL: case RSubC: v = b - a; dTop = -1.0; dLeaf = 1.0; break;
-                    case MulL: case MulC: v = a * b; dTop = b; dLeaf = a; break;
-                    case DivL: case DivC: v = a / b; dTop = 1.0 / b; dLeaf = -v / b; break;
-                    case RDivL: case RDivC: v = b / a; dTop = -v / a; dLeaf = 1.0 / a; break;
-                    default: v = std::pow(a, b); dTop = powBase(a, b); break;  // PowC
-                }
-                val[sp - 1] = v;
-                scaleTop(dTop, local, column, dLeaf);
+                const Kind& kind = m_kinds[i];
+                st.applyOperator(kind.op, kind.mode, s, local, x);
+                if (kind.add) st.applyOperator(kAddingList, Mode::SS, s, local, x);
                 break;
             }
         }
     }
-    std::copy(tan, tan + k, grad);
-    return val[0];
+    std::copy(st.tan, st.tan + st.k, grad);
+    return st.val[0];
 }
 
 // ---- readable forms ---------------------------------------------------------------------
@@ -552,83 +689,47 @@ std::vector<std::string> programTokens(const std::vector<Token>& prefix, const Z
 }
 
 std::string programInfix(const std::vector<Token>& prefix, const ZQ_Container* relativeTo) {
+    ProgramTree tree;
+    const EvalStatus status = readProgram(prefix, tree);
+    if (status.code == EvalStatus::UnknownOp) return "<unknown op " + std::to_string(tree.unknownCode) + ">";
+    if (!status.ok()) return "<malformed>";
     struct Fragment {
         std::string text;
-        bool atomic;
+        bool atomic = true;  // needs no parentheses as an operand
     };
-    struct Pending {
-        int op, need;
-        std::vector<Fragment> args;
-    };
-    std::vector<Pending> pending;
-    Fragment result{"", true};
-    bool done = false;
-    auto wrap = [](const Fragment& p) { return p.atomic ? p.text : "(" + p.text + ")"; };
-    auto render = [&](const Pending& p) -> Fragment {
-        const auto& a = p.args;
-        auto list = [&](const char* fn) {
-            std::string s = std::string(fn) + "(";
-            for (std::size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i].text;
-            return Fragment{s + ")", true};
-        };
-        switch (p.op) {
-            case EOp_Residual: return a[0];
-            case EOp_Negate: return {"-" + wrap(a[0]), false};
-            case EOp_Sqrt: return list("sqrt");
-            case EOp_Exp: return list("exp");
-            case EOp_Log: return list("ln");
-            case EOp_Abs: return list("abs");
-            case EOp_Square: return {wrap(a[0]) + "^2", false};
-            case EOp_Greater: return {wrap(a[0]) + " > " + wrap(a[1]), false};
-            case EOp_Less: return {wrap(a[0]) + " < " + wrap(a[1]), false};
-            case EOp_Plus: return {wrap(a[0]) + " + " + wrap(a[1]), false};
-            case EOp_Minus: return {wrap(a[0]) + " - " + wrap(a[1]), false};
-            case EOp_Times: return {wrap(a[0]) + " * " + wrap(a[1]), false};
-            case EOp_Divide: return {wrap(a[0]) + " / " + wrap(a[1]), false};
-            case EOp_Power: return {wrap(a[0]) + "^" + wrap(a[1]), false};
-            case EOp_Sum: return list("sum");
-            case EOp_Product: return list("prod");
-            case EOp_Max: return list("max");
-            default: return list("min");
+    // Operands come after their operator, so going backwards every operand is ready first.
+    std::vector<Fragment> f(tree.nodes.size());
+    for (std::size_t n = tree.nodes.size(); n-- > 0;) {
+        const ProgramTree::Node& node = tree.nodes[n];
+        const Token& t = prefix[node.token];
+        if (node.op < 0) {
+            switch (t.kind) {
+                case Token::Real: f[n] = {formatReal(t.value), t.value >= 0.0}; break;
+                case Token::Int: f[n] = {std::to_string(static_cast<long long>(t.value)), t.value >= 0.0}; break;
+                default:
+                    f[n] = {isDerivative(t) ? "der(" + derName(t, relativeTo) + ")" : operandName(t.elem, relativeTo), true};
+                    break;
+            }
+            continue;
         }
-    };
-    auto complete = [&](Fragment fragment) {
-        while (!pending.empty()) {
-            Pending& top = pending.back();
-            top.args.push_back(std::move(fragment));
-            if (top.need < 0 || static_cast<int>(top.args.size()) < top.need) return;
-            fragment = render(top);
-            pending.pop_back();
-        }
-        result = std::move(fragment);
-        done = true;
-    };
-    for (const Token& t : prefix) {
-        if (done) return "<malformed>";
-        switch (t.kind) {
-            case Token::Op:
-                if (t.op == EOp_End) {
-                    if (pending.empty() || pending.back().need >= 0) return "<malformed>";
-                    Fragment p = render(pending.back());
-                    pending.pop_back();
-                    complete(std::move(p));
-                } else {
-                    const int n = arityOf(t.op);
-                    if (n == 0) return "<unknown op " + std::to_string(t.op) + ">";
-                    pending.push_back({t.op, n, {}});
-                }
+        const Operator& o = *findOperator(node.op);
+        auto operand = [&](std::size_t i) -> const Fragment& { return f[static_cast<std::size_t>(node.args[i])]; };
+        auto wrap = [&](std::size_t i) { return operand(i).atomic ? operand(i).text : "(" + operand(i).text + ")"; };
+        switch (o.form) {
+            case OperatorForm::Close:
+            case OperatorForm::Operand: f[n] = operand(0); break;
+            case OperatorForm::Prefix: f[n] = {o.text + wrap(0), false}; break;
+            case OperatorForm::Postfix: f[n] = {wrap(0) + o.text, false}; break;
+            case OperatorForm::Between: f[n] = {wrap(0) + o.text + wrap(1), false}; break;
+            case OperatorForm::Call: {
+                std::string s = std::string(o.text) + "(";
+                for (std::size_t i = 0; i < node.args.size(); ++i) s += (i ? ", " : "") + operand(i).text;
+                f[n] = {s + ")", true};
                 break;
-            case Token::Real: complete({formatReal(t.value), t.value >= 0.0}); break;
-            case Token::Int: complete({std::to_string(static_cast<long long>(t.value)), t.value >= 0.0}); break;
-            case Token::Var:
-            case Token::Der:
-                if (isDerivative(t)) complete({"der(" + derName(t, relativeTo) + ")", true});
-                else complete({operandName(t.elem, relativeTo), true});
-                break;
-            default: return "<malformed>";
+            }
         }
     }
-    return done ? result.text : "<malformed>";
+    return f[static_cast<std::size_t>(tree.root)].text;
 }
 
 // ---- procedure hook ---------------------------------------------------------------------

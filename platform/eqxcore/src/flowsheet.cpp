@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <set>
 #include <cctype>
-#include <unordered_map>
 
 namespace eqx {
 
 namespace {
-std::unordered_map<const ZQ_VarParamProp*, long long>& columnIds() {
-    static std::unordered_map<const ZQ_VarParamProp*, long long> ids;
-    return ids;
+// Pattern columns are numbered per flowsheet: a reset starts a new generation, in which every
+// value has no column until it is first asked for one.
+struct ColumnNumbering {
+    std::uint64_t generation = 1;
+    long long next = 0;
+};
+ColumnNumbering& columnNumbering() {
+    static ColumnNumbering numbering;
+    return numbering;
 }
 }  // namespace
 
@@ -33,7 +38,8 @@ void Flowsheet::reset() {
     propertiesBegins = propertiesEnds = 0;
     loggingAssignments = true;
     checkEquationNames = false;
-    columnIds().clear();
+    ++columnNumbering().generation;
+    columnNumbering().next = 0;
 }
 
 void Flowsheet::setComponents(const std::vector<std::string>& names) {
@@ -139,12 +145,11 @@ void Flowsheet::popPropertiesList() {
 // ---- Build ------------------------------------------------------------------------------
 
 long long Build::columnOf(const ZQ_VarParamProp* e) {
-    auto& ids = columnIds();
-    auto it = ids.find(e);
-    if (it != ids.end()) return it->second;
-    long long id = static_cast<long long>(ids.size());
-    ids.emplace(e, id);
-    return id;
+    ColumnNumbering& n = columnNumbering();
+    const long long known = e->patternColumn(n.generation);
+    if (known >= 0) return known;
+    e->setPatternColumn(n.generation, n.next);
+    return n.next++;
 }
 
 void Build::addBlock(ZQ_Container* block, const std::string& name) {
@@ -299,7 +304,8 @@ int Build::run() {
 
     // Emission into pattern buffers sized from counting. Column ids are numbered afresh for
     // every build: elements of earlier builds may be gone.
-    columnIds().clear();
+    ++columnNumbering().generation;
+    columnNumbering().next = 0;
     long long nnz = 0;
     for (const auto& in : m_instances)
         if (auto* m = dynamic_cast<ZQ_ModelType*>(in.object); m && in.countResult >= 0)

@@ -20,6 +20,18 @@ ZQ_Container::ZQ_Container() : ZQ_Type(ZQ_VK_NONE) { ComponentList.m_holder = th
 
 ZQ_Container::~ZQ_Container() = default;
 
+namespace {
+// A name ignoring case as one number, so that a search compares numbers until one matches.
+std::uint32_t nameKey(const char* name) {
+    std::uint32_t h = 2166136261u;
+    for (const char* p = name ? name : ""; *p; ++p) {
+        const char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return h;
+}
+}  // namespace
+
 void ZQ_Container::registerMember(ZQ_Containable* member, const char* name, const char* description, int direction,
                                   bool flag) {
     if (FindMember(name))
@@ -27,12 +39,14 @@ void ZQ_Container::registerMember(ZQ_Containable* member, const char* name, cons
                                     (path().empty() ? std::string(TypeName()) : path()));
     m_registrations.push_back(
         {member, name ? name : "", description ? description : "", description != nullptr, direction, flag});
+    m_nameKeys.push_back(nameKey(name));
     member->setRegistration(this, name, description, direction);
 }
 
 ZQ_Containable* ZQ_Container::FindMember(const char* name) const {
-    for (const auto& r : m_registrations)
-        if (eqx::iequals(r.name.c_str(), name)) return r.member;
+    const std::uint32_t key = nameKey(name);
+    for (std::size_t i = 0; i < m_registrations.size(); ++i)
+        if (m_nameKeys[i] == key && eqx::iequals(m_registrations[i].name.c_str(), name)) return m_registrations[i].member;
     return nullptr;
 }
 
@@ -169,13 +183,21 @@ void ZQ_ModelType::checkElseIndex(int q) {
         Flowsheet::current().report("condition " + c.name + " in " + path() + " has more ELSE than THEN equations");
 }
 
+void ZQ_ModelType::reserveEquations() {
+    // Counting told how many equation indices emission fills.
+    if (m_tally.localCount > 0 && m_equations.capacity() < static_cast<std::size_t>(m_tally.localCount))
+        m_equations.reserve(static_cast<std::size_t>(m_tally.localCount));
+}
+
 void ZQ_ModelType::AddEquation(const char* name, int& n, int group) {
+    reserveEquations();
     checkElseIndex(n);
     openEquation(m_equations, n, name, group, nullptr, path());
     ++n;
 }
 
 void ZQ_ModelType::AddEquation(ZQ_EquationType* eq, int& n, int group) {
+    reserveEquations();
     checkElseIndex(n);
     openEquation(m_equations, n, eq ? eq->EquationName() : "", group, eq, path());
     ++n;
@@ -194,6 +216,8 @@ void ZQ_ModelType::push(int q, const eqx::Token& t) {
         return;
     }
     if (eqx::Equation* e = target(q)) {
+        // Most programs are short: one allocation holds them.
+        if (e->program.empty()) e->program.reserve(16);
         e->program.push_back(t);
         return;
     }
@@ -205,7 +229,7 @@ void ZQ_ModelType::AddTerm(double x, int q) { push(q, eqx::Token{eqx::Token::Rea
 void ZQ_ModelType::AddTerm(int x, int q) { push(q, eqx::Token{eqx::Token::Int, 0, static_cast<double>(x), nullptr}); }
 
 void ZQ_ModelType::AddTerm(ZQ_VarParamProp* element, long long*& rows, long long*& cols, int q) {
-    auto* derivative = dynamic_cast<ZQ_Derivative*>(element);
+    ZQ_Derivative* derivative = element ? element->asDerivative() : nullptr;
     const bool der = derivative != nullptr;
     push(q, eqx::Token{der ? eqx::Token::Der : eqx::Token::Var, 0, 0.0, element});
     // Condition operands are not counted, so they take no pattern entry.

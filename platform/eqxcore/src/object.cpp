@@ -133,12 +133,10 @@ int ZQ_VarParamProp::Assign(ZQ_Value* v) {
         m_statement = v->statement();
         m_second = v->second();
         // A statement may set a value outside the member's list: it is kept, and said.
-        if (const auto* t = dynamic_cast<const ZQ_Type*>(this)) {
-            const ZQ_SetValue* valid = t->validList();
-            if (valid && !valid->empty() &&
-                !(m_kind == ZQ_VK_TEXT ? valid->containsCI(m_value.String()) : valid->contains(m_value.toText())))
-                fs.report("value " + m_value.toText() + " of " + targetPath(this) + " is not in its valid list");
-        }
+        const ZQ_SetValue* valid = validList();
+        if (valid && !valid->empty() &&
+            !(m_kind == ZQ_VK_TEXT ? valid->containsCI(m_value.String()) : valid->contains(m_value.toText())))
+            fs.report("value " + m_value.toText() + " of " + targetPath(this) + " is not in its valid list");
     }
     if (fs.loggingAssignments)
         fs.logAssignment({targetPath(this), *v, v->level(), v->statement(), v->second(), status});
@@ -220,7 +218,7 @@ void ZQ_VarParamProp::SetCurrentValue(const SUValue& v) {
 
 void ZQ_VarParamProp::setDefault(const SUValue& v) {
     SUValue c;
-    if (convert(v, c) >= 0) m_value = c;
+    if (convert(v, c) >= 0) m_value = std::move(c);
     m_prov = ZQ_Provenance::TypeDefault;
     m_level = m_statement = m_second = 0;
 }
@@ -228,7 +226,7 @@ void ZQ_VarParamProp::setDefault(const SUValue& v) {
 // ---- ZQ_VarParam ------------------------------------------------------------------------
 
 ZQ_VarParam::~ZQ_VarParam() {
-    for (auto it = m_attrOrder.rbegin(); it != m_attrOrder.rend(); ++it) ::delete *it;
+    for (std::size_t i = m_attrOrder.size(); i-- > m_heldAttributes;) ::delete m_attrOrder[i];
 }
 
 const std::vector<const char*>& ZQ_VarParam::rootAttributeNames() const {
@@ -245,15 +243,33 @@ ZQ_VarParamProp* ZQ_VarParam::attribute(const char* name) const {
 
 ZQ_VarParamProp* ZQ_VarParam::GetProperty(const char* name, ZQ_Value* dflt, int) {
     if (auto* a = attribute(name)) return a;
+    return newAttribute(name, dflt);
+}
+
+ZQ_VarParamProp* ZQ_VarParam::newAttribute(const char* name, ZQ_Value* dflt) {
     int kind = dflt ? (dflt->isSet() ? ZQ_VK_SET : dflt->kind()) : ZQ_VK_REAL;
     // Attributes are the framework's own: they come from the ordinary heap, so a refused
     // framework allocation never leaves a member half-built.
     auto* a = ::new ZQ_VarParamProp(kind == ZQ_VK_NONE ? ZQ_VK_REAL : kind);
+    addAttribute(a, name, dflt);
+    return a;
+}
+
+ZQ_VarParamProp* ZQ_VarParam::holdAttribute(ZQ_VarParamProp& a, const char* name, ZQ_Value* dflt) {
+    // Held attributes come first, so that they are told apart from owned ones by count.
+    if (m_heldAttributes != m_attrOrder.size()) return newAttribute(name, dflt);
+    addAttribute(&a, name, dflt);
+    ++m_heldAttributes;
+    return &a;
+}
+
+void ZQ_VarParam::addAttribute(ZQ_VarParamProp* a, const char* name, ZQ_Value* dflt) {
     a->setName(name ? name : "");
     a->setAttributeOf(this);
     if (dflt) a->setDefault(*dflt);
+    // Members with attributes have a few (a variable four): one allocation for the list.
+    if (m_attrOrder.empty()) m_attrOrder.reserve(4);
     m_attrOrder.push_back(a);
-    return a;
 }
 
 ZQ_Containable* ZQ_VarParam::FindProperty(const char* name) {
@@ -314,19 +330,18 @@ ZQ_Value* ZQ_STRINGPARAMETER::ZQ_DefaultVALID() const {
 // ---- variables --------------------------------------------------------------------------
 
 ZQ_Variable::ZQ_Variable() : ZQ_Type(ZQ_VK_REAL) {
-    m_lower = GetProperty("LOWER", nullptr, 0);
-    m_upper = GetProperty("UPPER", nullptr, 0);
+    m_lower = holdAttribute(m_lowerValue, "LOWER", nullptr);
+    m_upper = holdAttribute(m_upperValue, "UPPER", nullptr);
     ZQ_Value freeSpec(ZQ_SPEC_FREE, 0u);
-    m_spec = GetProperty("SPEC", &freeSpec, 0);
+    m_spec = holdAttribute(m_specValue, "SPEC", &freeSpec);
     ZQ_Value no(false, 0u);
-    m_record = GetProperty("RECORD", &no, 0);
-    m_derivative = ::new ZQ_Derivative(this);
+    m_record = holdAttribute(m_recordValue, "RECORD", &no);
     m_derivative->setName("DERIVATIVE");
     m_derivative->setAttributeOf(this);
     m_derivative->setDefault(SUValue(0.0));
 }
 
-ZQ_Variable::~ZQ_Variable() { ::delete m_derivative; }
+ZQ_Variable::~ZQ_Variable() = default;
 
 const std::vector<const char*>& ZQ_Variable::rootAttributeNames() const {
     static const std::vector<const char*> names{"VALUE", "LOWER", "UPPER", "SPEC", "RECORD", "DERIVATIVE"};
@@ -354,8 +369,8 @@ double ZQ_Variable::ZQ_UPPERValue() const { return m_upper->Real(); }
 // ---- parameters -------------------------------------------------------------------------
 
 ZQ_REALPARAMETER::ZQ_REALPARAMETER(bool initialise) : ZQ_Type(ZQ_VK_REAL) {
-    m_lower = GetProperty("LOWER", nullptr, 0);
-    m_upper = GetProperty("UPPER", nullptr, 0);
+    m_lower = newAttribute("LOWER", nullptr);
+    m_upper = newAttribute("UPPER", nullptr);
     if (initialise) InitializeSystemAttributes();
 }
 

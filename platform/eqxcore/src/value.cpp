@@ -17,9 +17,11 @@ namespace eqx {
 int icompare(const char* a, const char* b) {
     if (!a) a = "";
     if (!b) b = "";
+    // Names and keys are ASCII: folding A-Z is all the locale-free comparison needs.
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : static_cast<unsigned char>(c); };
     for (;; ++a, ++b) {
-        int ca = std::tolower(static_cast<unsigned char>(*a));
-        int cb = std::tolower(static_cast<unsigned char>(*b));
+        const int ca = lower(*a);
+        const int cb = lower(*b);
         if (ca != cb || ca == 0) return ca - cb;
     }
 }

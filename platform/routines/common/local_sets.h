@@ -4,6 +4,7 @@
 // routines then work from the set alone, without a component list. One registry serves every
 // parameter routine of the library, so a number never names two sets.
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct ParameterSet {
     std::vector<double> dhvap;               // per component, GJ/kmol
     std::vector<double> cp;                  // per component, at the fitting temperature
     std::vector<eqx::ComponentData> data;    // the components' data when fitted
+    std::vector<std::string> names;          // the components' names, in list order
     std::vector<double> liquid[2];           // fitted compositions of liquid 1 and 2 (empty: none)
     long long water = -1;                    // index of the free-water component, or -1
 };
@@ -67,6 +69,8 @@ inline ParameterSet fitSet(const Components& comps, double t, const double* x) {
         s.data.push_back(comps[i]);
         if (x) s.liquid[0].push_back(x[i]);
     }
+    if (const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList())
+        if (list->SetSize() == comps.size()) s.names = list->items();
     return s;
 }
 

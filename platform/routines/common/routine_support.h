@@ -63,6 +63,14 @@ struct Args {
                              derivatives, *nOutputElements, *nInputElements, *callType};                \
     *fail = 1
 
+// A routine whose whole work is one statement over the unpacked arguments `a` and the failure
+// flag `fail` (written without a semicolon after it).
+#define EQX_ROUTINE_CALLING(NAME, ...) \
+    EQX_ROUTINE void NAME(ROUTINE_ARGS) {  \
+        ROUTINE_UNPACK();                  \
+        __VA_ARGS__;                       \
+    }
+
 // Component data of the current component list (the innermost BeginPropertiesCall), in list
 // order. Data set on the flowsheet wins over the built-in table. Fails (false) when there is no
 // current list, its size is not n, or a component is unknown.

@@ -59,7 +59,26 @@ private:
     std::unordered_map<const ZQ_VarParamProp*, int> m_index;
 };
 
-// One program in flat postfix form.
+// The shape of a prefix program, checked against the operator table: one node per token, in
+// token order, so every operand comes after its operator.
+struct ProgramTree {
+    struct Node {
+        int op = -1;            // operator code; -1 for an operand
+        std::size_t token = 0;  // the node's token
+        std::vector<int> args;  // operand nodes, in order
+    };
+    std::vector<Node> nodes;
+    int root = -1;
+    int unknownCode = 0;  // the code an UnknownOp status names
+};
+
+// Reads a prefix program into its tree. Malformed: a program that is empty, ends inside an
+// operator, closes no list, goes on after its end, holds a token of unknown kind or nests
+// deeper than the evaluator goes; UnknownOp: a code the operator table does not have.
+EQX_API EvalStatus readProgram(const std::vector<Token>& prefix, ProgramTree& out);
+
+// One program in a compact postfix form: operands are folded into the operator that uses
+// them, so a + b over two columns is one step, and evaluation takes nothing from the heap.
 class EQX_API Program {
 public:
     // Compiles a prefix program; operands are numbered through `columns`.
@@ -77,23 +96,54 @@ public:
     const std::vector<int>& localColumns() const { return m_locals; }
     std::size_t steps() const { return m_steps.size(); }
 
-    // Stack operations. The ...L and ...C forms fold a column or constant operand into the
-    // operator (R forms put it on the left); n-ary sums and products accumulate left to right.
-    enum Code : std::uint8_t {
-        AddL, SubL, RSubL, MulL, DivL, RDivL,              // column operand; keep first (see gradient)
-        AddC, SubC, RSubC, MulC, DivC, RDivC, PowC,        // constant operand
-        Const, Load, Neg, Sqrt, Exp, Log, Abs, Square,
-        Greater, Less, Add, Sub, Mul, Div, Pow, PowConst, Max, Min
+    // Where the operands of a step come from: S the stack (the top is the last operand), X a
+    // column, C a constant. A step that reads no stack operand pushes its result.
+    enum class Mode : std::uint8_t { S, X, SS, SX, SC, XS, CS, XX, XC, CX };
+
+    // Step codes. The two top entries of the stack live in registers, so a push comes in
+    // three forms by the depth it finds (0 saves nothing, 1 moves the top down, 2 and more
+    // also store the entry below), and a step that pops in two (2: nothing left in memory,
+    // 3: the new second entry comes back from memory). The ...A forms also add their result
+    // into the sum beneath it, a step less per term of a sum.
+    // Every operator of the table has all its forms, in this order:
+#define EQX_UNARY_STEP_FORMS(F, NAME) F(NAME, S) F(NAME, X0) F(NAME, X1) F(NAME, X2) F(NAME, SA2) F(NAME, SA3) F(NAME, XA)
+#define EQX_BINARY_STEP_FORMS(F, NAME)                                                                          \
+    F(NAME, SS2) F(NAME, SS3) F(NAME, SX) F(NAME, SC) F(NAME, XS) F(NAME, CS) F(NAME, XX0) F(NAME, XX1)          \
+    F(NAME, XX2) F(NAME, XC0) F(NAME, XC1) F(NAME, XC2) F(NAME, CX0) F(NAME, CX1) F(NAME, CX2) F(NAME, SXA2)     \
+    F(NAME, SXA3) F(NAME, SCA2) F(NAME, SCA3) F(NAME, XSA2) F(NAME, XSA3) F(NAME, CSA2) F(NAME, CSA3)           \
+    F(NAME, XXA) F(NAME, XCA) F(NAME, CXA)
+#define EQX_STEP_FORMS_0(F, NAME)
+#define EQX_STEP_FORMS_1(F, NAME) EQX_UNARY_STEP_FORMS(F, NAME)
+#define EQX_STEP_FORMS_2(F, NAME) EQX_BINARY_STEP_FORMS(F, NAME)
+#define EQX_STEP_FORMS_N(F, NAME) EQX_BINARY_STEP_FORMS(F, NAME)
+    // Every step form of every operator: EQX_ALL_STEP_FORMS(F) calls F(NAME, FORM).
+#define EQX_ALL_STEP_FORMS_ROW(NAME, CODE, ARITY, ...) EQX_STEP_FORMS_##ARITY(EQX_STEP_FORM_CALL, NAME)
+#define EQX_STEP_CODE(NAME, FORM) NAME##_##FORM,
+#define EQX_STEP_FORM_CALL EQX_STEP_CODE
+    enum Code : std::uint16_t {
+        Return, Load0, Load1, Load2, Const0, Const1, Const2, EQX_OPERATORS(EQX_ALL_STEP_FORMS_ROW) StepCodes
     };
+#undef EQX_STEP_FORM_CALL
+
     struct Step {
-        Code code;
-        std::uint32_t a = 0;  // column (Load and ...L forms)
-        double c = 0.0;       // constant (Const and ...C forms)
+        Code code = Return;
+        std::uint32_t a = 0;  // the (first) column operand
+        std::uint32_t b = 0;  // the second column operand (XX)
+        double c = 0.0;       // the constant operand
     };
 
 private:
+    // What the gradient pass needs of a step: its operator (0 for Load, Const and Return),
+    // mode, and whether it adds into a sum.
+    struct Kind {
+        int op = 0;
+        Mode mode = Mode::X;
+        bool add = false;
+    };
+
     std::vector<Step> m_steps;
-    std::vector<std::uint32_t> m_stepLocal;  // per step: the column's place in m_locals
+    std::vector<Kind> m_kinds;
+    std::vector<std::uint32_t> m_stepLocal;  // per step: place in m_locals of a, then of b
     std::vector<int> m_locals;
     std::size_t m_depth = 0;
 };

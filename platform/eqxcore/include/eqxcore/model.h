@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eqxcore/object.h"
+#include "eqxcore/operators.h"
 
 // Reference-counted framework object; procedure objects and equation objects derive from it.
 // Starts with one reference, the creator's.
@@ -36,29 +37,6 @@ public:
 
 class ZQ_ProcedureType;
 class ZQ_ProcedureEquationType;
-
-// Operator codes of an equation program.
-enum EOp : int {
-    EOp_End = 0,
-    EOp_Residual = 1,
-    EOp_Greater = 9,
-    EOp_Less = 10,
-    EOp_Negate = 15,
-    EOp_Plus = 19,
-    EOp_Minus = 20,
-    EOp_Times = 21,
-    EOp_Divide = 22,
-    EOp_Power = 24,
-    EOp_Sqrt = 35,
-    EOp_Exp = 36,
-    EOp_Log = 37,
-    EOp_Abs = 39,
-    EOp_Square = 40,
-    EOp_Sum = 44,
-    EOp_Product = 45,
-    EOp_Max = 98,
-    EOp_Min = 99,
-};
 
 namespace eqx {
 
@@ -156,6 +134,7 @@ protected:
 
 private:
     std::vector<Registration> m_registrations;
+    std::vector<std::uint32_t> m_nameKeys;  // per registration: its name folded to one number
     mutable std::string m_typeName;
 };
 
@@ -210,6 +189,7 @@ public:
 
 private:
     eqx::Equation* target(int q);
+    void reserveEquations();
     void push(int q, const eqx::Token& t);
     void checkElseIndex(int q);
 

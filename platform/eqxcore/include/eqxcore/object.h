@@ -14,6 +14,7 @@
 class ZQ_Container;
 class ZQ_ArrayBase;
 class ZQ_Derivative;
+class ZQ_Variable;
 class ZQ_VarParam;
 
 // What a member is, for the host's dumps.
@@ -115,6 +116,18 @@ public:
 
     // Hook for kinds that check a value before storing it (options check VALID for user values).
     virtual bool acceptUserValue(SUValue&) { return true; }
+    // Valid list of the value, empty when unrestricted (kinds with a VALID attribute override).
+    virtual const ZQ_SetValue* validList() const { return nullptr; }
+    // The time derivative this value is, or null: asked of every operand an equation emits.
+    virtual ZQ_Derivative* asDerivative() { return nullptr; }
+
+    // The value's column in the Jacobian pattern of a numbering generation, -1 before it has
+    // one there (eqx::Build::columnOf numbers them; it is bookkeeping, not part of the value).
+    long long patternColumn(std::uint64_t generation) const { return m_columnGeneration == generation ? m_column : -1; }
+    void setPatternColumn(std::uint64_t generation, long long column) const {
+        m_columnGeneration = generation;
+        m_column = column;
+    }
 
     // For an attribute: the member it belongs to.
     ZQ_VarParam* attributeOf() const { return m_attributeOf; }
@@ -131,6 +144,9 @@ protected:
 
 private:
     int convert(const SUValue& in, SUValue& out) const;
+
+    mutable long long m_column = -1;
+    mutable std::uint64_t m_columnGeneration = 0;
 };
 
 // A member: a value with named attributes.
@@ -154,9 +170,18 @@ public:
 protected:
     // Fixed attribute names of the kind, in id order (VALUE first).
     virtual const std::vector<const char*>& rootAttributeNames() const;
+    // Creates an attribute the member does not have yet (a kind's constructor knows).
+    ZQ_VarParamProp* newAttribute(const char* name, ZQ_Value* dflt);
+    // Takes one of the kind's own members as an attribute, not freed with the others; kinds
+    // do this in their constructor, before any attribute is created (else a new attribute is
+    // made and returned in its place).
+    ZQ_VarParamProp* holdAttribute(ZQ_VarParamProp& a, const char* name, ZQ_Value* dflt);
 
 private:
+    void addAttribute(ZQ_VarParamProp* a, const char* name, ZQ_Value* dflt);
+
     std::vector<ZQ_VarParamProp*> m_attrOrder;
+    std::size_t m_heldAttributes = 0;  // the first ones in m_attrOrder are held, not owned
 };
 
 // Everything a type class can derive from: members registered by name.
@@ -175,11 +200,23 @@ public:
     virtual const char* ZQ_DefaultDESCRIPTION() const { return nullptr; }
     virtual int ZQ_PQRow() const { return 0; }
     virtual int ZQ_PQCol() const { return 0; }
-    // Valid list of the member, empty when unrestricted (kinds with a VALID attribute override).
-    virtual const ZQ_SetValue* validList() const { return nullptr; }
 };
 
 // ---- real variables ---------------------------------------------------------------------
+
+// der(X): the time derivative of a variable as an operand.
+class EQX_API ZQ_Derivative : public ZQ_VarParam {
+public:
+    explicit ZQ_Derivative(ZQ_Variable* of) : ZQ_VarParam(ZQ_VK_REAL), m_of(of) {}
+    ZQ_Variable* of() const { return m_of; }
+    ZQ_Derivative* asDerivative() override { return this; }
+    bool IsSolverVariable() const override { return m_solverOverride < 0 ? true : m_solverOverride == 1; }
+    const char* TypeName() const override { return "ZQ_Derivative"; }
+
+private:
+    ZQ_Variable* m_of;
+};
+
 
 class EQX_API ZQ_Variable : public ZQ_Type {
 public:
@@ -212,11 +249,18 @@ protected:
     const std::vector<const char*>& rootAttributeNames() const override;
 
 private:
+    // The fixed attributes live in the variable itself: one allocation makes a variable, and
+    // arrays make one per component.
+    ZQ_VarParamProp m_lowerValue{ZQ_VK_REAL};
+    ZQ_VarParamProp m_upperValue{ZQ_VK_REAL};
+    ZQ_VarParamProp m_specValue{ZQ_VK_SPEC};
+    ZQ_VarParamProp m_recordValue{ZQ_VK_LOGICAL};
+    ZQ_Derivative m_derivativeValue{this};
     ZQ_VarParamProp* m_lower;
     ZQ_VarParamProp* m_upper;
     ZQ_VarParamProp* m_spec;
     ZQ_VarParamProp* m_record;
-    ZQ_Derivative* m_derivative;
+    ZQ_Derivative* m_derivative = &m_derivativeValue;
 };
 
 class EQX_API ZQ_REALVARIABLE : public ZQ_Variable {
@@ -225,17 +269,6 @@ public:
     ZQ_REALVARIABLE& operator*() { return *this; }
 };
 
-// der(X): the time derivative of a variable as an operand.
-class EQX_API ZQ_Derivative : public ZQ_VarParam {
-public:
-    explicit ZQ_Derivative(ZQ_Variable* of) : ZQ_VarParam(ZQ_VK_REAL), m_of(of) {}
-    ZQ_Variable* of() const { return m_of; }
-    bool IsSolverVariable() const override { return m_solverOverride < 0 ? true : m_solverOverride == 1; }
-    const char* TypeName() const override { return "ZQ_Derivative"; }
-
-private:
-    ZQ_Variable* m_of;
-};
 
 // ---- parameters -------------------------------------------------------------------------
 

@@ -1,0 +1,134 @@
+// Cost of the stand-in flash and y = K x routines through their bindings, by number of
+// components (water and n - 1 organics of spread volatility).
+//
+// FlashTP, FlashPH: one residual evaluation at a new point (the routine runs): the two-phase
+// flash at T and P and at P and H. The template differences these classes, so a Jacobian
+// costs (solver inputs) further calls of the same price.
+// YkxResidualAndJacobian: residuals and Jacobian of the rigorous y = K x relation, one routine
+// call with its own derivatives. Goal: flat per component squared (the Jacobian has n (3n + 2)
+// entries).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eqxcore/flowsheet.h"
+#include "procedures/flash2_procs.h"
+#include "procedures/flash3_procs.h"
+#include "procedures/support/arg_binding.h"
+
+namespace {
+
+struct Mixture {
+    ZQ_COMPONENTLISTNAME list;
+    std::vector<std::unique_ptr<ZQ_REALVARIABLE>> vars;
+    std::vector<ZQ_VarParam*> z;
+
+    explicit Mixture(int n) {
+        eqx::Flowsheet& fs = eqx::Flowsheet::current();
+        fs.reset();
+        ZQ_SetValue names(ZQ_VK_SET);
+        names.addText("WATER");
+        for (int i = 1; i < n; ++i) {
+            const std::string name = "ORGANIC" + std::to_string(i);
+            eqx::ComponentData d;
+            d.mw = 60.0 + 5.0 * i;
+            d.cpA = 1e-4 + 2e-6 * i;
+            d.dhvap = 0.03 + 1e-4 * i;
+            d.rhoLiq = 10.0;
+            d.antA = 9.5;
+            d.antB = 2500.0 + 600.0 * i / n;
+            d.antC = 220.0;
+            fs.setComponentData(name, d);
+            names.addText(name);
+        }
+        list.setOwnList(names);
+        for (int i = 0; i < n; ++i) z.push_back(var(i == 0 ? 0.02 : 0.98 / (n - 1)));
+    }
+    ZQ_REALVARIABLE* var(double v) {
+        vars.push_back(std::make_unique<ZQ_REALVARIABLE>(true));
+        vars.back()->SetCurrentValue(v);
+        return vars.back().get();
+    }
+    std::vector<ZQ_VarParam*> vector(double v) {
+        std::vector<ZQ_VarParam*> r;
+        for (std::size_t i = 0; i < z.size(); ++i) r.push_back(var(v));
+        return r;
+    }
+};
+
+using argbinding::bound;
+using argbinding::vec;
+
+void run(benchmark::State& state, ZQ_ProcedureType* p, ZQ_REALVARIABLE* moved, double base) {
+    std::vector<double> r(static_cast<std::size_t>(p->m_nOutputElements));
+    long i = 0;
+    for (auto _ : state) {
+        moved->SetCurrentValue(base + 1e-3 * static_cast<double>(++i % 7));  // a new point: the routine runs
+        int pos = 0;
+        if (p->EvaluateResiduals(r.data(), pos) != 0) state.SkipWithError("routine failed");
+        benchmark::DoNotOptimize(r.data());
+    }
+    p->Release();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void FlashTP(benchmark::State& state) {
+    Mixture m(static_cast<int>(state.range(0)));
+    auto* t = m.var(100.0);
+    auto* p = argbinding::emitted<ZQProc_PFLASH>(&m.list, {bound(t), bound(m.var(1.0)), vec(m.z), vec(m.vector(0.1)),
+                                                           vec(m.vector(0.1)), bound(m.var(0.5)), bound(m.var(0)),
+                                                           bound(m.var(0))});
+    run(state, p, t, 100.0);
+}
+
+void FlashPH(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Mixture m(n);
+    // the enthalpy of the feed split at 100 C
+    auto* tp = argbinding::emitted<ZQProc_PFLASH>(&m.list, {bound(m.var(100.0)), bound(m.var(1.0)), vec(m.z),
+                                                            vec(m.vector(0)), vec(m.vector(0)), bound(m.var(0)),
+                                                            bound(m.var(0)), bound(m.var(0))});
+    std::vector<double> r(static_cast<std::size_t>(2 * n + 3));
+    int pos = 0;
+    if (tp->EvaluateResiduals(r.data(), pos) != 0) state.SkipWithError("no split at 100 C");
+    tp->Release();
+    const double vf = -r[static_cast<std::size_t>(2 * n)];
+    auto* h = m.var(vf * -r[static_cast<std::size_t>(2 * n + 1)] + (1 - vf) * -r[static_cast<std::size_t>(2 * n + 2)]);
+    auto* p = argbinding::emitted<ZQProc_PFLASHPH>(&m.list, {bound(m.var(1.0)), bound(h), vec(m.z), bound(m.var(80.0)),
+                                                             bound(m.var(0.5)), vec(m.vector(0.1)), vec(m.vector(0.1)),
+                                                             bound(m.var(0)), bound(m.var(0))});
+    run(state, p, h, h->Real());
+}
+
+void YkxResidualAndJacobian(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Mixture m(n);
+    ZQ_STRINGPARAMETER phases(true);
+    phases.SetCurrentValue("Vapor-Liquid");
+    auto* t = m.var(90.0);
+    auto* p = argbinding::emitted<ZQProc_PYKX>(&m.list, {vec(m.vector(0.3)), vec(m.z), vec(m.vector(1.0)),
+                                                         argbinding::real(0.0), bound(t), bound(m.var(1.0)),
+                                                         bound(&phases), vec(m.vector(0.0))});
+    std::vector<double> r(static_cast<std::size_t>(n)), rows(static_cast<std::size_t>(n * (3 * n + 3)));
+    long i = 0;
+    for (auto _ : state) {
+        t->SetCurrentValue(90.0 + 1e-3 * static_cast<double>(++i % 7));
+        int pos = 0;
+        p->EvaluateResiduals(r.data(), pos);
+        pos = 0;
+        p->EvaluateJacobian(rows.data(), pos);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    p->Release();
+    state.counters["per_entry"] = benchmark::Counter(static_cast<double>(state.iterations()) * n * (3 * n + 2),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(FlashTP)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlashPH)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(YkxResidualAndJacobian)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,208 @@
+// Stand-in rigorous flash and equilibrium routines: the two- and three-phase flashes at given
+// T and P, P and H, P and VF, T and VF (plain, key-component and polymer forms), the K-values
+// of a liquid and the polymer form of y = K x. The model is common/flash_model.h; polymer
+// attributes and RIGOR are read and not used.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/flash_model.h"
+#include "common/routine_support.h"
+
+using routines::Args;
+namespace flash = routines::flash;
+
+namespace {
+
+enum class Given { TP, PH, PV, TV };
+
+// Solves the flash at the given pair of quantities, inputs 0 and 1; the first output word
+// holds the preset starting T or P of the PH, PV and TV flashes.
+bool solve(flash::Flash& f, const Args& a, Given given) {
+    switch (given) {
+        case Given::TP: return f.solveTP(a.in(0), a.in(1));
+        case Given::PH: return f.solvePH(a.in(0), a.in(1), a.out(0));
+        case Given::PV: return f.solvePV(a.in(0), a.in(1), a.out(0));
+        case Given::TV: return f.solveTV(a.in(0), a.in(1), a.out(0));
+    }
+    return false;
+}
+
+// Writes the outputs in order: a real per scalar, a vector per composition.
+class Writer {
+public:
+    Writer(const Args& a, long long nc) : m_a(a), m_nc(nc) {}
+    Writer& scalar(double v) {
+        m_a.out(m_k++) = v;
+        m_ok = m_ok && std::isfinite(v);
+        return *this;
+    }
+    Writer& vector(const double* v) {
+        double* o = m_a.outArray(m_k++);
+        for (long long i = 0; i < m_nc; ++i) {
+            o[i] = v[i];
+            m_ok = m_ok && std::isfinite(v[i]);
+        }
+        return *this;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    const Args& m_a;
+    long long m_nc;
+    int m_k = 0;
+    bool m_ok = true;
+};
+
+// The quantity that the given pair leaves open: T of the PH and PV flashes, P of the TV flash.
+double openState(const flash::Flash& f, Given given) { return given == Given::TV ? f.p() : f.t(); }
+
+// Two-phase flash (the given pair, Z, [ZMOMC, SFLOWC, SMOMC]) -> outputs in that flash's order.
+void twoPhase(const Args& a, long long* fail, Given given) {
+    const long long nc = a.inDims[0];
+    flash::Mixture m;
+    if (!m.fromCurrentList(nc)) return;
+    flash::Flash f(m, a.inArray(2), 1);
+    if (!solve(f, a, given)) return;
+    Writer out(a, nc);
+    if (given == Given::TP) {
+        out.vector(f.y()).vector(f.x(1)).scalar(f.fraction(0));
+    } else {
+        out.scalar(openState(f, given));
+        if (given == Given::PH) out.scalar(f.fraction(0));
+        out.vector(f.y()).vector(f.x(1));
+    }
+    out.scalar(f.vapourEnthalpy()).scalar(f.liquidEnthalpy(1));
+    if (out.ok()) *fail = 0;
+}
+
+// The liquid that is liquid 2: the denser one, or the one richer in the key components (the
+// denser one when both hold as much). Swaps the flash's liquids where needed; false where a
+// density cannot be formed.
+bool orderLiquids(flash::Flash& f, const flash::Mixture& m, const std::vector<long long>& keys, bool byKeys) {
+    auto normalisedKeySum = [&](int liquid) {
+        double all = 0.0, key = 0.0;
+        for (long long i = 0; i < m.size(); ++i) all += f.x(liquid)[i];
+        for (long long k : keys) key += f.x(liquid)[k];
+        return all > 0.0 ? key / all : 0.0;
+    };
+    if (byKeys) {
+        const double k1 = normalisedKeySum(1), k2 = normalisedKeySum(2);
+        if (k1 != k2) {
+            if (k1 > k2) f.swapLiquids();
+            return true;
+        }
+    }
+    double rho1, rho2;
+    if (!flash::liquidMassDensity(m, f.x(1), f.t(), rho1) || !flash::liquidMassDensity(m, f.x(2), f.t(), rho2))
+        return false;
+    if (rho1 > rho2) f.swapLiquids();
+    return true;
+}
+
+// The key-component texts of the current list: "0" and blank elements stand for none; any
+// other text must name a component. False for an unknown method or component.
+bool liquidRule(const Args& a, bool& byKeys, std::vector<long long>& keys) {
+    const std::string method = flash::fieldText(a.inText(4));
+    if (eqx::iequals(method, "Density")) byKeys = false;
+    else if (eqx::iequals(method, "Key components")) byKeys = true;
+    else return false;
+    const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
+    const char* field = a.inText(5);
+    for (long long k = 0; k < a.inDims[1]; ++k, field += 40) {
+        const std::string name = flash::fieldText(field);
+        if (name.empty() || name == "0") continue;
+        long long found = -1;
+        for (int i = 0; list && i < list->SetSize() && found < 0; ++i)
+            if (eqx::iequals(list->item(i), name)) found = i;
+        if (found < 0) return false;
+        keys.push_back(found);
+    }
+    return true;
+}
+
+// Three-phase flash (the given pair, Z, then RIGOR, LIQIDMETHOD, KEYCOMPSA or the polymer
+// attributes) -> outputs in that flash's order.
+void threePhase(const Args& a, long long* fail, Given given, bool keyForm) {
+    const long long nc = a.inDims[0];
+    flash::Mixture m;
+    if (!m.fromCurrentList(nc)) return;
+    bool byKeys = false;
+    std::vector<long long> keys;
+    if (keyForm && !liquidRule(a, byKeys, keys)) return;
+    flash::Flash f(m, a.inArray(2), 2);
+    if (!solve(f, a, given) || !f.splitConverged() || !orderLiquids(f, m, keys, byKeys)) return;
+    Writer out(a, nc);
+    if (given == Given::TP) {
+        out.vector(f.y()).vector(f.x(1)).vector(f.x(2)).scalar(f.fraction(0));
+    } else {
+        out.scalar(openState(f, given));
+        if (given == Given::PH) out.scalar(f.fraction(0));
+        out.vector(f.y()).vector(f.x(1)).vector(f.x(2));
+    }
+    out.scalar(f.fraction(2)).scalar(f.vapourEnthalpy()).scalar(f.liquidEnthalpy(1)).scalar(f.liquidEnthalpy(2));
+    if (out.ok()) *fail = 0;
+}
+
+// (T, P, X, ... -> K) of the liquid X, with exact derivatives when asked.
+void kValues(const Args& a, long long* fail, bool derivatives) {
+    const long long nc = a.inDims[0];
+    flash::Mixture m;
+    if (!m.fromCurrentList(nc)) return;
+    const double t = a.in(0), p = a.in(1);
+    const double* x = a.inArray(2);
+    const double xw = m.water >= 0 ? x[m.water] : 0.0;
+    double* k = a.outArray(0);
+    for (long long i = 0; i < nc; ++i) {
+        double dlnT, dlnXw;
+        if (!flash::kValue(m, i, t, p, xw, k[i], dlnT, dlnXw)) return;
+        if (!derivatives || !a.wantsDerivatives()) continue;
+        for (long long e = 0; e < a.nIn; ++e) a.derivative(i, e) = 0.0;
+        a.derivative(i, 0) = k[i] * dlnT;
+        a.derivative(i, 1) = -k[i] / p;
+        if (m.water >= 0) a.derivative(i, 2 + m.water) = k[i] * dlnXw;
+    }
+    *fail = 0;
+}
+
+}  // namespace
+
+// ---- two-phase flashes ---------------------------------------------------------------------
+
+EQX_ROUTINE_CALLING(DE55RE_gpi2fe, twoPhase(a, fail, Given::TP))
+EQX_ROUTINE_CALLING(DE55RE_gpi2ph, twoPhase(a, fail, Given::PH))
+EQX_ROUTINE_CALLING(DE55RE_gpi2pv, twoPhase(a, fail, Given::PV))
+EQX_ROUTINE_CALLING(DE55RE_gpi2tv, twoPhase(a, fail, Given::TV))
+EQX_ROUTINE_CALLING(DE55RE_gpipfl2, twoPhase(a, fail, Given::TP))
+EQX_ROUTINE_CALLING(DE55RE_gpip2ph, twoPhase(a, fail, Given::PH))
+EQX_ROUTINE_CALLING(DE55RE_gpip2pv, twoPhase(a, fail, Given::PV))
+EQX_ROUTINE_CALLING(DE55RE_gpip2tv, twoPhase(a, fail, Given::TV))
+
+// ---- three-phase flashes -------------------------------------------------------------------
+
+EQX_ROUTINE_CALLING(DE55RE_gpi3fhkc, threePhase(a, fail, Given::TP, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3phkc, threePhase(a, fail, Given::PH, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3pvkc, threePhase(a, fail, Given::PV, true))
+EQX_ROUTINE_CALLING(DE55RE_gpi3tvkc, threePhase(a, fail, Given::TV, true))
+EQX_ROUTINE_CALLING(DE55RE_gpipfl3, threePhase(a, fail, Given::TP, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3ph, threePhase(a, fail, Given::PH, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3pv, threePhase(a, fail, Given::PV, false))
+EQX_ROUTINE_CALLING(DE55RE_gpip3tv, threePhase(a, fail, Given::TV, false))
+
+// ---- K-values and y = K x --------------------------------------------------------------------
+
+// (T, P, X, Y -> K), with derivatives.
+EQX_ROUTINE_CALLING(DE55RE_gpid0kx, kValues(a, fail, true))
+
+// (T, P, X, ZMOMC, SFLOWC, SMOMC, Y -> K).
+EQX_ROUTINE_CALLING(DE55RE_gpipkvl, kValues(a, fail, false))
+
+// (Y, X, EFF, LOCK, T, P, ZMOMC, SFLOWC, SMOMC, VALIDPHASES -> RESID).
+EQX_ROUTINE void DE55RE_spykxp(ROUTINE_ARGS) {
+    ROUTINE_UNPACK();
+    flash::Mixture m;
+    if (!m.fromCurrentList(a.inDims[0])) return;
+    const flash::Relation r{a.inArray(0), a.inArray(1), a.inArray(2), nullptr, a.in(3), a.in(4), a.in(5)};
+    if (flash::relationResiduals(a, m, r, nullptr, a.outArray(0))) *fail = 0;
+}
