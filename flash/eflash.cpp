@@ -18,10 +18,6 @@ constexpr int kChemistryMismatch = -3;
 
 const ZQ_SetValue kNoReactions(ZQ_VK_SET | ZQ_VK_INTEGER);
 
-ZQ_VarParamProp* lower(ZQ_Variable* v) { return v ? v->LOWER() : nullptr; }
-ZQ_VarParamProp* upper(ZQ_Variable* v) { return v ? v->UPPER() : nullptr; }
-ZQ_VarParamProp* specOf(ZQ_Variable* v) { return v ? v->SPEC() : nullptr; }
-
 // A reaction whose reactants and products are all components of the list.
 bool complete(ZQ_CHEMISTRY& chem, const SetKey& j, const ZQ_SetValue& components) {
     auto within = [&](ZQ_ARRAY_I<ZQ_STRINGSET>& names) {
@@ -76,8 +72,8 @@ void ZQ_PROPS_EFLASH::assignments(const Assignments& a) {
     // the phase slacks lie between 0 and 1, each a bound, a bound and a start in turn.
     int k = 33;
     for (ZQ_ARRAY_I<ZQ_NOTYPE>* perSalt : {&SF, &SFACTOR}) {
-        for (const SetKey j : keys(salts)) a(lower(find(*perSalt, j.integer())), 0.0, k);
-        for (const SetKey j : keys(salts)) a(upper(find(*perSalt, j.integer())), 1.0, k + 1);
+        for (const SetKey j : keys(salts)) a(lowerOf(find(*perSalt, j.integer())), 0.0, k);
+        for (const SetKey j : keys(salts)) a(upperOf(find(*perSalt, j.integer())), 1.0, k + 1);
         for (const SetKey j : keys(salts)) a(find(*perSalt, j.integer()), 0.0, k + 2);
         k += 3;
     }
