@@ -122,15 +122,6 @@ TEST_F(Frame, FactoryDescriptionAndTypeTest) {
     }
 }
 
-// One registered member as "NAME TYPE description", the type as the member table writes it
-// (Global<T> for a global link, ARRAY_S<T> for an array) and "-" for no description.
-std::string memberLine(const ZQ_Container::Registration& r) {
-    std::string type = r.member->TypeName();
-    if (r.member->memberKind() == ZQ_MemberKind::Global) type = "Global<" + type + ">";
-    if (r.member->memberKind() == ZQ_MemberKind::Array) type = "ARRAY_S<" + type + ">";
-    return r.name + " " + type + " " + (r.hasDescription ? r.description : "-");
-}
-
 TEST_F(Frame, MembersRegisterInDeclarationOrderInTheirRegistrant) {
     using Lines = std::vector<std::string>;
     const Lines limits{"P_MAX Global<ZQ_REALPARAMETER> Pressure upper limit (bar)",
