@@ -41,7 +41,7 @@
 #include "frame/rows_end.h"
 
 // ---- registration, in row order but for hidden sets and deferred rows ----
-void registerRows(::frame::Registrar& r) {
+void registerRows([[maybe_unused]] ::frame::Registrar& r) {  // a type may declare no member
 #define MEMBER(TYPE, NAME, DESCRIPTION) r.member(NAME, #NAME, DESCRIPTION);
 #define PORT(TYPE, NAME, DESCRIPTION, DIRECTION) r.member(NAME, #NAME, DESCRIPTION, DIRECTION);
 #define GLOBAL(TYPE, NAME, DESCRIPTION) r.member(NAME, #NAME, DESCRIPTION);

@@ -3,6 +3,7 @@
 // emission into the per-instance equation store.
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -409,13 +410,19 @@ class ZQ_GLOBALSTRUCTUREREFNAME : public ZQ_GlobalStructureRefBase {
 public:
     ZQ_ModelType* CreateStructure() override { return new T(true, nullptr); }
     bool IsStructureOfType(ZQ_Container* c) override {
-        const char* d = eqx::textOnce([](std::string& text) {
-            T* probe = new T(false, nullptr);
-            if (!probe) return false;
-            text = probe->ZQ_DefaultDESCRIPTION();
-            delete probe;
-            return true;
-        });
-        return c != nullptr && *d && c->ContainerDerivesFrom(d);
+        // A type that knows its description as a constant is asked for it (no heap needed);
+        // any other is probed once.
+        if constexpr (requires { { T::description() } -> std::convertible_to<const char*>; }) {
+            return c != nullptr && c->ContainerDerivesFrom(T::description());
+        } else {
+            const char* d = eqx::textOnce([](std::string& text) {
+                T* probe = new T(false, nullptr);
+                if (!probe) return false;
+                text = probe->ZQ_DefaultDESCRIPTION();
+                delete probe;
+                return true;
+            });
+            return c != nullptr && *d && c->ContainerDerivesFrom(d);
+        }
     }
 };

@@ -1,0 +1,6 @@
+#include "reactions/config/config_types.h"
+
+using vessmod::inherit;
+
+VESSMOD_RXNCFG_OPTION_TYPES(VESSMOD_OPTION_TYPE_DEF)
+VESSMOD_RXNCFG_INTEGER_TYPES(VESSMOD_INTEGER_TYPE_DEF)
