@@ -69,9 +69,9 @@ const std::vector<GoldenCase>& table() {
     return t;
 }
 
-class Golden : public Flash3Test, public ::testing::WithParamInterface<GoldenCase> {};
+class Flash3Golden : public Flash3Test, public ::testing::WithParamInterface<GoldenCase> {};
 
-TEST_P(Golden, EquationSystemMatches) {
+TEST_P(Flash3Golden, EquationSystemMatches) {
     const GoldenCase& g = GetParam();
     ASSERT_EQ(run(g.config), 0) << messages();
     EXPECT_EQ(messages(), "");
@@ -79,7 +79,7 @@ TEST_P(Golden, EquationSystemMatches) {
                           eqxhost::dumpText(eqxhost::dumpDocument("PROPS_FLASH3", build)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, Golden, ::testing::ValuesIn(table()),
+INSTANTIATE_TEST_SUITE_P(Configurations, Flash3Golden, ::testing::ValuesIn(table()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.file); });
 
 }  // namespace

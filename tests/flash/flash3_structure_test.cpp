@@ -236,11 +236,11 @@ std::string describe(const Combination& c) {
            "_n" + std::to_string(c.n) + "_keys" + std::to_string(textSet(c.keys).SetSize());
 }
 
-class Agreement : public Flash3Test, public ::testing::WithParamInterface<std::string> {};
+class Flash3Agreement : public Flash3Test, public ::testing::WithParamInterface<std::string> {};
 
 // Every combination of the other options under one flash basis: the count each path must
 // give, and emission equal to counting in count, order, groups and non-zeros.
-TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
+TEST_P(Flash3Agreement, CountingAndEmissionGiveTheSameEquations) {
     const std::vector<std::vector<std::string>> lists{{"A", "B", "C"}, {}, {"WATER"}};
     int checked = 0;
     for (const char* mode : {"Rigorous", "Local"})
@@ -292,7 +292,7 @@ TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
     EXPECT_EQ(checked, 2 * 2 * 2 * 2 * 2 * 3 * 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBasis, Agreement,
+INSTANTIATE_TEST_SUITE_P(EveryBasis, Flash3Agreement,
                          ::testing::Values("Equation", "SmoothEquation", "smoothequation", "EQUATION", "Procedure",
                                            "ProcedurePH", "procedureph", "ProcedurePV", "ProcedureTV"));
 
