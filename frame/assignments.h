@@ -87,6 +87,14 @@ private:
     int m_pass;
 };
 
+// The bounds and specification of an element that may not exist: null skips the statement.
+template <class V>
+ZQ_VarParamProp* lowerOf(V* v) { return v ? v->LOWER() : nullptr; }
+template <class V>
+ZQ_VarParamProp* upperOf(V* v) { return v ? v->UPPER() : nullptr; }
+template <class V>
+ZQ_VarParamProp* specOf(V* v) { return v ? v->SPEC() : nullptr; }
+
 // The integer range first..last, empty when last < first.
 inline ZQ_IntSetValue range(int first, int last) { return ZQ_IntSetValue(first, last); }
 // {1} or the empty set: the index set of a 0..1 sub-model array.

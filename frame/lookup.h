@@ -50,12 +50,19 @@ typename A::Element* optional(A& a) {
     return find(a, 1);
 }
 
+// The structure a reference names, or null while it names none of its type (an empty name
+// is not reported; that is where every reference starts).
+template <class T>
+T* deref(ZQ_GLOBALSTRUCTUREREFNAME<T>& ref) {
+    return dynamic_cast<T*>(ref.Dereference());
+}
+
 // A set member of the structure a reference names, for sizing an array: an empty set while
 // the reference names no structure of its type.
 template <class T, class C, class S>
 ZQ_Set& setOf(ZQ_GLOBALSTRUCTUREREFNAME<T>& ref, S C::*set) {
     static_assert(std::is_base_of_v<C, T>, "the set is a member of the referenced structure type");
-    if (T* t = dynamic_cast<T*>(ref.Dereference())) return t->*set;
+    if (T* t = deref(ref)) return t->*set;
     if constexpr (std::is_constructible_v<S, bool>) {
         static S empty(true);
         return empty;
@@ -63,6 +70,14 @@ ZQ_Set& setOf(ZQ_GLOBALSTRUCTUREREFNAME<T>& ref, S C::*set) {
         static S empty;
         return empty;
     }
+}
+
+// The contents of a set member of an instance that may not exist: an empty set for none, so
+// that a loop over it does nothing.
+template <class C, class D, class S>
+const ZQ_SetValue& contentsOf(C* owner, S D::*set) {
+    static const ZQ_SetValue none(ZQ_VK_SET);
+    return owner ? (owner->*set).contents() : none;
 }
 
 // True when `text` equals one of `values`, ignoring case.

@@ -6,6 +6,7 @@
 // element skips the statement it feeds (or that element of its loop), and the next sweep of
 // the build catches up once the element exists.
 
+#include "reactions/config/config_support.h"
 #include "reactions/config/structures.h"
 
 using namespace frame;
@@ -15,9 +16,9 @@ using namespace frame;
 void ZQ_ARTRXNBASECFG::hiddenSets(const HiddenSets& h) {
     h(ZQ_RXNLIST_SET1, range(1, NRXN.v()), 1);
     h(ZQ_ACTIVECLS_SET1, range(1, NCLS.v()), 2);
-    h(ZQ_RXNCLS_SET2, ZQ_IntSetValue("1\":2\""), 3);
+    h(ZQ_RXNCLS_SET2, rxcfg::oneToTwo(), 3);
     h(ZQ_ACTIVECONCTYPE_SET1, range(1, NCONCTYPE.v()), 4);
-    h(ZQ_ACTIVECONCTYPE_SET2, ZQ_IntSetValue("1\":2\""), 5);
+    h(ZQ_ACTIVECONCTYPE_SET2, rxcfg::oneToTwo(), 5);
 }
 
 void ZQ_ARTRXNBASECFG::assignments(const Assignments& a) {
@@ -27,10 +28,7 @@ void ZQ_ARTRXNBASECFG::assignments(const Assignments& a) {
     a(NRXN, RXNSET.contents().SetSize(), 9);
     a(RXNLISTSET, range(1, NRXN.v()), 10);
     for (const SetKey c : keys(RXNACTDEF.contents())) a(find(RXNACT, c.text()), 1, 11);
-    for (const SetKey c : keys(RXNACTDEF.contents())) {
-        ZQ_REALVARIABLE* act = find(RXNACT, c.text());
-        a(act ? act->SPEC() : nullptr, ZQ_SPEC_FIXED, 12);
-    }
+    for (const SetKey c : keys(RXNACTDEF.contents())) a(rxcfg::specOf(find(RXNACT, c.text())), ZQ_SPEC_FIXED, 12);
     a(PROPOPTION, "Rigorous", 13);
     a(CALCHEATOFREACTION, "Yes", 14);
     a(EPSPOW, 1e-4, 15);

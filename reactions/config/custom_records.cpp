@@ -1,6 +1,7 @@
 // The custom-kinetics records (the request flags a custom rate expression implies, and one
 // custom variable's component list and units) and the component stoichiometry record.
 
+#include "reactions/config/config_support.h"
 #include "reactions/config/structures.h"
 
 using namespace frame;
@@ -107,8 +108,5 @@ void ZQ_CUSTOMRXNPARAM::assignments(const Assignments& a) {
 
 // The coefficients come with the configuration; the record only fixes them.
 void ZQ_CSTOICHPARAM::assignments(const Assignments& a) {
-    for (const SetKey r : keys(ACTIVERXN.contents())) {
-        ZQ_REALVARIABLE* coef = find(COEF, r.text());
-        a(coef ? coef->SPEC() : nullptr, ZQ_SPEC_FIXED, 1);
-    }
+    for (const SetKey r : keys(ACTIVERXN.contents())) a(rxcfg::specOf(find(COEF, r.text())), ZQ_SPEC_FIXED, 1);
 }

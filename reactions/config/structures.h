@@ -141,13 +141,13 @@ class VESSMOD_API ZQ_ARTRXNCFG : public frame::Frame<ZQ_ARTRXNCFG, ZQ_ARTRXNBASE
 #define FRAME_ROWS "reactions/config/artrxncfg.rows"
 #include "frame/rows.h"
     void assignments(const frame::Assignments& a);
-    // The components a reaction's rate involves: its reactants, products and forward and
-    // reverse active components, with the adsorption components of its LHHW record or of its
-    // class's generalised-LHHW record. Null when the record it needs does not exist yet.
+    // The species a reaction's rate involves: its reactants, products and forward and reverse
+    // active components, with the adsorption components of its LHHW record or of its own
+    // class's generalised-LHHW record, and the ordinal of the statement that assigns them.
+    // False while a record that decides them does not exist.
     bool reactionComponents(ZQ_ARTRXNPARAMUNION& rec, const char* reaction, ZQ_SetValue& out, int& ordinal);
-    // The phases in which the reactions take place.
+    // The phases in which the reactions take place, each once.
     ZQ_SetValue reactionPhases();
-    // Statements 9 to 12: reverse exponents of the reactions whose reverse parameters are
-    // calculated.
+    // The reverse exponents of reversible reactions whose reverse parameters are calculated.
     void reverseExponents(const frame::Assignments& a);
 };

@@ -461,6 +461,28 @@ TEST_F(FrameTest, SetsAndElements) {
     EXPECT_EQ(member(static_cast<FX_SUB*>(nullptr), &FX_SUB::RATE), nullptr);
 }
 
+// What a reference names and the sets and attributes of instances that may not exist: an
+// empty reference names nothing without a message, and every answer for none is empty or null.
+TEST_F(FrameTest, ReferencesAndMembersThatMayNotExist) {
+    using namespace frame;
+    FX_SUB* s = make<FX_SUB>();
+    EXPECT_EQ(deref(s->CFG), nullptr);
+    EXPECT_TRUE(eqx::Flowsheet::current().messages().empty());
+    EXPECT_TRUE(contentsOf(deref(s->CFG), &FX_BASECFG::PHASES).empty());
+    FX_CFG* c = configuration("MAIN", "Vapor,Liquid", "R1");
+    ASSERT_EQ(s->CFG.AssignUser(SUValue("MAIN")), 0);
+    EXPECT_EQ(deref(s->CFG), c);
+    EXPECT_EQ(contentsOf(deref(s->CFG), &FX_BASECFG::PHASES).items(), (Names{"Vapor", "Liquid"}));
+
+    ZQ_REALVARIABLE* none = nullptr;
+    EXPECT_EQ(lowerOf(none), nullptr);
+    EXPECT_EQ(upperOf(none), nullptr);
+    EXPECT_EQ(specOf(none), nullptr);
+    EXPECT_EQ(lowerOf(&s->RATE), s->RATE.LOWER());
+    EXPECT_EQ(upperOf(&s->RATE), s->RATE.UPPER());
+    EXPECT_EQ(specOf(&s->RATE), s->RATE.SPEC());
+}
+
 // Sets are held by address while a list is visited or walked: a temporary one does not compile.
 template <class F>
 concept TakesTemporarySet = requires(F f, const ZQ_SetValue& s) { frame::sum(s * s, f); };

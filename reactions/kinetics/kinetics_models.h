@@ -1,0 +1,63 @@
+#pragma once
+// The rate sub-models of one reaction and the class-level adsorption sub-model, as far as their
+// holders use them: the configuration reference that the distribution models hand down, the
+// subclass number, and the links that bind to the distribution models' members. Their own
+// statements and equations come with the kinetics of each type.
+
+#include "frame/frame.h"
+#include "reactions/config/structures.h"
+#include "types/types.h"
+
+class ZQ_ARTRXNCFGMODEL;
+class ZQ_ARTCLSDISTUNION;
+class ZQ_MF2CONC;
+
+// The rate of one reaction of class "PowerLaw"; the optional element of the distribution
+// model's POWERLAW.
+class VESSMOD_API ZQ_POWERLAWRXNRATE : public frame::Frame<ZQ_POWERLAWRXNRATE, ZQ_GENERICMODEL> {
+    FRAME_TYPE(ZQ_POWERLAWRXNRATE)
+#define FRAME_ROWS "reactions/kinetics/powerlawrxnrate.rows"
+#include "frame/rows.h"
+};
+
+// The rate of one reaction of class "LHHW"; the optional element of the distribution model's LHHW.
+class VESSMOD_API ZQ_LHHWRXNRATE : public frame::Frame<ZQ_LHHWRXNRATE, ZQ_GENERICMODEL> {
+    FRAME_TYPE(ZQ_LHHWRXNRATE)
+#define FRAME_ROWS "reactions/kinetics/lhhwrxnrate.rows"
+#include "frame/rows.h"
+};
+
+// The rate of one reaction of class "GLHHW"; the optional element of the distribution model's
+// GLHHW.
+class VESSMOD_API ZQ_GLHHWRXNRATE : public frame::Frame<ZQ_GLHHWRXNRATE, ZQ_GENERICMODEL> {
+    FRAME_TYPE(ZQ_GLHHWRXNRATE)
+#define FRAME_ROWS "reactions/kinetics/glhhwrxnrate.rows"
+#include "frame/rows.h"
+};
+
+// The rate of one reaction of class "Equil"; the optional element of the distribution model's
+// EQUIL.
+class VESSMOD_API ZQ_EQUILRXNRATE : public frame::Frame<ZQ_EQUILRXNRATE, ZQ_GENERICMODEL> {
+    FRAME_TYPE(ZQ_EQUILRXNRATE)
+#define FRAME_ROWS "reactions/kinetics/equilrxnrate.rows"
+#include "frame/rows.h"
+};
+
+// The rate of one reaction of class "Custom"; the optional element of the distribution model's
+// CUSTOM.
+class VESSMOD_API ZQ_CUSTOMRXNRATE : public frame::Frame<ZQ_CUSTOMRXNRATE, ZQ_GENERICMODEL> {
+    FRAME_TYPE(ZQ_CUSTOMRXNRATE)
+#define FRAME_ROWS "reactions/kinetics/customrxnrate.rows"
+#include "frame/rows.h"
+};
+
+// The adsorption expression of one subclass of a "GLHHW" class; an element of the class
+// distribution model's GLHHW.
+class VESSMOD_API ZQ_GLHHWCLSDIST : public frame::Frame<ZQ_GLHHWCLSDIST, ZQ_GENERICMODEL> {
+    FRAME_TYPE(ZQ_GLHHWCLSDIST)
+#define FRAME_ROWS "reactions/kinetics/glhhwclsdist.rows"
+#include "frame/rows.h"
+};
+
+// The links above name the reaction-set models' types; whoever builds these models needs them whole.
+#include "reactions/config/config_models.h"
