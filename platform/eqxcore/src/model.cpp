@@ -303,6 +303,7 @@ ZQ_ArrayBase::~ZQ_ArrayBase() {
 void ZQ_ArrayBase::bind(ZQ_Set* s1, ZQ_Set* s2) {
     m_set1 = s1;
     m_set2 = s2;
+    eqx::trace(eqx::TraceEvent::ArrayBound, *this);
 }
 
 std::vector<std::string> ZQ_ArrayBase::currentKeys() const {
@@ -392,6 +393,7 @@ ZQ_GlobalBase* ZQ_GlobalBase::AddProperty(ZQ_Container* owner, const char* name,
                                           int direction, bool flag) {
     if (owner) owner->registerMember(this, name, description, direction, flag);
     else setRegistration(nullptr, name, description, direction);
+    eqx::trace(eqx::TraceEvent::RegisteredGlobal, *this);
     return this;
 }
 
@@ -406,6 +408,7 @@ ZQ_ExternalBase* ZQ_ExternalBase::AddProperty(ZQ_Container* owner, const char* n
                                               int direction, bool flag) {
     if (owner) owner->registerMember(this, name, description, direction, flag);
     else setRegistration(nullptr, name, description, direction);
+    eqx::trace(eqx::TraceEvent::RegisteredExternal, *this);
     return this;
 }
 
@@ -430,7 +433,9 @@ ZQ_Containable* ZQ_ExternalBase::linkedMember() {
 
 ZQ_GlobalStructureRefBase* ZQ_GlobalStructureRefBase::AddProperty(ZQ_Container* owner, const char* name,
                                                                   const char* description, int direction, bool flag) {
-    ZQ_Type::AddProperty(owner, name, description, direction, flag);
+    if (owner) owner->registerMember(this, name, description, direction, flag);
+    else setRegistration(nullptr, name, description, direction);
+    eqx::trace(eqx::TraceEvent::RegisteredStructureRef, *this);
     return this;
 }
 
