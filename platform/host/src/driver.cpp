@@ -132,7 +132,7 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
 int runHost(const HostOptions& o, std::string& out, std::string& error) {
     // A report that cannot be made is an error of its own, never a partial report.
     try {
-        return run(o, out, error);
+        return o.command == "script" ? runScript(o, out, error) : run(o, out, error);
     } catch (const ReportError& e) {
         error = e.what();
     } catch (const std::bad_alloc&) {
