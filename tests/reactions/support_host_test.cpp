@@ -4,9 +4,10 @@
 // for every option that selects statements, the assignment cases, and what a missing or
 // inconsistent input does.
 
-#include <cmath>
+#include <ostream>
 
 #include "reactions/support.h"
+#include "support/fresh_run.h"
 #include "support/golden.h"
 
 namespace {
@@ -277,4 +278,264 @@ TEST(SupportHost, HeatOfReactionCountsWhatItEmitsForEveryOption) {
                     }
                     EXPECT_EQ(seen, expected);
                 }
+}
+
+// ---- each type on its own -----------------------------------------------------------------------
+
+struct MemberRow {
+    const char* name;
+    const char* kind;
+    const char* type;
+    const char* description;  // null: none registered
+};
+
+struct AloneCase {
+    const char* type;
+    std::vector<MemberRow> members;
+    int exitCode;
+    std::string message;  // one of the messages
+};
+
+const AloneCase kAlone[] = {
+    {"MF2CONC",
+     {{"ComponentList", "set", "ZQ_COMPONENTLISTNAME", nullptr},
+      {"BAR_TO_N_M2", "global", "ZQ_REALPARAMETER", nullptr},
+      {"KMOLE_TO_MOLE", "global", "ZQ_REALPARAMETER", nullptr},
+      {"WATERID", "global", "ZQ_STRINGPARAMETER", "Water component ID"},
+      {"ICFG", "external", "ZQ_INTEGERPARAMETER", nullptr},
+      {"IRXNCFGMODEL", "external", "ZQ_ARTRXNCFGMODEL", nullptr},
+      {"P", "external", "ZQ_PRESSURE", nullptr},
+      {"T", "external", "ZQ_TEMPERATURE", nullptr},
+      {"P_REF", "parameter", "ZQ_REALPARAMETER", nullptr},
+      {"PHASE", "option", "ZQ_STRINGPARAMETER", "Phase of Conc"},
+      {"CBASIS", "option", "ZQ_STRINGPARAMETER", "Concentration basis used in Conc"},
+      {"Z", "array", "ZQ_MOLEFRACTION", nullptr},
+      {"CONC", "array", "ZQ_POS_LARGE", nullptr},
+      {"RHO", "variable", "ZQ_DENS_MOL", nullptr},
+      {"MW", "variable", "ZQ_MOLWEIGHT", nullptr},
+      {"FUGA_COEFF_VAP", "array", "ZQ_FUGA_VAP", nullptr},
+      {"FUGA_COEFF_LIQ", "array", "ZQ_FUGA_LIQ", nullptr},
+      {"GAMMA", "array", "ZQ_ACT_COEFF_LIQ", nullptr}},
+     eqxhost::ExitOk,
+     "ZQ_MF2CONC: the concentration basis \"\" is none of the ten; CONC has no equations"},
+    {"CALCCONC",
+     {{"ComponentList", "set", "ZQ_COMPONENTLISTNAME", nullptr},
+      {"DRVFORCE", "external", "ZQ_MF2CONC", nullptr},
+      {"ICFG", "external", "ZQ_INTEGERPARAMETER", nullptr},
+      {"IRXNCFGMODEL", "external", "ZQ_ARTRXNCFGMODEL", nullptr},
+      {"MW", "external", "ZQ_MOLWEIGHT", nullptr},
+      {"P", "external", "ZQ_PRESSURE", nullptr},
+      {"RHO", "external", "ZQ_DENS_MOL", nullptr},
+      {"Z", "external", "ZQ_MOLEFRACTION", nullptr},
+      {"IRXNCFG", "structure", "ZQ_STRINGPARAMETER", nullptr}},
+     eqxhost::ExitBuild,
+     "ZQ_CALCCONC: structure reference IRXNCFG (\"\") does not resolve"},
+    {"CALCKEQ",
+     {{"ComponentList", "set", "ZQ_COMPONENTLISTNAME", nullptr},
+      {"C_TO_K", "global", "ZQ_REALPARAMETER", nullptr},
+      {"GJ_TO_KJ", "global", "ZQ_REALPARAMETER", nullptr},
+      {"HR_TO_S", "global", "ZQ_REALPARAMETER", nullptr},
+      {"R", "global", "ZQ_REALPARAMETER", "Ideal gas constant (kJ/kmol/k)"},
+      {"CLSDIST", "external", "ZQ_ARTCLSDISTUNION", nullptr},
+      {"ICFG", "external", "ZQ_INTEGERPARAMETER", nullptr},
+      {"ICLS", "external", "ZQ_INTEGERPARAMETER", nullptr},
+      {"IRXN", "external", "ZQ_STRINGPARAMETER", nullptr},
+      {"IRXNCFGMODEL", "external", "ZQ_ARTRXNCFGMODEL", nullptr},
+      {"IRXNCONCTYPE", "external", "ZQ_INTEGERPARAMETER", nullptr},
+      {"ISUBCLS", "external", "ZQ_INTEGERPARAMETER", nullptr},
+      {"KEQ", "external", "ZQ_NOTYPE", nullptr},
+      {"LNKEQ", "external", "ZQ_NOTYPE", nullptr},
+      {"T", "external", "ZQ_TEMPERATURE", nullptr},
+      {"IRXNCFG", "structure", "ZQ_STRINGPARAMETER", nullptr},
+      {"P_REF", "parameter", "ZQ_REALPARAMETER", nullptr},
+      {"EPS", "parameter", "ZQ_REALPARAMETER", nullptr},
+      {"G_0", "array", "ZQ_GIBBS_MOL_VAP", nullptr},
+      {"DG_0", "variable", "ZQ_GIBBS_MOL_VAP", nullptr},
+      {"ZEQ", "array", "ZQ_MOLEFRACTION", nullptr},
+      {"TEQ", "variable", "ZQ_TEMPERATURE", "Temperature at which equilibrium constant is computed"},
+      {"STOIC_COEF", "array", "ZQ_NOTYPE", nullptr}},
+     eqxhost::ExitBuild,
+     "ZQ_CALCKEQ: structure reference IRXNCFG (\"\") does not resolve"},
+    {"CALCDHRXN",
+     {{"ComponentList", "set", "ZQ_COMPONENTLISTNAME", nullptr},
+      {"C_TO_K", "global", "ZQ_REALPARAMETER", nullptr},
+      {"DHRXNCORR", "external", "ZQ_ENTH_MOL", nullptr},
+      {"DHRXNCORRPHASE", "external", "ZQ_ENTH_MOL", nullptr},
+      {"DHRXNREF", "external", "ZQ_ENTH_MOL", nullptr},
+      {"HREACTION", "external", "ZQ_ENTH_MOL", nullptr},
+      {"IRXNCFG", "structure", "ZQ_STRINGPARAMETER", nullptr},
+      {"IRXN", "option", "ZQ_STRINGPARAMETER", nullptr},
+      {"DHPROP", "array", "ZQ_ENTH_MOL", nullptr},
+      {"HREAC", "array", "ZQ_ENTH_MOL", "Enthalpy of mixture containing reactants at stoichiometric composition"},
+      {"HPROD", "array", "ZQ_ENTH_MOL", "Enthalpy of mixture containing products at stoichiometric composition"},
+      {"ZREAC", "array", "ZQ_MOLEFRACTION",
+       "Mole fractions in mixture containing reactants at stoichiometric composition"},
+      {"ZPROD", "array", "ZQ_MOLEFRACTION", "Mole fractions in mixture containing products at stoichiometric composition"},
+      {"SUMREAC", "array", "ZQ_REALVARIABLE", "Sum of reactant stoichiometric coefficients"},
+      {"SUMPROD", "array", "ZQ_REALVARIABLE", "Sum of product stoichiometric coefficients"},
+      {"INERTS", "array", "ZQ_STRINGSET", "component id of inerts"},
+      {"PROPOPTION", "option", "ZQ_PROPMODETYPE", nullptr},
+      {"CPMC", "array", "ZQ_CPMASSPARAM", "component mass capacity"},
+      {"MWC", "array", "ZQ_MOLWEIGHT", "Component molar weights"},
+      {"T", "variable", "ZQ_TEMPERATURE", nullptr},
+      {"COMPPRIMARYPHASE", "array", "ZQ_PRIMARYPHASETYPE", nullptr}},
+     eqxhost::ExitBuild,
+     "ZQ_CALCDHRXN: structure reference IRXNCFG (\"\") does not resolve"},
+};
+
+void PrintTo(const AloneCase& c, std::ostream* os) { *os << c.type; }
+
+class SupportAlone : public ::testing::TestWithParam<AloneCase> {};
+
+// Members in registration order with their kinds, types and descriptions, the assignments that
+// need no holder, and the exit: a converter without a basis has nothing to count, the others
+// need their configuration and say so.
+TEST_P(SupportAlone, MembersAssignmentsAndExit) {
+    const AloneCase& c = GetParam();
+    const HostResult r = freshRun(std::string("dump ") + c.type + " --components WATER,METHANOL --json");
+    EXPECT_EQ(r.code, c.exitCode);
+    const Json doc = Json::parse(r.out);
+    const Json& in = doc["instances"][0];
+    EXPECT_EQ(in["description"], std::string("Model ") + c.type + "\tV12");
+    ASSERT_EQ(in["members"].size(), c.members.size());
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+        const Json& m = in["members"][k];
+        const MemberRow& row = c.members[k];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(m["name"], row.name);
+        EXPECT_EQ(m["kind"], row.kind);
+        EXPECT_EQ(m["type"], row.type);
+        EXPECT_EQ(m["description"], row.description ? Json(row.description) : Json());
+        EXPECT_EQ(m["direction"], 0);
+    }
+    bool said = false;
+    for (const auto& m : doc["messages"]) said = said || m == c.message;
+    EXPECT_TRUE(said) << doc["messages"];
+    EXPECT_TRUE(in["equations"].empty());
+
+    auto value = [&](const char* name) { return (*memberOf(in, name))["value"]; };
+    auto eachElement = [&](const char* name, auto check) {
+        ASSERT_EQ((*memberOf(in, name))["element_values"].size(), 2u) << name;
+        for (const auto& e : (*memberOf(in, name))["element_values"]) check(e);
+    };
+    const std::string type = c.type;
+    if (type == "MF2CONC") {
+        EXPECT_EQ(value("BAR_TO_N_M2"), 100000);
+        EXPECT_EQ(value("KMOLE_TO_MOLE"), 1000);
+        EXPECT_EQ(value("WATERID"), "Water");
+        EXPECT_EQ(value("P_REF"), 1.01325);
+        // the fugacity coefficients' upper bounds raised from their types' 10 and 100
+        eachElement("FUGA_COEFF_VAP", [](const Json& e) { EXPECT_EQ(e["upper"], 1000000); });
+        eachElement("FUGA_COEFF_LIQ", [](const Json& e) { EXPECT_EQ(e["upper"], 1000000); });
+        eachElement("GAMMA", [](const Json& e) { EXPECT_EQ(e["upper"], 30); });
+    } else if (type == "CALCKEQ") {
+        EXPECT_EQ(value("C_TO_K"), 273.15);
+        EXPECT_EQ(value("GJ_TO_KJ"), 1000000);
+        EXPECT_EQ(value("HR_TO_S"), 3600);
+        EXPECT_EQ(value("R"), 8.31433);
+        EXPECT_EQ(value("P_REF"), 1.01325);
+        EXPECT_EQ(value("EPS"), 1e-8);
+        // without the configuration no method is known: ZEQ keeps its type's value
+        eachElement("ZEQ", [](const Json& e) { EXPECT_EQ(e["spec"], 4); EXPECT_EQ(e["value"], 0.5); });
+        eachElement("STOIC_COEF", [](const Json& e) { EXPECT_EQ(e["spec"], 1); EXPECT_EQ(e["value"], 0); });
+    } else if (type == "CALCDHRXN") {
+        EXPECT_EQ(value("C_TO_K"), 273.15);
+        EXPECT_EQ(value("PROPOPTION"), "Rigorous");
+        for (const char* a : {"DHPROP", "ZREAC", "INERTS"}) EXPECT_TRUE((*memberOf(in, a))["elements"].empty()) << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SupportAlone, ::testing::ValuesIn(kAlone),
+                         [](const ::testing::TestParamInfo<AloneCase>& info) { return std::string(info.param.type); });
+
+// A converter on its own emits what needs nothing of a holder, and stops naming the first link
+// that an equation of its basis needs.
+TEST(SupportAloneConverter, EmitsWhatNeedsNoHolderAndNamesTheFirstMissingLink) {
+    const struct {
+        const char* basis;
+        int code;
+        int equations;
+        const char* message;
+    } cases[] = {{"Molarity", eqxhost::ExitOk, 2, nullptr},
+                 {"mole FRACTION", eqxhost::ExitOk, 2, nullptr},
+                 {"Mass fraction", eqxhost::ExitBuild, 0, "ZQ_MF2CONC: external link ICFG does not resolve"},
+                 {"Partial pressure", eqxhost::ExitBuild, 0, "ZQ_MF2CONC: external link P does not resolve"},
+                 {"Fugacity", eqxhost::ExitBuild, 0, "ZQ_MF2CONC: external link P does not resolve"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.basis);
+        const HostResult r =
+            freshRun(std::string("dump MF2CONC --components WATER,METHANOL --option 'CBASIS=") + c.basis + "' --json");
+        EXPECT_EQ(r.code, c.code);
+        const Json doc = Json::parse(r.out);
+        EXPECT_EQ(doc["instances"][0]["equations"].size(), static_cast<std::size_t>(c.equations));
+        if (c.message) {
+            bool said = false;
+            for (const auto& m : doc["messages"]) said = said || m == c.message;
+            EXPECT_TRUE(said) << doc["messages"];
+        }
+    }
+}
+
+// ---- what is missing or does not fit ---------------------------------------------------------
+
+// Decision of the reaction-set issue, kept here: whatever an equation needs and cannot find
+// stops the count with one message naming it; nothing is built in its place.
+TEST(SupportHost, AMissingElementFailsTheCountNamingIt) {
+    ReactionSet inactive = support::liquidAndVapour();
+    inactive.concTypes = {{"Liquid1", "Molarity"}};
+    ReactionSet notReversible = support::equilibrium({"METHANOL", "ETHANOL"}, "Correlation", "No");
+    notReversible.extra[3] = "RS1.RXNPARAM(R1).REVERSIBLE=No";
+    ReactionSet unknownReaction = support::equilibrium({"METHANOL", "ETHANOL"}, "Correlation", "No");
+    unknownReaction.extra[1] = "IRXN=R9";
+    ReactionSet foreignReactant = heat("Rigorous");
+    add(foreignReactant, "--value", {"RS1.RXNPARAM(R1).REACTANTS=METHANOL,BENZENE"});
+    const struct {
+        const char* what;
+        ReactionSet set;
+        std::string message;
+    } cases[] = {
+        {"a concentration type of an inactive phase", inactive,
+         "ZQ_CALCCONC at IRXNMODEL(1).IDRVFORCE: element IRXNMODEL(1).RHO(Liquid1) does not exist"},
+        {"no temperature approach", notReversible,
+         "ZQ_CALCKEQ at EQUILCALC(1): element RS1.RXNPARAM(R1).DTEQ(1) does not exist"},
+        {"a reaction without its record", unknownReaction,
+         "ZQ_CALCKEQ at EQUILCALC(1): element RS1.RXNPARAM(R9) does not exist"},
+        {"a reactant outside the components", foreignReactant,
+         "ZQ_CALCDHRXN at CALCDHRXN(1): element RS1.CSTOICH(Liquid,BENZENE) does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = run("dump", c.set);
+        EXPECT_EQ(r.code, eqxhost::ExitBuild);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+}
+
+// ---- the assignment cases --------------------------------------------------------------------
+
+TEST(SupportHost, AssignmentsGiveInertsBoundsAndTheEvaluationTemperature) {
+    {
+        const Result r = run("dump", heat("Rigorous"));
+        ASSERT_EQ(r.code, 0) << r.error;
+        const Json* dh = instance(r.doc, "CALCDHRXN(1)");
+        ASSERT_NE(dh, nullptr);
+        // the components less the products less the reactants
+        EXPECT_EQ((*memberOf(*dh, "INERTS"))["element_values"],
+                  Json::parse(R"([{"key":"R1","value":["WATER"]},{"key":"R2","value":["METHANOL"]}])"));
+        for (const auto& e : (*memberOf(*dh, "DHPROP"))["element_values"]) EXPECT_EQ(e["upper"], 10000);
+        for (const char* mixture : {"ZREAC", "ZPROD"}) {
+            const Json& values = (*memberOf(*dh, mixture))["element_values"];
+            EXPECT_EQ(values.size(), 6u);
+            for (const auto& e : values) EXPECT_EQ(e["value"], 0) << mixture;
+        }
+    }
+    {
+        ReactionSet s = support::equilibrium({"METHANOL", "ETHANOL"}, "Correlation", "No");
+        add(s, "--value", {"T=80"});
+        const Result r = run("dump", s);
+        ASSERT_EQ(r.code, 0) << r.error;
+        const Json* keq = instance(r.doc, "EQUILCALC(1)");
+        ASSERT_NE(keq, nullptr);
+        EXPECT_EQ((*memberOf(*keq, "TEQ"))["value"], 80);  // the holder's temperature, as a start
+    }
 }
