@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "reactions/support.h"
-#include "support/fresh_run.h"
+#include "support/host_run.h"
 #include "support/golden.h"
 
 namespace {
@@ -392,7 +392,7 @@ class SupportAlone : public ::testing::TestWithParam<AloneCase> {};
 // need their configuration and say so.
 TEST_P(SupportAlone, MembersAssignmentsAndExit) {
     const AloneCase& c = GetParam();
-    const HostResult r = freshRun(std::string("dump ") + c.type + " --components WATER,METHANOL --json");
+    const hostrun::HostRun r = hostrun::eqxhost(std::string("dump ") + c.type + " --components WATER,METHANOL --json");
     EXPECT_EQ(r.code, c.exitCode);
     const Json doc = Json::parse(r.out);
     const Json& in = doc["instances"][0];
@@ -463,8 +463,8 @@ TEST(SupportAloneConverter, EmitsWhatNeedsNoHolderAndNamesTheFirstMissingLink) {
                  {"Fugacity", eqxhost::ExitBuild, 0, "ZQ_MF2CONC: external link P does not resolve"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.basis);
-        const HostResult r =
-            freshRun(std::string("dump MF2CONC --components WATER,METHANOL --option 'CBASIS=") + c.basis + "' --json");
+        const hostrun::HostRun r = hostrun::eqxhost(
+            std::string("dump MF2CONC --components WATER,METHANOL --option 'CBASIS=") + c.basis + "' --json");
         EXPECT_EQ(r.code, c.code);
         const Json doc = Json::parse(r.out);
         EXPECT_EQ(doc["instances"][0]["equations"].size(), static_cast<std::size_t>(c.equations));
