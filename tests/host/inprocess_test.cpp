@@ -2,10 +2,7 @@
 // every refused framework allocation leads to.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,42 +10,12 @@
 #include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "support/host_line.h"
+#include "support/host_run.h"
 
 namespace {
 
-const std::string kBin = VESSMOD_BIN_DIR;
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-eqxhost::HostOptions options(const std::string& line) {
-    eqxhost::HostOptions o;
-    std::string error;
-    EXPECT_EQ(eqxhost::parseArguments(words(line), o, error), eqxhost::Parsed::Run) << error;
-    return o;
-}
-
-struct HostResult {
-    int code = -1;
-    std::string out;
-};
-
-// What the host prints when it runs on its own, in a fresh process.
-HostResult freshRun(const std::string& line) {
-    HostResult r;
-    if (FILE* p = popen((kBin + "/eqxhost " + line + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
+using hostline::options;
 
 // State a routine library keeps between calls (the local parameter sets, whose numbers the
 // models hold as variable values) starts afresh with every build: the tenth build in a
@@ -60,7 +27,7 @@ TEST(HostInProcess, EveryBuildComputesWhatAFreshProcessDoes) {
              "eval PROPS_LIQUID --components WATER,METHANOL --option PROPMODE=Local --value DSID=5 --json",
          }) {
         SCOPED_TRACE(line);
-        const HostResult fresh = freshRun(line);
+        const hostrun::HostRun fresh = hostrun::eqxhost(line);
         for (int run = 0; run < 10; ++run) {
             SCOPED_TRACE(run);
             std::string out, error;
@@ -81,7 +48,7 @@ TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
              "dump PROPS_LWE --components WATER,METHANOL --option PROPMODE=Local --json",
          }) {
         SCOPED_TRACE(line);
-        const HostResult fresh = freshRun(line);
+        const hostrun::HostRun fresh = hostrun::eqxhost(line);
         ASSERT_EQ(fresh.code, 0);
         const eqxhost::HostOptions o = options(line);
         int failed = 0;
