@@ -442,6 +442,36 @@ TEST_F(VesselAssignments, ComputedDefaultsFollowTheValuesTheyRead) {
     }
 }
 
+// Only the shortcut model with a temperature specification and a calculated pressure frees the
+// temperature and makes the energy holdup rate-initial.
+TEST_F(VesselAssignments, TheTemperatureIsFreedOnlyByShortcutTemperatureAndCalculatedPressure) {
+    make({"WATER"});
+    struct Case {
+        const char *mode, *spec, *pressure;
+        bool freed;
+    };
+    const Case cases[] = {
+        {"Shortcut", "Temperature", "Calculated", true}, {"shortcut", "TEMPERATURE", "calculated", true},
+        {"Detailed", "Temperature", "Calculated", false}, {"Shortcut", "Duty", "Calculated", false},
+        {"Shortcut", "Temperature", "Fixed", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.spec + " " + c.pressure);
+        option(vessel->HTTRANSMODE, c.mode);
+        option(vessel->THERMALSPECSHORTCUT, c.spec);
+        option(vessel->PRESTYPE, c.pressure);
+        const Records r = onePass();
+        const Records t = of(r, "T@SPEC"), e = of(r, "E@SPEC");
+        ASSERT_EQ(t.size(), c.freed ? 1u : 0u);
+        ASSERT_EQ(e.size(), c.freed ? 1u : 0u);
+        if (!c.freed) continue;
+        EXPECT_EQ(t[0].statement, 431);
+        EXPECT_EQ(t[0].value.Integer(), ZQ_SPEC_FREE);
+        EXPECT_EQ(e[0].statement, 432);
+        EXPECT_EQ(e[0].value.Integer(), ZQ_SPEC_RATEINITIAL);
+    }
+}
+
 // ---- the phase layouts -----------------------------------------------------------------------
 
 TEST(PhaseLayout, TheFirstMatchIgnoringCaseDecides) {
