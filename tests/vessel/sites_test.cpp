@@ -33,7 +33,7 @@ struct Options {
     bool salts;
     const char* equilibrium;
     const char* mode;  // HTTRANSMODE
-    const char* spec;  // THERMALSPECSHORTCUT
+    const char* thermal;  // THERMALSPECSHORTCUT
     const char* pressure;
     const char* phases;
 };
@@ -45,7 +45,7 @@ Names expectedNames(const Options& o, int components, int feeds, int profiles) {
     Names e;
     auto add = [&](const char* name, int times) { e.insert(e.end(), static_cast<std::size_t>(times), name); };
     if (o.salts) add("ZQ_Eqn113", 2 * components + 1);
-    if (same(o.mode, "Shortcut") && same(o.spec, "User Subroutine")) add("QCalc_User", 1 + profiles);
+    if (same(o.mode, "Shortcut") && same(o.thermal, "User Subroutine")) add("QCalc_User", 1 + profiles);
     add("ZQ_Eqn199", components);
     if (same(o.equilibrium, "No") && o.salts) add("ZQ_Eqn300", feeds * (2 * components + 1));
     if (same(o.pressure, "Calculated")) {
@@ -70,7 +70,7 @@ Names expectedNames(const Options& o, int components, int feeds, int profiles) {
 std::vector<int> expectedCountedGroups(const Options& o, int feeds) {
     std::vector<int> g;
     if (o.salts) g.push_back(188);
-    if (same(o.mode, "Shortcut") && same(o.spec, "User Subroutine")) g.push_back(205);
+    if (same(o.mode, "Shortcut") && same(o.thermal, "User Subroutine")) g.push_back(205);
     g.push_back(207);
     if (same(o.equilibrium, "No") && o.salts) g.insert(g.end(), static_cast<std::size_t>(feeds), 212);
     if (same(o.pressure, "Calculated")) {
@@ -97,7 +97,7 @@ protected:
         set(vessel->INCLSALTS, SUValue(o.salts));
         set(vessel->PHASEEQUILIBRIUM, SUValue(o.equilibrium));
         set(vessel->HTTRANSMODE, SUValue(o.mode));
-        set(vessel->THERMALSPECSHORTCUT, SUValue(o.spec));
+        set(vessel->THERMALSPECSHORTCUT, SUValue(o.thermal));
         set(vessel->PRESTYPE, SUValue(o.pressure));
         set(vessel->VALIDPHASES, SUValue(o.phases));
     }
@@ -142,13 +142,13 @@ TEST_F(Sites, CountingAndEmissionAgreeForEveryCombination) {
             userVectors(2, 2, profiles);
             for (const bool salts : {false, true})
                 for (const char* equilibrium : kEquilibria)
-                    for (const auto& [mode, spec] : kHeat)
+                    for (const auto& [mode, thermal] : kHeat)
                         for (const char* pressure : kPressures)
                             for (const char* phases : kPhases) {
-                                const Options o{salts, equilibrium, mode, spec, pressure, phases};
+                                const Options o{salts, equilibrium, mode, thermal, pressure, phases};
                                 apply(o);
                                 SCOPED_TRACE(std::to_string(n) + " components, " + std::to_string(feeds) + " feeds, " +
-                                             (salts ? "salts, " : "") + equilibrium + ", " + mode + ", " + spec + ", " +
+                                             (salts ? "salts, " : "") + equilibrium + ", " + mode + ", " + thermal + ", " +
                                              pressure + ", " + phases);
                                 const Passes r = passes();
                                 const Names expected = expectedNames(o, n, feeds, profiles);
