@@ -109,7 +109,7 @@ struct Configuration {
     std::function<void(ZQ_VESSMOD&)> after;                          // on elements the sweep made
 };
 
-class Golden : public VesselAssignments {
+class AssignmentGolden : public VesselAssignments {
 protected:
     // The block's member lines as the host dumps them, and the specification of every array
     // element that is a variable (the dump shows only their values).
@@ -243,7 +243,7 @@ const std::vector<Configuration>& configurations() {
     return table;
 }
 
-TEST_F(Golden, RecordsAndMembersOfEachConfiguration) {
+TEST_F(AssignmentGolden, RecordsAndMembersOfEachConfiguration) {
     Names baseline;
     for (const Configuration& c : configurations()) {
         SCOPED_TRACE(c.file);
