@@ -30,6 +30,17 @@ class VESSMOD_API ZQ_PROPS_FLASH3 : public frame::Frame<ZQ_PROPS_FLASH3, ZQ_GENE
     }
 
 private:
+    // The arguments a property routine starts with: T, P and one composition; the polymer
+    // forms add the polymer attributes.
+    template <class Composition>
+    frame::Binder& state(frame::Binder& b, Composition& x) {
+        return b(T)(P).array(x, ComponentList.contents());
+    }
+    template <class Composition>
+    frame::Binder& polymerState(frame::Binder& b, Composition& x) {
+        return state(b, x)(ZMOMC).array(SFLOWC, SEGMENTS.contents())(SMOMC);
+    }
+
     // Statements 3 to 13: balances and phase conditions of the equation form.
     template <class Pass>
     void equationFlash(Pass& p);

@@ -56,8 +56,6 @@ void ZQ_PROPS_FLASH3::procedureFlash(Pass& p) {
         else p.procedure(proc<ZQProc_PFLASH3P_MOL>, {"Proc_flashPol", 23, 357729584, 0}, bind);
     }
 
-    auto state = [&](Binder& b, auto& x) -> Binder& { return b(T)(P).array(x, c); };
-    auto polymer = [&](Binder& b, auto& x) -> Binder& { return state(b, x)(ZMOMC).array(SFLOWC, segments)(SMOMC); };
     if (plain) {
         p.procedure(proc<ZQProc_PDENS_MOL_LIQ>, {"Proc_dens_mol_liq1", 23, 357730704, 0}, [&](Binder& b) { state(b, X1)(RHOL1); });
         p.procedure(proc<ZQProc_PKVALUES>, {"Proc_kvalues1", 23, 357730816, 0},
@@ -66,12 +64,12 @@ void ZQ_PROPS_FLASH3::procedureFlash(Pass& p) {
         p.procedure(proc<ZQProc_PKVALUES>, {"Proc_kvalues2", 23, 357731936, 0},
                     [&](Binder& b) { state(b, X2).array(Y, c).array(K2, c); });
     } else {
-        p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {83, 23, 357732048, 0}, [&](Binder& b) { polymer(b, X1)(RHOL1); });
+        p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {83, 23, 357732048, 0}, [&](Binder& b) { polymerState(b, X1)(RHOL1); });
         p.procedure(proc<ZQProc_PKVALUESP_MOL>, {84, 23, 357730928, 0},
-                    [&](Binder& b) { polymer(b, X1).array(Y, c).array(K1, c); });
-        p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {85, 23, 357733504, 0}, [&](Binder& b) { polymer(b, X2)(RHOL2); });
+                    [&](Binder& b) { polymerState(b, X1).array(Y, c).array(K1, c); });
+        p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {85, 23, 357733504, 0}, [&](Binder& b) { polymerState(b, X2)(RHOL2); });
         p.procedure(proc<ZQProc_PKVALUESP_MOL>, {86, 23, 357731040, 0},
-                    [&](Binder& b) { polymer(b, X2).array(Y, c).array(K2, c); });
+                    [&](Binder& b) { polymerState(b, X2).array(Y, c).array(K2, c); });
     }
     p.procedure(proc<ZQProc_PDENS_MOL_VAP>, {"Proc_dens_mol_vap", 23, 357733840, 0}, [&](Binder& b) { state(b, Y)(RHOV); });
     p.equation("Proc_mole_dens_liq1", 23, flash::moleDensity(RHOML1, MWL1, RHOL1));

@@ -32,8 +32,6 @@ void ZQ_PROPS_FLASH3::rigorousProperties(Pass& p) {
     const ZQ_SetValue& segments = SEGMENTS.contents();
     const bool plain = is("No", p.read(POLYMERPROP));
     const bool vaporization = is("Vaporization", p.read(EFFTYPE));
-    auto state = [&](Binder& b, auto& x) -> Binder& { return b(T)(P).array(x, c); };
-    auto polymer = [&](Binder& b, auto& x) -> Binder& { return state(b, x)(ZMOMC).array(SFLOWC, segments)(SMOMC); };
 
     if (plain && is("On", p.read(LLSTABILITYCHECK))) {
         flashParameters(p, 357724432, 357722416);
@@ -76,14 +74,14 @@ void ZQ_PROPS_FLASH3::rigorousProperties(Pass& p) {
         return;
     }
 
-    p.procedure(proc<ZQProc_PENTH_MOL_LIQP>, {35, 23, 357725216, 0}, [&](Binder& b) { polymer(b, X1)(HL1); });
-    p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {36, 23, 357722976, 0}, [&](Binder& b) { polymer(b, X1)(RHOL1); });
-    p.procedure(proc<ZQProc_PENTH_MOL_LIQP>, {37, 23, 357727008, 0}, [&](Binder& b) { polymer(b, X2)(HL2); });
-    p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {38, 23, 357721520, 0}, [&](Binder& b) { polymer(b, X2)(RHOL2); });
+    p.procedure(proc<ZQProc_PENTH_MOL_LIQP>, {35, 23, 357725216, 0}, [&](Binder& b) { polymerState(b, X1)(HL1); });
+    p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {36, 23, 357722976, 0}, [&](Binder& b) { polymerState(b, X1)(RHOL1); });
+    p.procedure(proc<ZQProc_PENTH_MOL_LIQP>, {37, 23, 357727008, 0}, [&](Binder& b) { polymerState(b, X2)(HL2); });
+    p.procedure(proc<ZQProc_PDENS_MOL_LIQP>, {38, 23, 357721520, 0}, [&](Binder& b) { polymerState(b, X2)(RHOL2); });
     p.procedure(proc<ZQProc_PKVALUESP_MOL>, {39, 23, 357724880, 0},
-                [&](Binder& b) { polymer(b, X1).array(Y, c).array(K1, c); });
+                [&](Binder& b) { polymerState(b, X1).array(Y, c).array(K1, c); });
     p.procedure(proc<ZQProc_PKVALUESP_MOL>, {40, 23, 357722640, 0},
-                [&](Binder& b) { polymer(b, X2).array(Y, c).array(K2, c); });
+                [&](Binder& b) { polymerState(b, X2).array(Y, c).array(K2, c); });
     if (vaporization) {
         p.procedure(proc<ZQProc_PYKXP>, {"Rig_Equilibrium1a", 23, 357720176, 0}, [&](Binder& b) {
             b.array(Y, c).array(X1, c).array(EFF1, c)(LOCK1)(T)(P)(ZMOMC).array(SFLOWC, segments)(SMOMC)(VALIDPHASES);
@@ -113,28 +111,25 @@ template <class Pass>
 void ZQ_PROPS_FLASH3::localProperties(Pass& p) {
     const ZQ_SetValue& c = ComponentList.contents();
     flashParameters(p, 357723312, 357723872);
-    // one relation per component and liquid, liquid 1 first
-    if (is("Vaporization", p.read(EFFTYPE))) {
-        for (SetKey i : keys(c)) {
-            p.procedure(proc<ZQProc_PYKXL>, {"Loc_Equilibrium1a", 23, 357726224, 0}, [&](Binder& b) {
-                b(at(Y, c, i.index()))(at(X1, c, i.index()))(at(EFF1, c, i.index()))(LOCK1)(T)(P).text(i)(DSID);
-                b.constant(1)(at(RESID, c, i.index()));
-            });
-            p.procedure(proc<ZQProc_PYKXL>, {"Loc_Equilibrium2a", 23, 357725104, 0}, [&](Binder& b) {
-                b(at(Y, c, i.index()))(at(X2, c, i.index()))(at(EFF2, c, i.index()))(LOCK2)(T)(P).text(i)(DSID);
-                b.constant(2)(at(RESID, c, i.index()));
-            });
-        }
-    } else {
-        for (SetKey i : keys(c)) {
-            p.procedure(proc<ZQProc_PYKX_MURPHREEL>, {"Loc_Equilibrium1b", 23, 357722192, 0}, [&](Binder& b) {
-                b(at(Y, c, i.index()))(at(X1, c, i.index()))(at(EFF1, c, i.index()))(LOCK1)(at(YIN, c, i.index()));
-                b(T)(P).text(i)(DSID).constant(1)(at(RESID, c, i.index()));
-            });
-            p.procedure(proc<ZQProc_PYKX_MURPHREEL>, {"Loc_Equilibrium2b", 23, 357728688, 0}, [&](Binder& b) {
-                b(at(Y, c, i.index()))(at(X2, c, i.index()))(at(EFF2, c, i.index()))(LOCK2)(at(YIN, c, i.index()));
-                b(T)(P).text(i)(DSID).constant(2)(at(RESID, c, i.index()));
-            });
+    // one relation per component and liquid, liquid 1 first; the Murphree form adds YIN
+    const bool vaporization = is("Vaporization", p.read(EFFTYPE));
+    for (SetKey i : keys(c)) {
+        const int k = i.index();
+        auto relation = [&](Binder& b, auto& x, auto& eff, ZQ_VarParam& lock, int liquid) {
+            b(at(Y, c, k))(at(x, c, k))(at(eff, c, k))(lock);
+            if (!vaporization) b(at(YIN, c, k));
+            b(T)(P).text(i)(DSID).constant(liquid)(at(RESID, c, k));
+        };
+        if (vaporization) {
+            p.procedure(proc<ZQProc_PYKXL>, {"Loc_Equilibrium1a", 23, 357726224, 0},
+                        [&](Binder& b) { relation(b, X1, EFF1, LOCK1, 1); });
+            p.procedure(proc<ZQProc_PYKXL>, {"Loc_Equilibrium2a", 23, 357725104, 0},
+                        [&](Binder& b) { relation(b, X2, EFF2, LOCK2, 2); });
+        } else {
+            p.procedure(proc<ZQProc_PYKX_MURPHREEL>, {"Loc_Equilibrium1b", 23, 357722192, 0},
+                        [&](Binder& b) { relation(b, X1, EFF1, LOCK1, 1); });
+            p.procedure(proc<ZQProc_PYKX_MURPHREEL>, {"Loc_Equilibrium2b", 23, 357728688, 0},
+                        [&](Binder& b) { relation(b, X2, EFF2, LOCK2, 2); });
         }
     }
     p.procedure(proc<ZQProc_PENTH_MOL_VAPL>, {"Loc_enth_mol_vap", 23, 357733168, 0},

@@ -259,5 +259,14 @@ TEST_F(Flash3Eval, WrittenEquationsOffThePoint) {
     EXPECT_LT(r.maxRelError, 1e-6);
 }
 
+// A flash basis outside the option's valid list is refused before anything is built: one
+// line and the setting's exit code.
+TEST(Flash3Host, AFlashBasisOutsideItsListIsRefused) {
+    const HostRun r = host("--option FLASHBASIS=Flash");
+    EXPECT_EQ(r.exit, 4);
+    EXPECT_EQ(r.text.find('\n'), r.text.size() - 1) << r.text;
+    EXPECT_NE(r.text.find("FLASHBASIS"), std::string::npos) << r.text;
+}
+
 }  // namespace
 }  // namespace flash3test

@@ -43,7 +43,10 @@ inline ZQ_SetValue textSet(const std::string& list) {
 
 class Flash3Test : public ::testing::Test {
 protected:
-    void SetUp() override { eqx::Flowsheet::current().reset(); }
+    void SetUp() override {
+        eqx::Flowsheet::current().reset();
+        eqx::Flowsheet::current().checkEquationNames = true;  // one name, one statement
+    }
     void TearDown() override {
         if (model) model->Release();
         model = nullptr;

@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(EveryBasis, Flash3Agreement,
 // Option values put in place after the assignment pass, in spellings the valid lists would not
 // let a user enter: every test ignores case and a value matching no literal takes the last
 // branch. Returns the names emitted.
-class Branches : public Flash3Test {
+class Flash3Branches : public Flash3Test {
 protected:
     Names branch(const Settings& options) {
         eqx::Flowsheet::current().setComponents({"A", "B"});
@@ -326,7 +326,7 @@ protected:
     static bool has(const Names& n, const std::string& name) { return std::find(n.begin(), n.end(), name) != n.end(); }
 };
 
-TEST_F(Branches, OptionTestsIgnoreCaseAndOtherValuesTakeTheLastBranch) {
+TEST_F(Flash3Branches, OptionTestsIgnoreCaseAndOtherValuesTakeTheLastBranch) {
     // a basis that is neither form nor routine: no flash routine and no enthalpy balance
     Names n = branch({{"FLASHBASIS", "Flash"}});
     EXPECT_EQ(n.size(), 2u * 2 + 14);

@@ -2,9 +2,7 @@
 // every refused framework allocation leads to.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,10 +11,9 @@
 #include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "support/host_run.h"
 
 namespace {
-
-const std::string kBin = VESSMOD_BIN_DIR;
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
@@ -32,24 +29,6 @@ eqxhost::HostOptions options(const std::string& line) {
     return o;
 }
 
-struct HostResult {
-    int code = -1;
-    std::string out;
-};
-
-// What the host prints when it runs on its own, in a fresh process.
-HostResult freshRun(const std::string& line) {
-    HostResult r;
-    if (FILE* p = popen((kBin + "/eqxhost " + line + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
-
 // State a routine library keeps between calls (the local parameter sets, whose numbers the
 // models hold as variable values) starts afresh with every build: the tenth build in a
 // process computes what a fresh process does. Set 5 is made by the fifth refresh of a
@@ -60,7 +39,7 @@ TEST(HostInProcess, EveryBuildComputesWhatAFreshProcessDoes) {
              "eval PROPS_LIQUID --components WATER,METHANOL --option PROPMODE=Local --value DSID=5 --json",
          }) {
         SCOPED_TRACE(line);
-        const HostResult fresh = freshRun(line);
+        const hostrun::HostRun fresh = hostrun::eqxhost(line);
         for (int run = 0; run < 10; ++run) {
             SCOPED_TRACE(run);
             std::string out, error;
@@ -81,7 +60,7 @@ TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
              "dump PROPS_LWE --components WATER,METHANOL --option PROPMODE=Local --json",
          }) {
         SCOPED_TRACE(line);
-        const HostResult fresh = freshRun(line);
+        const hostrun::HostRun fresh = hostrun::eqxhost(line);
         ASSERT_EQ(fresh.code, 0);
         const eqxhost::HostOptions o = options(line);
         int failed = 0;

@@ -97,6 +97,19 @@ protected:
         return build.run();
     }
 
+    // Counts and emits again with the members as they stand now; the count, which emission
+    // must repeat.
+    int countAndEmit() {
+        m().resetCounting();
+        ZQ_ModelType::m_stLastGroup = kBase;
+        const int counted = m().SetUpEquations();
+        std::vector<long long> rows(4096), cols(4096);
+        long long *r = rows.data(), *c = cols.data();
+        m().clearEquations();
+        EXPECT_EQ(m().JacPattern(r, c, nullptr), counted);
+        return counted;
+    }
+
     // Every emitted equation in order.
     std::vector<const eqx::Equation*> equations() {
         std::vector<const eqx::Equation*> out;

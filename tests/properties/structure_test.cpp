@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Distinct, Agreement, ::testing::ValuesIn(distinctCombin
 class Frame : public PropsTest {};
 
 TEST_F(Frame, FactoryDescriptionAndTypeTest) {
-    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"}) {
+    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE", "PROPS_FLASH2"}) {
         ZQ_Container* c = create(type);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->refCount(), 1);
@@ -256,14 +256,7 @@ protected:
         EXPECT_EQ(build.sweep(), 0);
         dynamic_cast<ZQ_VarParamProp*>(model->FindMember("PROPMODE"))->SetCurrentValue(mode);
         dynamic_cast<ZQ_VarParamProp*>(model->FindMember("POLYMERPROP"))->SetCurrentValue(polymer);
-        m().resetCounting();
-        ZQ_ModelType::m_stLastGroup = kBase;
-        const int counted = m().SetUpEquations();
-        std::vector<long long> rows(4096), cols(4096);
-        long long *r = rows.data(), *c = cols.data();
-        m().clearEquations();
-        const int emitted = m().JacPattern(r, c, nullptr);
-        EXPECT_EQ(emitted, counted);
+        const int emitted = countAndEmit();
         std::vector<std::string> names;
         std::vector<int> groups;
         for (const eqx::Equation* e : equations()) {

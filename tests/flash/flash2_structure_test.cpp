@@ -65,9 +65,9 @@ Config configOf(const Flash2Config& c) {
     return config;
 }
 
-class Agreement : public PropsTest, public ::testing::WithParamInterface<Flash2Config> {};
+class Flash2Agreement : public PropsTest, public ::testing::WithParamInterface<Flash2Config> {};
 
-TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
+TEST_P(Flash2Agreement, CountingAndEmissionGiveTheSameEquations) {
     const Flash2Config& c = GetParam();
     ASSERT_EQ(run(configOf(c)), 0);
     const auto& messages = eqx::Flowsheet::current().messages();
@@ -105,28 +105,12 @@ std::string describe(const Flash2Config& c) {
 
 [[maybe_unused]] void PrintTo(const Flash2Config& c, std::ostream* os) { *os << describe(c); }
 
-INSTANTIATE_TEST_SUITE_P(Distinct, Agreement, ::testing::ValuesIn(distinctConfigurations()),
+INSTANTIATE_TEST_SUITE_P(Distinct, Flash2Agreement, ::testing::ValuesIn(distinctConfigurations()),
                          [](const ::testing::TestParamInfo<Flash2Config>& info) { return describe(info.param); });
 
 // ---- the frame ----------------------------------------------------------------------------
 
 class Flash2Frame : public PropsTest {};
-
-TEST_F(Flash2Frame, FactoryDescriptionAndTypeTest) {
-    ZQ_Container* c = create("PROPS_FLASH2");
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->refCount(), 1);
-    EXPECT_STREQ(c->ZQ_DefaultDESCRIPTION(), "Model PROPS_FLASH2\tV12");
-    EXPECT_STREQ(c->TypeName(), "ZQ_PROPS_FLASH2");
-    EXPECT_TRUE(c->ContainerDerivesFrom("model props_flash2\tv12"));
-    EXPECT_TRUE(c->ContainerDerivesFrom("Model GENERICMODEL\tV12"));  // the base's answer
-    EXPECT_FALSE(c->ContainerDerivesFrom("PROPS_FLASH2"));
-    double r[1] = {7.0};
-    EXPECT_EQ(c->Residuals(r, 0, 1), 0);
-    EXPECT_EQ(c->Jacobian(r, 0, 1), 0);
-    EXPECT_EQ(r[0], 7.0);
-    c->Release();
-}
 
 TEST_F(Flash2Frame, FortyThreeMembersRegisterInDeclarationOrder) {
     const std::vector<std::string> expected{
@@ -344,13 +328,7 @@ protected:
         EXPECT_EQ(build.sweep(), 0);
         for (const auto& [name, value] : options)
             dynamic_cast<ZQ_VarParamProp*>(model->FindMember(name))->SetCurrentValue(value);
-        m().resetCounting();
-        ZQ_ModelType::m_stLastGroup = kBase;
-        const int counted = m().SetUpEquations();
-        std::vector<long long> rows(4096), cols(4096);
-        long long *r = rows.data(), *c = cols.data();
-        m().clearEquations();
-        EXPECT_EQ(m().JacPattern(r, c, nullptr), counted);
+        const int counted = countAndEmit();
         if (count) *count = counted;
         std::vector<std::string> out;
         for (const eqx::Equation* e : equations()) out.push_back(e->name);
@@ -393,13 +371,7 @@ TEST_F(Flash2Branches, DampingFlagIsZeroOnlyForOff) {
         SCOPED_TRACE(damping);
         ASSERT_EQ(run({"PROPS_FLASH2", {"BENZENE"}, {{"GLOBALPROPMODE", "Local"}}, {}, ""}), 0);
         dynamic_cast<ZQ_VarParamProp*>(model->FindMember("PROPDAMPING"))->SetCurrentValue(damping);
-        m().resetCounting();
-        ZQ_ModelType::m_stLastGroup = kBase;
-        ASSERT_EQ(m().SetUpEquations(), 3 + 15);
-        std::vector<long long> rows(512), cols(512);
-        long long *r = rows.data(), *c = cols.data();
-        m().clearEquations();
-        ASSERT_EQ(m().JacPattern(r, c, nullptr), 3 + 15);
+        ASSERT_EQ(countAndEmit(), 3 + 15);
         const auto all = equations();
         const auto par = *std::find_if(all.begin(), all.end(), [](const eqx::Equation* e) { return e->name == "Loc_flash2_par[1]"; });
         auto* peq = dynamic_cast<ZQ_ProcedureEquationType*>(par->object);

@@ -75,9 +75,9 @@ std::string elementAttributes(const eqxhost::Json& document) {
     return out;
 }
 
-class Golden : public PropsTest, public ::testing::WithParamInterface<GoldenCase> {};
+class Flash2Golden : public PropsTest, public ::testing::WithParamInterface<GoldenCase> {};
 
-TEST_P(Golden, EquationSystemMatches) {
+TEST_P(Flash2Golden, EquationSystemMatches) {
     const GoldenCase& g = GetParam();
     const std::vector<std::string> all{"BENZENE", "TOLUENE", "WATER"};
     const Config config{"PROPS_FLASH2", {all.begin(), all.begin() + g.n}, g.globals, g.members, g.segments};
@@ -89,7 +89,7 @@ TEST_P(Golden, EquationSystemMatches) {
                           eqxhost::dumpText(document) + elementAttributes(document));
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, Golden, ::testing::ValuesIn(table()),
+INSTANTIATE_TEST_SUITE_P(Configurations, Flash2Golden, ::testing::ValuesIn(table()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.file); });
 
 }  // namespace
