@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -364,6 +365,110 @@ TEST_F(Connections, ASelectedSubModelThatDoesNotExistIsNamed) {
         vessel->setPatternWindow(buffer, buffer + 256, 0);
         EXPECT_LT(vessel->JacPattern(rp, cp, nullptr), 0);
     }
+}
+
+// ---- evaluation through the host ----------------------------------------------------------
+
+// The block's residuals by equation name, in equation order, and the Jacobian check.
+struct Evaluation {
+    std::map<std::string, std::vector<double>> residuals;
+    double maxRelError = 1.0;
+    int compared = 0;
+};
+
+Evaluation evaluate(const std::string& settings) {
+    const hostrun::HostRun run = hostrun::eqxhost("eval VESSMOD --json " + settings);
+    Evaluation e;
+    EXPECT_EQ(run.code, 0) << run.err;
+    if (run.code != 0) return e;
+    const auto doc = nlohmann::ordered_json::parse(run.out);
+    for (const auto& r : doc["residuals"])
+        if (r["path"] == "") e.residuals[r["name"].get<std::string>()].push_back(r["value"].get<double>());
+    e.maxRelError = doc["jacobian_check"]["max_rel_error"].get<double>();
+    e.compared = doc["jacobian_check"]["compared"].get<int>();
+    return e;
+}
+
+// A liquid-only vessel in phase equilibrium with its liquid property model: every residual of
+// groups 76 to 200 against a hand calculation at a point off the solution, the trackers on both
+// sides of their switches; the Jacobian against finite differences.
+TEST(ConnectionsEval, LiquidOnlyResidualsByHand) {
+    // the point
+    const double T = 50, P = 2, zW = 0.4, zM = 0.5, HL = -0.3, RHOL = 38, MWL = 22;
+    const double pT = 51, pP = 2.5, pxW = 0.3, pxM = 0.6, pH = -0.28, pRHO = 40, pMW = 20;
+    const double zsW = 0.01, zsM = 0.02, SF = 0.03, VF = 0.1, LF = 0.8, xW = 0.35, xM = 0.55, yW = 0.45, yM = 0.5;
+    const double BETA = 0.7, RHOML = 700, MW = 21, RHO = 39, RHOM = 800, VCAT = 0.5, VACT = 9, V = 10, VL = 9,
+                 M = 340, VV = 0.2, VS = 0.1, H = -0.25, HM = -12, K = 100000, TMAX = 49.99, TMIN = 45;
+    auto num = [](double x) {
+        std::ostringstream s;
+        s.precision(17);
+        s << x;
+        return s.str();
+    };
+    const std::string point =
+        "--components WATER,METHANOL --option VALIDPHASES=Liquid-Only --option TRUECOMPS=No --option "
+        "PHASEEQUILIBRIUM=Yes --value INCLSALTS=false --value ZQ_PLIQ_SET1=1 --value P=" + num(P) +
+        " --value 'PLIQ(1).T=" + num(pT) + "' --value 'PLIQ(1).P=" + num(pP) + "' --value 'PLIQ(1).X(WATER)=" +
+        num(pxW) + "' --value 'PLIQ(1).X(METHANOL)=" + num(pxM) + "' --value 'Z(WATER)=" + num(zW) +
+        "' --value 'Z(METHANOL)=" + num(zM) + "' --value 'PLIQ(1).H=" + num(pH) + "' --value HL=" + num(HL) +
+        " --value 'PLIQ(1).RHO=" + num(pRHO) + "' --value RHOL=" + num(RHOL) + " --value 'PLIQ(1).MW=" + num(pMW) +
+        "' --value MWL=" + num(MWL) + " --value 'ZS(WATER)=" + num(zsW) + "' --value 'ZS(METHANOL)=" + num(zsM) +
+        "' --value SF=" + num(SF) + " --value VF=" + num(VF) + " --value LF=" + num(LF) + " --value 'X(WATER)=" +
+        num(xW) + "' --value 'X(METHANOL)=" + num(xM) + "' --value 'Y(WATER)=" + num(yW) +
+        "' --value 'Y(METHANOL)=" + num(yM) + "' --value BETA=" + num(BETA) + " --value RHOML=" + num(RHOML) +
+        " --value MW=" + num(MW) + " --value RHO=" + num(RHO) + " --value RHOM=" + num(RHOM) +
+        " --value VCAT=" + num(VCAT) + " --value VACT=" + num(VACT) + " --value V=" + num(V) + " --value VL=" +
+        num(VL) + " --value M=" + num(M) + " --value VV=" + num(VV) + " --value VS=" + num(VS) + " --value H=" +
+        num(H) + " --value HM=" + num(HM) + " --value K_TEMPLIM=" + num(K) + " --value TMAX=" + num(TMAX) +
+        " --value TMIN=" + num(TMIN);
+
+    const std::map<std::string, std::vector<double>> expected{
+        {"ZQ_Eqn7", {pT - T}},
+        {"ZQ_Eqn8", {pP - P}},
+        {"ZQ_Eqn9", {pxW - zW, pxM - zM}},
+        {"ZQ_Eqn10", {pH - HL}},
+        {"ZQ_Eqn11", {pRHO - RHOL}},
+        {"ZQ_Eqn12", {pMW - MWL}},
+        {"ZQ_Eqn114", {zsW, zsM}},
+        {"ZQ_Eqn115", {SF}},
+        {"PhaseFrac_SinglePhase", {-1.0 + (VF + LF)}},
+        {"ZQ_Eqn118", {-1.0 + LF}},
+        {"ZQ_Eqn119", {xW - zW, xM - zM}},
+        {"ZQ_Eqn120", {yW - zW, yM - zM}},
+        {"ZQ_Eqn124", {-1.0 + BETA}},
+        {"ZQ_Eqn128", {RHOML - RHOL * MWL}},
+        {"ZQ_Eqn129", {MW - MWL}},
+        {"ZQ_Eqn130", {RHO - RHOL}},
+        {"ZQ_Eqn150", {RHOM - RHO * MW}},
+        {"ZQ_Eqn151", {VCAT}},
+        {"ZQ_Eqn152", {VACT + (VCAT - V)}},
+        {"ZQ_Eqn156", {V - (VL + VCAT)}},
+        {"ZQ_Eqn157", {VL * RHOL - M}},
+        {"ZQ_Eqn158", {VV}},
+        {"ZQ_Eqn162", {VS}},
+        {"ZQ_Eqn164", {H - HL}},
+        {"ZQ_Eqn170", {HM - H * 1000 / MW}},  // MJ/kg from GJ/kmol and kg/kmol
+    };
+    // T above TMAX, then below TMIN: each tracker moves on its side only (der() is 0 at the point).
+    for (const double t : {T, 44.99}) {
+        SCOPED_TRACE(t);
+        const Evaluation e = evaluate(point + " --value T=" + num(t));
+        for (const auto& [name, values] : expected) {
+            ASSERT_TRUE(e.residuals.count(name)) << name;
+            ASSERT_EQ(e.residuals.at(name).size(), values.size()) << name;
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                const double v = name == "ZQ_Eqn7" ? pT - t : values[k];
+                EXPECT_NEAR(e.residuals.at(name)[k], v, 1e-9) << name;
+            }
+        }
+        EXPECT_NEAR(e.residuals.at("ZQ_Eqn171").at(0), -std::max(K * (t - TMAX), 0.0), 1e-6);
+        EXPECT_NEAR(e.residuals.at("ZQ_Eqn172").at(0), -std::min(K * (t - TMIN), 0.0), 1e-6);
+        EXPECT_GT(e.compared, 0);
+        EXPECT_LT(e.maxRelError, 1e-6);
+    }
+    // 0.01 beyond TMAX or TMIN at the gain 1e5: the tracker moves at 1000 per model time unit
+    EXPECT_NEAR(K * (T - TMAX), 1000.0, 1e-6);
+    EXPECT_NEAR(K * (TMIN - 44.99), 1000.0, 1e-6);
 }
 
 }  // namespace
