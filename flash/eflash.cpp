@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "eqxcore/flowsheet.h"
 
@@ -16,10 +17,6 @@ namespace {
 constexpr int kChemistryMismatch = -3;
 
 const ZQ_SetValue kNoReactions(ZQ_VK_SET | ZQ_VK_INTEGER);
-
-ZQ_VarParamProp* lower(ZQ_Variable* v) { return v ? v->LOWER() : nullptr; }
-ZQ_VarParamProp* upper(ZQ_Variable* v) { return v ? v->UPPER() : nullptr; }
-ZQ_VarParamProp* spec(ZQ_Variable* v) { return v ? v->SPEC() : nullptr; }
 
 // A reaction whose reactants and products are all components of the list.
 bool complete(ZQ_CHEMISTRY& chem, const SetKey& j, const ZQ_SetValue& components) {
@@ -71,36 +68,34 @@ void ZQ_PROPS_EFLASH::assignments(const Assignments& a) {
     a(VFR.UPPER(), 2, 31);
     a(TF, 1.0, 32);
     const ZQ_SetValue& salts = chem ? chem->NSRXN.contents() : kNoReactions;
-    for (const SetKey j : keys(salts)) a(lower(find(SF, j.integer())), 0.0, 33);
-    for (const SetKey j : keys(salts)) a(upper(find(SF, j.integer())), 1.0, 34);
-    for (const SetKey j : keys(salts)) a(find(SF, j.integer()), 0.0, 35);
-    for (const SetKey j : keys(salts)) a(lower(find(SFACTOR, j.integer())), 0.0, 36);
-    for (const SetKey j : keys(salts)) a(upper(find(SFACTOR, j.integer())), 1.0, 37);
-    for (const SetKey j : keys(salts)) a(find(SFACTOR, j.integer()), 0.0, 38);
-    a(VF1.LOWER(), 0.0, 39);
-    a(VF1.UPPER(), 1.0, 40);
-    a(VF1, 0.5, 41);
-    a(LF1.LOWER(), 0.0, 42);
-    a(LF1.UPPER(), 1.0, 43);
-    a(LF1, 0.5, 44);
-    a(VFACTOR.LOWER(), 0.0, 45);
-    a(VFACTOR.UPPER(), 1.0, 46);
-    a(VFACTOR, 0.0, 47);
-    a(LFACTOR.LOWER(), 0.0, 48);
-    a(LFACTOR.UPPER(), 1.0, 49);
-    a(LFACTOR, 0.0, 50);
+    // Statements 33 to 50: the salt phases' fractions and slacks, the salt-free fractions and
+    // the phase slacks lie between 0 and 1, each a bound, a bound and a start in turn.
+    int k = 33;
+    for (ZQ_ARRAY_I<ZQ_NOTYPE>* perSalt : {&SF, &SFACTOR}) {
+        for (const SetKey j : keys(salts)) a(lowerOf(find(*perSalt, j.integer())), 0.0, k);
+        for (const SetKey j : keys(salts)) a(upperOf(find(*perSalt, j.integer())), 1.0, k + 1);
+        for (const SetKey j : keys(salts)) a(find(*perSalt, j.integer()), 0.0, k + 2);
+        k += 3;
+    }
+    const std::pair<ZQ_NOTYPE*, double> fractions[] = {{&VF1, 0.5}, {&LF1, 0.5}, {&VFACTOR, 0.0}, {&LFACTOR, 0.0}};
+    for (const auto& [fraction, start] : fractions) {
+        a(fraction->LOWER(), 0.0, k);
+        a(fraction->UPPER(), 1.0, k + 1);
+        a(fraction, start, k + 2);
+        k += 3;
+    }
     a(ZFACTOR, 1.0, 51);
     for (int k = 0; k < nc; ++k) a(at(GEN, components, k), 0.0, 52);
-    for (int k = 0; k < nc; ++k) a(spec(at(KVLE, components, k)), ZQ_SPEC_FIXED, 53);
+    for (int k = 0; k < nc; ++k) a(specOf(at(KVLE, components, k)), ZQ_SPEC_FIXED, 53);
     for (int k = 0; k < nc; ++k) a(at(KVLE, components, k), 1.0, 54);
-    for (int k = 0; k < nc; ++k) a(spec(at(EFF, components, k)), ZQ_SPEC_FIXED, 55);
+    for (int k = 0; k < nc; ++k) a(specOf(at(EFF, components, k)), ZQ_SPEC_FIXED, 55);
     for (int k = 0; k < nc; ++k) a(at(EFF, components, k), 1.0, 56);
     for (int k = 0; k < nc; ++k) a(at(YIN, components, k), 1.0 / nc, 57);
-    for (int k = 0; k < nc; ++k) a(spec(at(RESID, components, k)), ZQ_SPEC_FIXED, 58);
+    for (int k = 0; k < nc; ++k) a(specOf(at(RESID, components, k)), ZQ_SPEC_FIXED, 58);
     for (int k = 0; k < nc; ++k) a(at(RESID, components, k), 0.0, 59);
     a(KTOL, 1e-30, 60);
     const ZQ_SetValue& reactions = chem ? chem->NRXN.contents() : kNoReactions;
-    for (const SetKey j : keys(reactions)) a(spec(find(EQRESID, j.integer())), ZQ_SPEC_FIXED, 61);
+    for (const SetKey j : keys(reactions)) a(specOf(find(EQRESID, j.integer())), ZQ_SPEC_FIXED, 61);
     for (const SetKey j : keys(reactions)) a(find(EQRESID, j.integer()), 0.0, 62);
     for (const SetKey j : keys(reactions)) a(find(EXT, j.integer()), 0.0, 63);
     a(T.LOWER(), T_MIN, 64);

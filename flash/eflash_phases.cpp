@@ -3,6 +3,7 @@
 // compositions and properties.
 
 #include "flash/eflash.h"
+#include "flash/flash_shared.h"
 #include "procedures/electrolyte_procs.h"
 #include "procedures/liquid_property_procs.h"
 #include "procedures/phase_property_procs.h"
@@ -45,7 +46,7 @@ void ZQ_PROPS_EFLASH::phaseProperties(Pass& p) {
                var(LSF) / var(RHOLS) -
                    (var(LF) / var(RHOL) +
                     sum(salts, [&](int s) { return sf(s) / var(p.at(RHOS, salts.item(s))); })));
-    p.equation("Rig_dens_mas_liq_salt", 8, 0.05 * var(RHOMLS) / var(MWLS) - 0.05 * var(RHOLS));
+    p.equation("Rig_dens_mas_liq_salt", 8, flash::moleDensity(RHOMLS, MWLS, RHOLS));
     p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_MW_liq_salt", 8, 205605472, 0},
                 [&](Binder& b) { b.array(XS, components)(MWLS); });
     for (int k = 0; k < nc; ++k)
@@ -59,7 +60,7 @@ void ZQ_PROPS_EFLASH::phaseProperties(Pass& p) {
     if (entropy)
         p.procedure(proc<ZQProc_PENTR_MOL_LIQ>, {"Rig_entr_mol_liq", 8, 205599872, 0}, [&](Binder& b) { liquid(b)(SL); });
     p.procedure(proc<ZQProc_PDENS_MOL_LIQ>, {"Rig_dens_mol_liq", 8, 205603232, 0}, [&](Binder& b) { liquid(b)(RHOL); });
-    p.equation("Rig_dens_mas_liq", 8, 0.05 * var(RHOML) / var(MWL) - 0.05 * var(RHOL));
+    p.equation("Rig_dens_mas_liq", 8, flash::moleDensity(RHOML, MWL, RHOL));
     p.procedure(proc<ZQProc_PMOLWEIGHT>, {"Rig_MW_liq", 8, 205599536, 0}, [&](Binder& b) { b.array(X, components)(MWL); });
 
     // the vapour
@@ -75,7 +76,7 @@ void ZQ_PROPS_EFLASH::phaseProperties(Pass& p) {
 
     // each salt phase is present or has no slack
     if (is("Equation", p.read(FLASHBASIS))) {
-        p.equation(35, 8, -1.0 + var(ZFACTOR));
+        p.equation(35, 8, flash::unitFactor(ZFACTOR));
         for (const SetKey j : keys(salts))
             p.procedure(proc<ZQProc_PPHASEFAC>, {36, 8, 205611520, 0},
                         [&](Binder& b) { b(p.at(SF, j.str()))(p.at(SFACTOR, j.str()))(ZFACTOR); });

@@ -3,6 +3,7 @@
 // equilibrium of every component.
 
 #include "flash/eflash.h"
+#include "flash/flash_shared.h"
 #include "procedures/flash3_procs.h"
 #include "procedures/liquid_property_procs.h"
 
@@ -23,12 +24,8 @@ void ZQ_PROPS_EFLASH::vapourLiquidSplit(Pass& p) {
         p.procedure(proc<ZQProc_PPHASEFAC>, {"LFactorEq", 8, 205612976, 0}, [&](Binder& b) { b(LF1)(LFACTOR)(ZFACTOR); });
         p.procedure(proc<ZQProc_PPHASEFAC>, {"VFactorEq", 8, 205610400, 0}, [&](Binder& b) { b(VF1)(VFACTOR)(ZFACTOR); });
     } else {
-        auto smoothed = [&](ZQ_VarParamProp& slack, ZQ_VarParamProp& fraction) {
-            return var(slack) - 0.5 * ((var(slack) - var(fraction)) +
-                                       sqrt(sq(var(slack) - var(fraction)) + var(FLASHSMOOTHTOL)));
-        };
-        p.equation("Vapor_Factor", 8, smoothed(VFACTOR, VF1));
-        p.equation("Liquid_Factor", 8, smoothed(LFACTOR, LF1));
+        p.equation("Vapor_Factor", 8, flash::smoothedFactor(VFACTOR, VF1, FLASHSMOOTHTOL));
+        p.equation("Liquid_Factor", 8, flash::smoothedFactor(LFACTOR, LF1, FLASHSMOOTHTOL));
     }
 
     p.equation("Flash", 8, (sum(components, y) + var(VFACTOR)) - (sum(components, x) + var(LFACTOR)));

@@ -191,30 +191,16 @@ typename Array::Element* atIndex(Array& a, int index) {
 }
 
 // The element (first, k-th member of `second`) of a two-index array, `second` being the set
-// its second index runs over: found by position while the array is in step with its index
-// sets (the first index varies fastest), else by keys. So a walk along one row stays linear.
+// its second index runs over: by position along the row of `first` while the array is in
+// step with its sets, else by keys.
 template <class Array>
 typename Array::Element* at(Array& a, const Key& first, const ZQ_SetValue& second, int k) {
-    using Element = typename Array::Element;
-    const std::string& key2 = second.item(k);
-    // "first,second", compared without building the text
-    auto isKey = [&](const std::string& key) {
-        const std::size_t n = first.text.size();
-        return key.size() == n + 1 + key2.size() && key.compare(0, n, first.text) == 0 && key[n] == ',' &&
-               key.compare(n + 1, std::string::npos, key2) == 0;
-    };
     if (const ZQ_Set* s1 = a.indexSet(0)) {
         const ZQ_SetValue& one = s1->contents();
-        const auto& elements = a.elements();
-        for (int p = 0; p < one.SetSize(); ++p) {
-            if (one.item(p) != first.text) continue;
-            const std::size_t i = static_cast<std::size_t>(k) * static_cast<std::size_t>(one.SetSize()) +
-                                  static_cast<std::size_t>(p);
-            if (i < elements.size() && isKey(elements[i].key)) return static_cast<Element*>(elements[i].object);
-            break;
-        }
+        for (int p = 0; p < one.SetSize(); ++p)
+            if (one.item(p) == first.text) return at(a, one, p, second, k);
     }
-    return static_cast<Element*>(a.FindElement2(first.text, key2));
+    return static_cast<typename Array::Element*>(a.FindElement2(first.text, second.item(k)));
 }
 
 // ---- visiting ---------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "eqxhost/dump.h"
 #include "flash/eflash.h"
 #include "frame/lookup.h"
+#include "support/host_line.h"
 
 extern "C" {
 ZQ_Container* CHEMISTRYFactory();
@@ -62,19 +62,7 @@ inline const std::string kTwo =
     " --value ELEC.STOIC(2,NA+)=1 --value ELEC.STOIC(2,CL-)=1 --option ELEC.REAC(1)=WATER"
     " --option ELEC.PROD(1)=H+,OH- --option ELEC.REAC(2)=NACL --option ELEC.PROD(2)=NA+,CL-";
 
-inline std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-inline eqxhost::HostOptions options(const std::string& line) {
-    eqxhost::HostOptions o;
-    std::string error;
-    EXPECT_EQ(eqxhost::parseArguments(words(line), o, error), eqxhost::Parsed::Run) << error;
-    return o;
-}
+using hostline::options;
 
 // What eqxhost prints and returns for a command line, run in this process.
 struct HostRun {

@@ -172,6 +172,27 @@ TEST_F(VesselFrame, HostShowsEveryMemberAsTheTableGivesIt) {
                                                       "FEED1,NACL", "FEED2,NACL"}));
 }
 
+// Bad settings on the vessel give one error line and the setting exit code, never a crash.
+TEST_F(VesselFrame, TheHostRefusesBadSettingsWithOneLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--option VALIDPHASES=Gas", "value \"Gas\" of VALIDPHASES is not one of"},
+        {"--option PRESTYPE=", "of PRESTYPE is not one of"},
+        {"--connect NOPE=X", "no port \"NOPE\""},
+        {"--connect CHRG_F=X", "CHRG_F is a single port"},
+        {"--connect IN_F", "IN_F needs a connection name"},
+        {"--value INCLSALTS=maybe", "cannot set INCLSALTS"},
+        {"--value ZQ_PVAP_SET1=1", "ZQ_PVAP_SET1 is a hidden index set"},
+        {"--value NURTYPE=x", "NURTYPE"},
+    };
+    for (const auto& [arguments, says] : cases) {
+        SCOPED_TRACE(arguments);
+        const hostrun::HostRun run = hostrun::eqxhost(std::string("dump VESSMOD --components WATER ") + arguments);
+        EXPECT_EQ(run.code, 4);
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
 // ---- registration ------------------------------------------------------------------------------
 
 TEST_F(VesselFrame, RegistrationIsConstructThenOneCallPerMemberWithHostPortTypesAfterPorts) {

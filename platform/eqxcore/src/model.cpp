@@ -327,7 +327,13 @@ void arrange(std::vector<ZQ_ArrayBase::Element>& elements, const std::vector<std
     std::vector<bool> used(elements.size(), false);
     for (const auto& k : keys) {
         ZQ_Containable* obj = nullptr;
-        for (std::size_t i = 0; i < elements.size(); ++i)
+        // an array in step with its sets keeps each element where it is: look there first
+        const std::size_t here = next.size();
+        if (here < elements.size() && !used[here] && elements[here].key == k) {
+            obj = elements[here].object;
+            used[here] = true;
+        }
+        for (std::size_t i = 0; !obj && i < elements.size(); ++i)
             if (!used[i] && elements[i].key == k) { obj = elements[i].object; used[i] = true; break; }
         if (!obj) obj = create(k);
         if (obj) next.push_back({k, obj});
