@@ -407,7 +407,7 @@ TEST(ConnectionsEval, LiquidOnlyResidualsByHand) {
     };
     const std::string point =
         "--components WATER,METHANOL --option VALIDPHASES=Liquid-Only --option TRUECOMPS=No --option "
-        "PHASEEQUILIBRIUM=Yes --value INCLSALTS=false --value ZQ_PLIQ_SET1=1 --value P=" + num(P) +
+        "PHASEEQUILIBRIUM=Yes --value INCLSALTS=false --value P=" + num(P) +
         " --value 'PLIQ(1).T=" + num(pT) + "' --value 'PLIQ(1).P=" + num(pP) + "' --value 'PLIQ(1).X(WATER)=" +
         num(pxW) + "' --value 'PLIQ(1).X(METHANOL)=" + num(pxM) + "' --value 'Z(WATER)=" + num(zW) +
         "' --value 'Z(METHANOL)=" + num(zM) + "' --value 'PLIQ(1).H=" + num(pH) + "' --value HL=" + num(HL) +
