@@ -146,7 +146,7 @@ class Connections : public VesselTest {
 protected:
     static inline const Names kComponents{"WATER", "METHANOL", "NACL"};
 
-    // The vessel of a configuration, its sub-models made as the assignment pass makes them.
+    // The vessel of a configuration, with the sub-models its assignment pass selects.
     void configure(const Config& c, const Names& components = kComponents) {
         Names feeds, draws;
         for (int f = 1; f <= c.feeds; ++f) feeds.push_back("F" + std::to_string(f));
@@ -157,35 +157,8 @@ protected:
         set(vessel->TRUECOMPS, SUValue(c.trueComponents));
         set(vessel->INCLSALTS, SUValue(c.salts));
         set(vessel->NURID, SUValue(c.userTypes));
-        set(vessel->NURTYPE, SUValue(frame::range(1, c.userTypes)));
-        selectSubModels();
         sweep();
     }
-    // The optional sub-models' sets, {1} or empty, under the selection conditions.
-    void selectSubModels() {
-        ZQ_VESSMOD& v = *vessel;
-        const char* ph = v.VALIDPHASES.v();
-        const bool yes = same(v.PHASEEQUILIBRIUM.v(), "Yes"), no = same(v.PHASEEQUILIBRIUM.v(), "No");
-        const bool tcYes = same(v.TRUECOMPS.v(), "Yes"), tcNo = same(v.TRUECOMPS.v(), "No");
-        const bool twoLiquids = among(ph, {"Liquid-FreeWater", "Vapor-Liquid-FreeWater", "Vapor-Liquid-Liquid"});
-        auto on = [&](ZQ_Set& s, bool holds) { fill(s, frame::range(1, holds ? 1 : 0)); };
-        on(v.ZQ_PVAP_SET1, same(ph, "Vapor-Only") && yes);
-        on(v.ZQ_PLIQ_SET1, same(ph, "Liquid-Only") && tcNo && yes);
-        on(v.ZQ_PELIQ_SET1, same(ph, "Liquid-Only") && tcYes && yes);
-        on(v.ZQ_PFLASH2_SET1, same(ph, "Vapor-Liquid") && tcNo && yes);
-        on(v.ZQ_PEFLASH2_SET1, same(ph, "Vapor-Liquid") && tcYes && yes);
-        on(v.ZQ_PLIQW_SET1, same(ph, "Liquid-FreeWater") && yes);
-        on(v.ZQ_PFLASH3_SET1, among(ph, {"Vapor-Liquid-FreeWater", "Vapor-Liquid-Liquid"}) && yes);
-        on(v.ZQ_PSOL_SET1, v.INCLSALTS.v());
-        on(v.ZQ_PVAPBULK_SET1, among(ph, {"Vapor-Liquid", "Vapor-Only"}) && no);
-        on(v.ZQ_PLIQBULK_SET1, !same(ph, "Vapor-Only") && no);
-        on(v.ZQ_PLIQ1BULK_SET1, twoLiquids && no);
-        on(v.ZQ_PLIQ2BULK_SET1, twoLiquids && no);
-        on(v.ZQ_PFLASH2NE_CHRGFEED_SET1, no);
-        on(v.ZQ_PFLASH2NE_CONFEED_SET1, no);
-        on(v.ZQ_USR_SET2, true);
-    }
-
     // The equations of groups 76 to 200 as text: index, name, group offset, and the program
     // token for token or the procedure with its bound arguments; then the conditions.
     std::string render() const {
