@@ -332,11 +332,7 @@ TEST_F(Connections, ASelectedSubModelThatDoesNotExistIsNamed) {
         EXPECT_NE(messages().find(std::string("ZQ_VESSMOD: element ") + c.element + " does not exist"),
                   std::string::npos)
             << messages();
-        long long buffer[512];
-        long long *rp = buffer, *cp = buffer + 256;
-        vessel->clearEquations();
-        vessel->setPatternWindow(buffer, buffer + 256, 0);
-        EXPECT_LT(vessel->JacPattern(rp, cp, nullptr), 0);
+        EXPECT_LT(emitAlone(), 0);  // emission alone stops as well
     }
 }
 

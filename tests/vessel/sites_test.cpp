@@ -296,11 +296,7 @@ TEST_F(Sites, UserVectorsRunOverTheirCountsAndNameAMissingElement) {
                       std::string::npos)
                 << messages();
             // emission alone stops at the same place and hands the statement nothing
-            long long buffer[1024];
-            long long *rp = buffer, *cp = buffer + 512;
-            vessel->clearEquations();
-            vessel->setPatternWindow(buffer, buffer + 512, 0);
-            EXPECT_LT(vessel->JacPattern(rp, cp, nullptr), 0);
+            EXPECT_LT(emitAlone(), 0);
             EXPECT_EQ(procedureOf("QCalc_User"), nullptr);
             continue;
         }
