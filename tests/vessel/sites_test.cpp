@@ -33,7 +33,7 @@ struct Options {
     bool salts;
     const char* equilibrium;
     const char* mode;  // HTTRANSMODE
-    const char* spec;  // THERMALSPECSHORTCUT
+    const char* thermal;  // THERMALSPECSHORTCUT
     const char* pressure;
     const char* phases;
 };
@@ -45,7 +45,7 @@ Names expectedNames(const Options& o, int components, int feeds, int profiles) {
     Names e;
     auto add = [&](const char* name, int times) { e.insert(e.end(), static_cast<std::size_t>(times), name); };
     if (o.salts) add("ZQ_Eqn113", 2 * components + 1);
-    if (same(o.mode, "Shortcut") && same(o.spec, "User Subroutine")) add("QCalc_User", 1 + profiles);
+    if (same(o.mode, "Shortcut") && same(o.thermal, "User Subroutine")) add("QCalc_User", 1 + profiles);
     add("ZQ_Eqn199", components);
     if (same(o.equilibrium, "No") && o.salts) add("ZQ_Eqn300", feeds * (2 * components + 1));
     if (same(o.pressure, "Calculated")) {
@@ -107,13 +107,13 @@ protected:
         set(vessel->INCLSALTS, SUValue(o.salts));
         set(vessel->PHASEEQUILIBRIUM, SUValue(o.equilibrium));
         set(vessel->HTTRANSMODE, SUValue(o.mode));
-        set(vessel->THERMALSPECSHORTCUT, SUValue(o.spec));
+        set(vessel->THERMALSPECSHORTCUT, SUValue(o.thermal));
         set(vessel->PRESTYPE, SUValue(o.pressure));
         set(vessel->VALIDPHASES, SUValue(o.phases));
         // The optional sub-models and the profile vector follow these options; a sweep makes
         // them anew when one of them has changed.
         const std::string selection = std::string(o.salts ? "salts " : "") + o.equilibrium + " " + o.phases +
-                                      (same(o.spec, "User Subroutine") ? " user" : "");
+                                      (same(o.thermal, "User Subroutine") ? " user" : "");
         if (selection != swept) sweep();
         swept = selection;
     }
@@ -160,12 +160,12 @@ TEST_F(Sites, CountingAndEmissionAgreeForEveryCombination) {
             for (const bool salts : {false, true})
                 for (const char* equilibrium : kEquilibria)
                     for (const char* phases : kPhases)
-                        for (const auto& [mode, spec] : kHeat)
+                        for (const auto& [mode, thermal] : kHeat)
                             for (const char* pressure : kPressures) {
-                                const Options o{salts, equilibrium, mode, spec, pressure, phases};
+                                const Options o{salts, equilibrium, mode, thermal, pressure, phases};
                                 apply(o);
                                 SCOPED_TRACE(std::to_string(n) + " components, " + std::to_string(feeds) + " feeds, " +
-                                             (salts ? "salts, " : "") + equilibrium + ", " + mode + ", " + spec + ", " +
+                                             (salts ? "salts, " : "") + equilibrium + ", " + mode + ", " + thermal + ", " +
                                              pressure + ", " + phases);
                                 const Passes r = passes();
                                 const Names expected = expectedNames(o, n, feeds, profiles);
