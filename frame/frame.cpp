@@ -18,10 +18,7 @@ Match match(const ZQ_SetValue& set, const char* name) {
     const char* n = name ? name : "";
     Match m;
     for (int k = 0; k < set.SetSize(); ++k) {
-        if (set.item(k) == n) {
-            m.position = k;
-            return m;
-        }
+        if (set.item(k) == n) return {k, -1, -1};
         if (!eqx::iequals(set.item(k).c_str(), n)) continue;
         if (m.first < 0) m.first = k;
         else if (m.second < 0) m.second = k;

@@ -92,7 +92,7 @@ inline bool is(const char* literal, const char* text) { return SUValue::CompareC
 // Where a name stands in a set: the item equal to it, else the only item equal to it ignoring
 // case, as the arrays' own look-up finds elements. `position` is -1 when no item matches, and
 // also when two items match ignoring case and none exactly (`first` and `second` are then
-// those two; `first` alone is set for a unique match).
+// those two). `first` alone is set for a match found ignoring case, neither for an exact one.
 struct Match {
     int position = -1;
     int first = -1;
