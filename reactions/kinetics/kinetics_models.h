@@ -52,11 +52,17 @@ class VESSMOD_API ZQ_CUSTOMRXNRATE : public frame::Frame<ZQ_CUSTOMRXNRATE, ZQ_GE
 };
 
 // The adsorption expression of one subclass of a "GLHHW" class; an element of the class
-// distribution model's GLHHW.
+// distribution model's GLHHW. Every generalised-LHHW rate of that class and subclass divides
+// by its ADSEXPRESS, scaled by ADSSCALE.
 class VESSMOD_API ZQ_GLHHWCLSDIST : public frame::Frame<ZQ_GLHHWCLSDIST, ZQ_GENERICMODEL> {
     FRAME_TYPE(ZQ_GLHHWCLSDIST)
 #define FRAME_ROWS "reactions/kinetics/glhhwclsdist.rows"
 #include "frame/rows.h"
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
+    // The adsorption record CLSPARAM(ICLS).GLHHW(ISUBCLS) of the configuration, or null.
+    ZQ_GLHHWCLSPARAM* classRecord();
 };
 
 // The links above name the reaction-set models' types; whoever builds these models needs them whole.

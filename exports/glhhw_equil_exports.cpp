@@ -1,0 +1,7 @@
+// Exported symbols of the generalised-LHHW adsorption and rate models and of the equilibrium
+// rate model.
+
+#include "exports/export_type.h"
+#include "reactions/kinetics/kinetics_models.h"
+
+VESSMOD_EXPORT_TYPE(GLHHWCLSDIST, ZQ_GLHHWCLSDIST)
