@@ -160,6 +160,22 @@ TEST_F(RateTest, GlhhwRateOfAnIrreversibleReaction) {
     }
 }
 
+// A statement whose value is not finite stores nothing and is reported: a unit factor of zero,
+// an equilibrium constant that cancels the guard of the reverse constant's divisor.
+TEST_F(RateTest, GlhhwRateStoresNoValueThatIsNotFinite) {
+    ASSERT_EQ(run(rateCase({{"REVERSIBLE", "Yes"}}, {{"IRXNMODEL(1).KEQ(R1)", "-1e-5"}, {"CONCUNITCONV1", "0"}})), 0)
+        << messages();
+    const std::string who = "ZQ_GLHHWRXNRATE at " + kGlhhw + ": statement ";
+    EXPECT_NE(messages().find(who + "19 gives inf for " + kGlhhw + ".CONCUSER(A); nothing is stored"), std::string::npos)
+        << messages();
+    EXPECT_NE(messages().find(who + "28 gives inf for IRXNMODEL(1).KREV(R1); nothing is stored"), std::string::npos)
+        << messages();
+    EXPECT_TRUE(std::isfinite(valueOf(kGlhhw + ".CONCUSER(A)")));
+    EXPECT_TRUE(std::isnan(logged("IRXNMODEL(1).KREV(R1)", 28)));  // never handed to the member
+    // the equations keep their programs
+    EXPECT_EQ(names(model<ZQ_GLHHWRXNRATE>(kGlhhw))[1], "ConcU");
+}
+
 // The equations of each branch: the rate constant's form, the reverse block and the rate's basis.
 TEST_F(RateTest, GlhhwRateEquationsOfEachBranch) {
     const Strings forward{"ConcU", "ConcU", "ZQ_Eqn7", "ZQ_Eqn7", "DFTerm"};
