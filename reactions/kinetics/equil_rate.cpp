@@ -105,16 +105,7 @@ void ZQ_EQUILRXNRATE::assignments(const Assignments& a) {
     double value;
 
     if (basis == Basis::Concentration) {
-        const double factor = rp->CONCUNITCONV1.v(), offset = rp->CONCUNITCONV2.v();
-        if (rates::partialPressure(rp->CBASIS.v()) && offset > 0.001)
-            for (const SetKey i : keys(active)) a(lowerOf(at(CONCUSER, active, i.index())), -offset / factor, 15);
-        ZQ_ARRAY_I<ZQ_MF2CONC>* converters = DRVFORCE.ExternalLink();
-        ZQ_INTEGERPARAMETER* type = IRXNCONCTYPE.ExternalLink();
-        ZQ_MF2CONC* conc = converters && type ? find(*converters, type->v()) : nullptr;
-        for (const SetKey i : keys(active)) {
-            ZQ_POS_LARGE* c = conc ? find(conc->CONC, i.text()) : nullptr;
-            if (c) a(at(CONCUSER, active, i.index()), (c->v() - offset) / factor, 16);
-        }
+        rates::userConcentrations(a, CONCUSER, active, *rp, DRVFORCE, IRXNCONCTYPE, 15);
         if (!useProduct || !cm) return;
         if (standard) {
             if (productOf(floored(CONCUSER), value)) a(CONCPROD, value, 17);

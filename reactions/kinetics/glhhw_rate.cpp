@@ -105,19 +105,9 @@ void ZQ_GLHHWRXNRATE::assignments(const Assignments& a) {
         a(k, 0, 17);
     }
 
-    // The concentrations in the user's units; a gauge unit's offset keeps the unconverted
-    // concentration at or above zero.
+    // The concentrations in the user's units.
+    rates::userConcentrations(a, CONCUSER, active, *rp, DRVFORCE, IRXNCONCTYPE, 18);
     const bool pressure = rates::partialPressure(rp->CBASIS.v());
-    const double factor = rp->CONCUNITCONV1.v(), offsetUnit = rp->CONCUNITCONV2.v();
-    if (pressure && offsetUnit > 0.001)
-        for (const SetKey i : keys(active)) a(lowerOf(at(CONCUSER, active, i.index())), -offsetUnit / factor, 18);
-    ZQ_ARRAY_I<ZQ_MF2CONC>* converters = DRVFORCE.ExternalLink();
-    ZQ_INTEGERPARAMETER* type = IRXNCONCTYPE.ExternalLink();
-    ZQ_MF2CONC* conc = converters && type ? find(*converters, type->v()) : nullptr;
-    for (const SetKey i : keys(active)) {
-        ZQ_POS_LARGE* c = conc ? find(conc->CONC, i.text()) : nullptr;
-        if (c) a(at(CONCUSER, active, i.index()), (c->v() - offsetUnit) / factor, 19);
-    }
 
     // One term per component: (1e-35 + c)^e, the guard added; the driving force their
     // product, over DRVSCALE, times the constant.

@@ -60,4 +60,27 @@ inline ZQ_ARTRXNCFGMODEL* configurationModel(ZQ_External<ZQ_INTEGERPARAMETER>& i
     return i && m ? frame::find(*m, i->v()) : nullptr;
 }
 
+// The concentrations of a reaction's components in the user's units, from its record and its
+// concentration converter DRVFORCE(IRXNCONCTYPE): a gauge unit's offset (above 0.001, on a
+// partial-pressure basis) bounds each at the value of a zero concentration (statement `bound`),
+// then each takes (CONC - offset) / factor (statement `bound` + 1), skipped while the
+// converter or its element is missing.
+template <class Array>
+void userConcentrations(const frame::Assignments& a, Array& concuser, const ZQ_SetValue& active,
+                        ZQ_ARTRXNPARAMUNION& rp, ZQ_External<ZQ_ARRAY_I<ZQ_MF2CONC>>& drvforce,
+                        ZQ_External<ZQ_INTEGERPARAMETER>& type, int bound) {
+    using frame::keys;
+    using frame::SetKey;
+    const double factor = rp.CONCUNITCONV1.v(), offset = rp.CONCUNITCONV2.v();
+    if (partialPressure(rp.CBASIS.v()) && offset > 0.001)
+        for (const SetKey i : keys(active)) a(frame::lowerOf(frame::at(concuser, active, i.index())), -offset / factor, bound);
+    ZQ_ARRAY_I<ZQ_MF2CONC>* converters = drvforce.ExternalLink();
+    ZQ_INTEGERPARAMETER* t = type.ExternalLink();
+    ZQ_MF2CONC* conc = converters && t ? frame::find(*converters, t->v()) : nullptr;
+    for (const SetKey i : keys(active)) {
+        ZQ_POS_LARGE* c = conc ? frame::find(conc->CONC, i.text()) : nullptr;
+        if (c) a(frame::at(concuser, active, i.index()), (c->v() - offset) / factor, bound + 1);
+    }
+}
+
 }  // namespace rates

@@ -17,22 +17,15 @@ using Strings = std::vector<std::string>;
 
 // R1 (A -> B, coefficients -1 and 1) of class "Equil" in `phase`, whose concentration type is
 // of the same phase; the settings follow, record paths relative to the record.
-ReactionSet equilCase(const std::string& phase, std::initializer_list<std::pair<const char*, const char*>> options,
-                      std::initializer_list<std::pair<const char*, const char*>> values) {
+ReactionSet equilCase(const std::string& phase, Pairs options, Pairs values) {
     ReactionSet s = equil();
     s.reactions[0].phase = phase;
     option(s, "RS1.ACTIVECONCTYPE(1,1)", phase);
-    const std::string rec = "RS1.RXNPARAM(R1).";
-    auto where = [&](const std::string& path) {
-        return path.rfind("RS1.", 0) == 0 || path.rfind("IRXN", 0) == 0 ? path : rec + path;
-    };
-    for (const auto& [path, v] : options) option(s, where(path), v);
-    for (const auto& [path, v] : values) value(s, where(path), v);
-    return s;
+    return with(s, options, values);
 }
 
 // Concentrations 2 and 0.5 in the converter, in a unit of factor 2 and offset 0.5.
-const std::initializer_list<std::pair<const char*, const char*>> kConcentrations = {
+const Pairs kConcentrations = {
     {"IRXNMODEL(1).DRVFORCE(1).CONC(A)", "2"}, {"IRXNMODEL(1).DRVFORCE(1).CONC(B)", "0.5"},
     {"CONCUNITCONV1", "2"}, {"CONCUNITCONV2", "0.5"}};
 
@@ -155,12 +148,7 @@ TEST_F(RateTest, EquilibriumStatementsOfEachOption) {
 TEST_F(RateTest, EquilibriumOtherSpellingsAndMethods) {
     ASSERT_EQ(run(equilCase("Liquid", {}, {{"RS1.CLSPARAM(1).EQUIL(1).USECONCPRODUCT", "false"}})), 0) << messages();
     auto& m = model<ZQ_EQUILRXNRATE>(kEquil);
-    auto again = [&](const std::vector<std::pair<std::string, std::string>>& now) {
-        setInPlace(*block, now);
-        const int counted = countAgain(m);
-        EXPECT_EQ(emitAgain(m), counted);
-        return names(m);
-    };
+    auto again = [&](const std::vector<std::pair<std::string, std::string>>& now) { return namesAfter(m, now); };
     EXPECT_EQ(again({{"RS1.RXNPARAM(R1).KEQMETHOD", "Table"}}), (Strings{"ZQ_Eqn1[1]", "ZQ_Eqn20", "EquilRate"}));
     EXPECT_EQ(again({{"RS1.RXNPARAM(R1).KEQMETHOD", "rigorous"}, {"RS1.RXNPARAM(R1).HASIONS", "maybe"}})[4],
               "ActCoeff[1_1]");

@@ -47,20 +47,13 @@ struct GoldenCase {
     std::vector<std::string> paths;
 };
 
-ReactionSet withSettings(ReactionSet s, std::initializer_list<std::pair<const char*, const char*>> options,
-                         std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [p, v] : options) option(s, p, v);
-    for (const auto& [p, v] : values) value(s, p, v);
-    return s;
-}
-
 std::vector<GoldenCase> goldenCases() {
     const std::vector<std::string> glhhwPaths{kAds, kGlhhw};
     const std::vector<std::string> equilPaths{kEquil};
     return {
         // partial pressures in N/sqm, automatic reverse constant, two adsorption terms
         {"glhhw_automatic_nsqm",
-         withSettings(glhhw(false),
+         with(glhhw(false),
                       {{"RS1.RXNPARAM(R1).CBASIS", "Partial pressure"},
                        {"RS1.RXNPARAM(R1).REVERSIBLE", "Yes"},
                        {"RS1.CLSPARAM(1).GLHHW(1).CBASIS", "Partial pressure"},
@@ -73,7 +66,7 @@ std::vector<GoldenCase> goldenCases() {
          glhhwPaths},
         // reference temperature, user reverse constants, catalyst weight, routine power terms
         {"glhhw_user_catwt_procedure",
-         withSettings(glhhw(),
+         with(glhhw(),
                       {{"RS1.RXNPARAM(R1).KMETHOD", "Reference"},
                        {"RS1.RXNPARAM(R1).REVERSIBLE", "Yes"},
                        {"RS1.RXNPARAM(R1).REVPARAMCALC", "User-Specified"},
@@ -83,23 +76,23 @@ std::vector<GoldenCase> goldenCases() {
          glhhwPaths},
         // partial pressures in bar, irreversible, no adsorption term; no forward component
         {"glhhw_irreversible_bar_no_terms",
-         withSettings(glhhw(false),
+         with(glhhw(false),
                       {{"RS1.RXNPARAM(R1).CBASIS", "Partial pressure"}, {"RS1.RXNPARAM(R1).PRESUNIT", "bar"}},
                       {{"RS1.RXNPARAM(R1).ACTIVECOMPS", ""}}),
          glhhwPaths},
         // concentrations: the product by program, by routine, or none
         {"equil_concentration_product", equil(), equilPaths},
-        {"equil_concentration_routine", withSettings(equil(), {{"RS1.POWMETHOD", "Procedure"}}, {}), equilPaths},
+        {"equil_concentration_routine", with(equil(), {{"RS1.POWMETHOD", "Procedure"}}, {}), equilPaths},
         {"equil_concentration_no_product",
-         withSettings(equil(), {}, {{"RS1.CLSPARAM(1).EQUIL(1).USECONCPRODUCT", "false"}}), equilPaths},
+         with(equil(), {}, {{"RS1.CLSPARAM(1).EQUIL(1).USECONCPRODUCT", "false"}}), equilPaths},
         // activities: liquid fugacities with the product, vapour ones by routine, electrolyte without
-        {"equil_liquid_activity_product", withSettings(equil(), {{"RS1.RXNPARAM(R1).KEQMETHOD", "Rigorous"}}, {}),
+        {"equil_liquid_activity_product", with(equil(), {{"RS1.RXNPARAM(R1).KEQMETHOD", "Rigorous"}}, {}),
          equilPaths},
         {"equil_vapour_activity_routine",
          [] {
              ReactionSet s = equil();
              s.reactions[0].phase = "Vapor";
-             return withSettings(s,
+             return with(s,
                                  {{"RS1.ACTIVECONCTYPE(1,1)", "Vapor"},
                                   {"RS1.RXNPARAM(R1).KEQMETHOD", "Rigorous"},
                                   {"RS1.POWMETHOD", "Procedure"}},
@@ -107,7 +100,7 @@ std::vector<GoldenCase> goldenCases() {
          }(),
          equilPaths},
         {"equil_electrolyte_no_product",
-         withSettings(equil(), {{"RS1.RXNPARAM(R1).KEQMETHOD", "Rigorous"}, {"RS1.RXNPARAM(R1).HASIONS", "Yes"}},
+         with(equil(), {{"RS1.RXNPARAM(R1).KEQMETHOD", "Rigorous"}, {"RS1.RXNPARAM(R1).HASIONS", "Yes"}},
                       {{"RS1.CLSPARAM(1).EQUIL(1).USECONCPRODUCT", "false"}}),
          equilPaths},
     };
@@ -172,7 +165,7 @@ TEST(RateModelsEvaluated, GlhhwResidualsMatchHandCalculation) {
     ReactionSet s = glhhw();
     s.heat = "No";  // the stand-in routines know no component A
     const std::string rate = kGlhhw + ".", ads = kAds + ".";
-    s = withSettings(s, {{"RS1.RXNPARAM(R1).REVERSIBLE", "Yes"}},
+    s = with(s, {{"RS1.RXNPARAM(R1).REVERSIBLE", "Yes"}},
                      {{"RS1.RXNPARAM(R1).EXPONENT(A)", "2"},
                       {"RS1.RXNPARAM(R1).ACTIVECOMPSREV", "B"},
                       {"RS1.RXNPARAM(R1).EXPONENTREV(B)", "1"},
@@ -232,7 +225,7 @@ TEST(RateModelsEvaluated, GlhhwResidualsMatchHandCalculation) {
 TEST(RateModelsEvaluated, RoutinePowerTermsMatchTheirClosedForm) {
     ReactionSet s = glhhw();
     s.heat = "No";
-    s = withSettings(s, {{"RS1.POWMETHOD", "Procedure"}},
+    s = with(s, {{"RS1.POWMETHOD", "Procedure"}},
                      {{"RS1.RXNPARAM(R1).EXPONENT(A)", "2"}, {"RS1.CLSPARAM(1).GLHHW(1).ADSPARAM(1).EXPONENT(A)", "0.5"}});
     value(s, kGlhhw + ".CONCUSER(A)", "1.5");
     value(s, kGlhhw + ".COMPDRVFORCETERM(A)", "2");
@@ -252,7 +245,7 @@ TEST(RateModelsEvaluated, EquilibriumPairSwitchesWithTheSolutionModeLibrary) {
     ReactionSet s = equil();
     s.heat = "No";
     const std::string m = kEquil + ".";
-    s = withSettings(s, {}, {{"IRXNMODEL(1).KEQ(R1)", "2"},
+    s = with(s, {}, {{"IRXNMODEL(1).KEQ(R1)", "2"},
                              {"IRXNMODEL(1).RATE(R1)", "0.3"},
                              {"IRXNMODEL(1).DRVFORCE(1).CONC(A)", "2"},
                              {"IRXNMODEL(1).DRVFORCE(1).CONC(B)", "0.5"}});

@@ -16,24 +16,16 @@ constexpr double kGas = 8.31433;
 
 // R1 forward on A and B (exponents 1 and 2) and reversible on B (exponent 1), with its rate
 // constant data; the reaction's own settings follow.
-ReactionSet rateCase(std::initializer_list<std::pair<const char*, const char*>> options,
-                     std::initializer_list<std::pair<const char*, const char*>> values) {
-    ReactionSet s = glhhw();
-    const std::string rec = "RS1.RXNPARAM(R1).";
-    value(s, rec + "ACTIVECOMPS", "A,B");
-    value(s, rec + "EXPONENT(A)", "1");
-    value(s, rec + "EXPONENT(B)", "2");
-    value(s, rec + "PRE_EXP", "2");
-    value(s, rec + "TEMP_EXP", "0.5");
-    value(s, rec + "ACT_ENERGY", "0.01");
-    value(s, "IRXNMODEL(1).T", "60");
-    // paths of the block and of the configuration as they are, the others in the record
-    auto where = [&](const std::string& path) {
-        return path.rfind("RS1.", 0) == 0 || path.rfind("IRXN", 0) == 0 ? path : rec + path;
-    };
-    for (const auto& [path, v] : options) option(s, where(path), v);
-    for (const auto& [path, v] : values) value(s, where(path), v);
-    return s;
+ReactionSet rateCase(Pairs options, Pairs values) {
+    ReactionSet s = with(glhhw(), {},
+                         {{"ACTIVECOMPS", "A,B"},
+                          {"EXPONENT(A)", "1"},
+                          {"EXPONENT(B)", "2"},
+                          {"PRE_EXP", "2"},
+                          {"TEMP_EXP", "0.5"},
+                          {"ACT_ENERGY", "0.01"},
+                          {"IRXNMODEL(1).T", "60"}});
+    return with(s, options, values);
 }
 
 // Partial pressures in N/sqm, reversible with automatic reverse parameters, per reactor volume.
@@ -228,12 +220,7 @@ TEST_F(RateTest, GlhhwRateEquationsOfEachBranch) {
 TEST_F(RateTest, GlhhwRateOtherMethodsAndBases) {
     ASSERT_EQ(run(rateCase({}, {})), 0) << messages();
     auto& m = model<ZQ_GLHHWRXNRATE>(kGlhhw);
-    auto again = [&](const std::vector<std::pair<std::string, std::string>>& now) {
-        setInPlace(*block, now);
-        const int counted = countAgain(m);
-        EXPECT_EQ(emitAgain(m), counted);
-        return names(m);
-    };
+    auto again = [&](const std::vector<std::pair<std::string, std::string>>& now) { return namesAfter(m, now); };
     const Strings tail{"ZQ_Eqn19", "ZQ_Eqn20", "ZQ_Eqn21"};
     Strings expected{"RateConstant", "ConcU", "ConcU", "ZQ_Eqn7", "ZQ_Eqn7", "DFTerm"};
     expected.insert(expected.end(), tail.begin(), tail.end());

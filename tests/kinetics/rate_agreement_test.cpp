@@ -140,11 +140,16 @@ ReactionSet procedures(const char* cls) {
     return s;
 }
 
+// The models a reaction of the class has.
+std::vector<std::string> modelsOf(const char* cls) {
+    if (std::string(cls) == "GLHHW") return {kAds, kGlhhw};
+    return {kEquil};
+}
+
 TEST_F(Agreement, CountingTakesNothingFromTheFrameworkHeap) {
     for (const char* cls : {"GLHHW", "Equil"}) {
         ASSERT_EQ(run(procedures(cls)), 0) << messages();
-        for (const std::string& path : std::string(cls) == "GLHHW" ? std::vector<std::string>{kAds, kGlhhw}
-                                                                     : std::vector<std::string>{kEquil}) {
+        for (const std::string& path : modelsOf(cls)) {
             SCOPED_TRACE(path);
             auto& m = model<ZQ_ModelType>(path);
             const auto before = eqx::heapStats().allocations;
@@ -172,8 +177,7 @@ TEST_F(Agreement, AFactoryWithoutStorageReturnsNull) {
 TEST_F(Agreement, ExhaustedHeapStopsEmission) {
     for (const char* cls : {"GLHHW", "Equil"}) {
         ASSERT_EQ(run(procedures(cls)), 0) << messages();
-        for (const std::string& path : std::string(cls) == "GLHHW" ? std::vector<std::string>{kAds, kGlhhw}
-                                                                     : std::vector<std::string>{kEquil}) {
+        for (const std::string& path : modelsOf(cls)) {
             SCOPED_TRACE(path);
             auto& m = model<ZQ_ModelType>(path);
             const int counted = instance(path).countResult;

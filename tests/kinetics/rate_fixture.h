@@ -43,6 +43,19 @@ inline void option(ReactionSet& s, const std::string& path, const std::string& v
     s.extra.insert(s.extra.end(), {"--option", path + "=" + v});
 }
 
+using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Options and values: paths of the block and of the configuration (starting with IRXN or
+// RS1.) as they are, any other path in the reaction's record RS1.RXNPARAM(R1).
+inline ReactionSet with(ReactionSet s, Pairs options, Pairs values) {
+    auto where = [](const std::string& path) {
+        return path.rfind("RS1.", 0) == 0 || path.rfind("IRXN", 0) == 0 ? path : "RS1.RXNPARAM(R1)." + path;
+    };
+    for (const auto& [path, v] : options) option(s, where(path), v);
+    for (const auto& [path, v] : values) value(s, where(path), v);
+    return s;
+}
+
 // R1 (liquid, A -> B) of class "GLHHW": forward on A, class 1 subclass 1 in the liquid's
 // molarity, whose one adsorption term is A (or which has no term).
 inline ReactionSet glhhw(bool term = true) {
@@ -61,6 +74,18 @@ inline ReactionSet equil() {
     ReactionSet s = rxnset::basic(1);
     s.kineticClass = "Equil";
     return s;
+}
+
+// Sets members of a built model in place, past the valid lists (as a framework may find them).
+inline void setInPlace(ZQ_Container& root, const std::vector<std::pair<std::string, std::string>>& now) {
+    for (const auto& [path, value] : now) {
+        std::string error;
+        auto* m = dynamic_cast<ZQ_VarParamProp*>(eqxhost::resolvePath(&root, path, error));
+        ASSERT_NE(m, nullptr) << path << ": " << error;
+        if (m->valueKind() == ZQ_VK_INTEGER) m->SetCurrentValue(SUValue(std::stoi(value)));
+        else if (m->valueKind() == ZQ_VK_LOGICAL) m->SetCurrentValue(SUValue(value == "true"));
+        else m->SetCurrentValue(value.c_str());
+    }
 }
 
 class RateTest : public ::testing::Test {
@@ -177,6 +202,14 @@ protected:
         return std::nan("");
     }
 
+    // The names a model's equations get once `now` is set in place and both passes run again.
+    std::vector<std::string> namesAfter(ZQ_ModelType& m, const std::vector<std::pair<std::string, std::string>>& now) {
+        setInPlace(*block, now);
+        const int counted = countAgain(m);
+        EXPECT_EQ(emitAgain(m), counted);
+        return names(m);
+    }
+
     static std::string messages() {
         std::string text;
         for (const auto& m : eqx::Flowsheet::current().messages()) text += m + "\n";
@@ -188,18 +221,5 @@ protected:
     eqx::Build build;
     std::vector<long long> rows, cols;
 };
-
-// Sets members of a built model in place, past the valid lists (as a framework may find
-// them), and counts and emits it again: the names its equations then get.
-inline void setInPlace(ZQ_Container& root, const std::vector<std::pair<std::string, std::string>>& now) {
-    for (const auto& [path, value] : now) {
-        std::string error;
-        auto* m = dynamic_cast<ZQ_VarParamProp*>(eqxhost::resolvePath(&root, path, error));
-        ASSERT_NE(m, nullptr) << path << ": " << error;
-        if (m->valueKind() == ZQ_VK_INTEGER) m->SetCurrentValue(SUValue(std::stoi(value)));
-        else if (m->valueKind() == ZQ_VK_LOGICAL) m->SetCurrentValue(SUValue(value == "true"));
-        else m->SetCurrentValue(value.c_str());
-    }
-}
 
 }  // namespace ratetest
