@@ -143,6 +143,31 @@ TEST(RateModelsAlone, StopNamingTheConfigurationAndPrintTheirInstance) {
     }
 }
 
+// Inside the block, what an equation needs and the tables do not supply fails the count naming
+// it: a subclass without its adsorption model, a stoichiometric coefficient the reaction's
+// phase does not give a component.
+TEST(RateModelsInTheBlock, MissingRecordsFailTheCountNamingThem) {
+    const struct {
+        const char* what;
+        ReactionSet set;
+        std::string message;
+    } cases[] = {
+        {"subclass", with(glhhw(), {}, {{"RS1.RXNCLS(R1,2)", "2"}}),
+         "ZQ_GLHHWRXNRATE at " + kGlhhw + ": element IRXNMODEL(1).CLSDIST(1).GLHHW(2) does not exist"},
+        {"coefficient", with(equil(), {}, {{"RS1.CSTOICH(Liquid,B).ACTIVERXN", ""}}),
+         "ZQ_EQUILRXNRATE at " + kEquil + ": element RS1.CSTOICH(Liquid,B).COEF(R1) does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rxnset::Result r = rxnset::run("dump", c.set);
+        EXPECT_EQ(r.code, eqxhost::ExitBuild);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        const Json* in = rxnset::instance(r.doc, c.what == std::string("subclass") ? kGlhhw : kEquil);
+        ASSERT_NE(in, nullptr);
+        EXPECT_TRUE((*in)["equations"].empty());
+    }
+}
+
 // ---- residuals at a chosen point ----------------------------------------------------------------
 
 // The residuals of one instance by equation name, in order.
