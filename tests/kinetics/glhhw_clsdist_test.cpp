@@ -16,13 +16,8 @@ namespace {
 // partial pressure).
 ReactionSet twoTerms(bool terms = true) {
     ReactionSet s = glhhw(false);
-    s.concentrationType = false;
+    s.concTypes = {{"Liquid", "Molarity"}, {"Liquid", "Partial pressure"}};
     const std::string rec = "RS1.CLSPARAM(1).GLHHW(1).";
-    value(s, "RS1.NCONCTYPE", "2");
-    option(s, "RS1.ACTIVECONCTYPE(1,1)", "Liquid");
-    option(s, "RS1.ACTIVECONCTYPE(1,2)", "Molarity");
-    option(s, "RS1.ACTIVECONCTYPE(2,1)", "Liquid");
-    option(s, "RS1.ACTIVECONCTYPE(2,2)", "Partial pressure");
     option(s, rec + "CBASIS", "Partial pressure");
     option(s, rec + "PRESUNIT", "N/sqm");
     if (!terms) {
