@@ -212,6 +212,9 @@ TEST_F(SolutionMode, TheRunTimePairSwitchesWithTheSolutionModeAskedAtEveryReques
     s.heat = "No";
     ASSERT_EQ(run(s), 0) << messages();
     auto& m = model<ZQ_EQUILRXNRATE>(kEquil);
+    // the solution-mode call, the model's only one here: one equation, one Jacobian entry
+    EXPECT_EQ(m.m_nNonZeros, 1);
+    EXPECT_EQ(m.procCalls().size(), 1u);
     m.CONCPROD.SetCurrentValue(1.5);
     eqx::Evaluator ev;
     ASSERT_TRUE(ev.compile(build).ok());

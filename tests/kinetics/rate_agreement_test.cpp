@@ -171,6 +171,17 @@ TEST_F(Agreement, AFactoryWithoutStorageReturnsNull) {
     }
 }
 
+// Every framework allocation of a whole host run refused in turn, routine power terms and
+// fugacities included: the run fails with a message or prints what an undisturbed run prints,
+// and leaves nothing on the heap.
+TEST(RateHeap, RefusedAllocationsFailTheRunOrChangeNothing) {
+    rxnset::expectRefusedAllocationsHarmless(procedures("GLHHW"));
+    ReactionSet vapour = with(procedures("Equil"), {{"KEQMETHOD", "Rigorous"}}, {});
+    vapour.reactions[0].phase = "Vapor";
+    vapour.concTypes = {{"Vapor", "Molarity"}};
+    rxnset::expectRefusedAllocationsHarmless(vapour);
+}
+
 // Whichever heap block an emission needs is refused, the pass either completes or stops with
 // a negative result; it never hands over fewer equations than were counted and keeps nothing
 // it made. Refusing the first procedure object always stops it.
