@@ -62,13 +62,13 @@ TEST_F(RateTest, AdsorptionScalesAreTheExpressionAtTwentyFiveCelsiusAndOneBar) {
     // The power terms of each term's own components are free; the others stay fixed at 1.
     const struct {
         const char* key;
-        int spec;
+        int specification;
     } terms[] = {{"1,A", ZQ_SPEC_FREE}, {"1,B", ZQ_SPEC_FREE}, {"1,C", ZQ_SPEC_FIXED},
                  {"2,A", ZQ_SPEC_FIXED}, {"2,B", ZQ_SPEC_FREE}, {"2,C", ZQ_SPEC_FREE}};
     for (const auto& t : terms) {
         const std::string path = kAds + ".ADSCOMPDRVFORCETERM(" + t.key + ")";
         EXPECT_EQ(valueOf(path), 1.0) << path;
-        EXPECT_EQ(valueOf(path + "@SPEC"), t.spec) << path;
+        EXPECT_EQ(valueOf(path + "@SPEC"), t.specification) << path;
         EXPECT_EQ(valueOf(path + "@LOWER"), 0.0) << path;
     }
     for (const char* c : {"A", "B", "C"}) EXPECT_EQ(valueOf(kAds + ".CONCUSER(" + c + ")@LOWER"), 0.0) << c;
