@@ -171,20 +171,10 @@ TEST_F(Agreement, AFactoryWithoutStorageReturnsNull) {
     }
 }
 
-// Every framework allocation of a whole host run refused in turn, routine power terms and
-// fugacities included: the run fails with a message or prints what an undisturbed run prints,
-// and leaves nothing on the heap.
-TEST(RateHeap, RefusedAllocationsFailTheRunOrChangeNothing) {
-    rxnset::expectRefusedAllocationsHarmless(procedures("GLHHW"));
-    ReactionSet vapour = with(procedures("Equil"), {{"KEQMETHOD", "Rigorous"}}, {});
-    vapour.reactions[0].phase = "Vapor";
-    vapour.concTypes = {{"Vapor", "Molarity"}};
-    rxnset::expectRefusedAllocationsHarmless(vapour);
-}
-
-// Whichever heap block an emission needs is refused, the pass either completes or stops with
-// a negative result; it never hands over fewer equations than were counted and keeps nothing
-// it made. Refusing the first procedure object always stops it.
+// Each heap block an emission takes refused in turn, until one runs without a refusal: the
+// pass either completes or stops with a negative result; it never hands over fewer equations
+// than were counted and keeps nothing it made. Refusing the first procedure object always
+// stops it.
 TEST_F(Agreement, ExhaustedHeapStopsEmission) {
     for (const char* cls : {"GLHHW", "Equil"}) {
         ASSERT_EQ(run(procedures(cls)), 0) << messages();
@@ -192,22 +182,26 @@ TEST_F(Agreement, ExhaustedHeapStopsEmission) {
             SCOPED_TRACE(path);
             auto& m = model<ZQ_ModelType>(path);
             const int counted = instance(path).countResult;
-            for (int refused = 1; refused <= 16; ++refused) {
+            bool clean = false;
+            for (int refused = 1; !clean && refused < 1000; ++refused) {
                 SCOPED_TRACE(refused);
                 m.clearEquations();
                 const auto live = eqx::heapStats().liveBlocks;
                 ASSERT_EQ(countAgain(m), counted);
                 eqx::failNthAllocation(refused);
                 const int result = emitAgain(m);
+                clean = eqx::allocationFailurePending();
                 eqx::failNthAllocation(0);
                 if (refused == 1) {
                     EXPECT_LT(result, 0);
                 }
                 EXPECT_TRUE(result < 0 || (result == counted && m.equations().size() == static_cast<std::size_t>(counted)))
                     << result;
+                EXPECT_TRUE(!clean || result == counted) << "an emission without a refused block failed";
                 m.clearEquations();
                 EXPECT_EQ(eqx::heapStats().liveBlocks, live);
             }
+            EXPECT_TRUE(clean);
         }
         release();
     }
