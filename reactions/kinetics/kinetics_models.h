@@ -6,6 +6,8 @@
 
 #include "frame/frame.h"
 #include "reactions/config/structures.h"
+#include "reactions/support/calckeq.h"
+#include "reactions/support/support_types.h"
 #include "types/types.h"
 
 class ZQ_ARTRXNCFGMODEL;
@@ -28,19 +30,34 @@ class VESSMOD_API ZQ_LHHWRXNRATE : public frame::Frame<ZQ_LHHWRXNRATE, ZQ_GENERI
 };
 
 // The rate of one reaction of class "GLHHW"; the optional element of the distribution model's
-// GLHHW.
+// GLHHW: a power-law driving force over the adsorption expression of the reaction's class and
+// subclass, with its equilibrium-constant sub-model when the reverse constant is automatic.
 class VESSMOD_API ZQ_GLHHWRXNRATE : public frame::Frame<ZQ_GLHHWRXNRATE, ZQ_GENERICMODEL> {
     FRAME_TYPE(ZQ_GLHHWRXNRATE)
 #define FRAME_ROWS "reactions/kinetics/glhhwrxnrate.rows"
 #include "frame/rows.h"
+    void leadingAssignments(const frame::Assignments& a);
+    void hiddenSets(const frame::HiddenSets& h);
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
+    // The reaction's record IRXNCFG.RXNPARAM(IRXN), or null.
+    ZQ_ARTRXNPARAMUNION* reactionRecord();
+    // A component set of the reaction's record, for sizing; empty while there is no record.
+    ZQ_Set& recordSet(ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set);
 };
 
 // The rate of one reaction of class "Equil"; the optional element of the distribution model's
 // EQUIL.
+// It holds the reaction at equilibrium in a steady-state run and drives its rate by the
+// distance from equilibrium otherwise, on concentrations or on activities.
 class VESSMOD_API ZQ_EQUILRXNRATE : public frame::Frame<ZQ_EQUILRXNRATE, ZQ_GENERICMODEL> {
     FRAME_TYPE(ZQ_EQUILRXNRATE)
 #define FRAME_ROWS "reactions/kinetics/equilrxnrate.rows"
 #include "frame/rows.h"
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
 };
 
 // The rate of one reaction of class "Custom"; the optional element of the distribution model's
@@ -52,11 +69,17 @@ class VESSMOD_API ZQ_CUSTOMRXNRATE : public frame::Frame<ZQ_CUSTOMRXNRATE, ZQ_GE
 };
 
 // The adsorption expression of one subclass of a "GLHHW" class; an element of the class
-// distribution model's GLHHW.
+// distribution model's GLHHW. Every generalised-LHHW rate of that class and subclass divides
+// by its ADSEXPRESS, scaled by ADSSCALE.
 class VESSMOD_API ZQ_GLHHWCLSDIST : public frame::Frame<ZQ_GLHHWCLSDIST, ZQ_GENERICMODEL> {
     FRAME_TYPE(ZQ_GLHHWCLSDIST)
 #define FRAME_ROWS "reactions/kinetics/glhhwclsdist.rows"
 #include "frame/rows.h"
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
+    // The adsorption record CLSPARAM(ICLS).GLHHW(ISUBCLS) of the configuration, or null.
+    ZQ_GLHHWCLSPARAM* classRecord();
 };
 
 // The links above name the reaction-set models' types; whoever builds these models needs them whole.
