@@ -62,13 +62,16 @@ void ZQ_USERREACTION::hiddenSets(const HiddenSets& h) {
     h(ZQ_DRREAL_SET1, range(1, NREL.v()), 9);
 }
 
-void ZQ_USERREACTION::assignments(const Assignments& a) {
+// The flowsheet globals' defaults come before the first sweep of the hidden sets.
+void ZQ_USERREACTION::leadingAssignments(const Assignments& a) {
     a(P_STD, 1.01325, 1);
     a(T_MAX, 9726.85, 2);
     a(T_MIN, -253.15, 3);
     a(T_STD, 15.55561, 4);
     a(UCF1, 3600.0, 5);
+}
 
+void ZQ_USERREACTION::assignments(const Assignments& a) {
     a(UOM, 1, 10);
     a(REACTIONS, range(1, NR.v()), 11);
     a(BLOCKID, "Block_ID", 12);

@@ -18,6 +18,7 @@ class VESSMOD_API ZQ_USERREACTION : public frame::Frame<ZQ_USERREACTION, ZQ_GENE
     FRAME_TYPE(ZQ_USERREACTION)
 #define FRAME_ROWS "reactions/kinetics/user_reaction.rows"
 #include "frame/rows.h"
+    void leadingAssignments(const frame::Assignments& a);
     void hiddenSets(const frame::HiddenSets& h);
     void assignments(const frame::Assignments& a);
     template <class Pass>

@@ -249,6 +249,24 @@ TEST_F(UserReactionTest, AssignmentsCarryTheirOrdinals) {
     EXPECT_STREQ(ur().USERHOR.Find(2)->v(), "Yes");
 }
 
+// One pass in order: the globals' defaults, the hidden sets, the members' statements, the
+// hidden sets again.
+TEST_F(UserReactionTest, OnePassRunsTheGlobalsBeforeTheFirstSweep) {
+    ASSERT_EQ(run({{"WATER"}, "1", {{"NR", "1"}}, false}), 0);
+    auto& fs = eqx::Flowsheet::current();
+    const std::size_t from = fs.assignmentLog().size();
+    ur().ExecuteAssignments(3, 0);
+    std::vector<int> head, tail;
+    for (auto r = fs.assignmentLog().begin() + static_cast<long>(from); r != fs.assignmentLog().end(); ++r) {
+        if (head.size() < 9) head.push_back(r->statement);
+        tail.push_back(r->statement);
+    }
+    ASSERT_GE(tail.size(), 4u);
+    EXPECT_EQ(head, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(std::vector<int>(tail.end() - 4, tail.end()), (std::vector<int>{6, 7, 8, 9}));
+    EXPECT_TRUE(std::is_sorted(tail.begin(), tail.end() - 4));
+}
+
 // Which heats are solved for, and the bounds of T from the globals' values at the time.
 TEST_F(UserReactionTest, HeatSpecificationsFollowKbaseUserHeatsAndTheExportedForm) {
     const int kFree = ZQ_SPEC_FREE, kFixed = ZQ_SPEC_FIXED;
