@@ -6,6 +6,7 @@
 
 #include "frame/frame.h"
 #include "reactions/config/structures.h"
+#include "reactions/support/calckeq.h"
 #include "types/types.h"
 
 class ZQ_ARTRXNCFGMODEL;

@@ -76,6 +76,7 @@ void ZQ_LHHWRXNRATE::assignments(const Assignments& a) {
     for (const SetKey j : keys(terms))
         for (const SetKey c : keys(components))
             a(lowerOf(at(ADSCOMPDRVFORCETERM, terms, j.index(), components, c.index())), 0, 21);
+    kinetics::handToEquilibrium(a, *this, 22);
     if (!rp) return;  // everything below reads the reaction's record
 
     const char* name = IRXN.ExternalLink() ? IRXN.ExternalLink()->v() : "";

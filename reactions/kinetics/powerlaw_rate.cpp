@@ -17,6 +17,7 @@ void ZQ_POWERLAWRXNRATE::hiddenSets(const HiddenSets& h) {
 void ZQ_POWERLAWRXNRATE::assignments(const Assignments& a) {
     a(DFC, 1.0, 6);
     a(DFCREV, 0.0, 7);
+    kinetics::handToEquilibrium(a, *this, 8);
     ZQ_ARTRXNPARAMUNION* rp = kinetics::record(*this);
     const ZQ_SetValue& forward = contentsOf(rp, &ZQ_ARTRXNPARAMUNION::ACTIVECOMPS);
     const ZQ_SetValue& reverse = contentsOf(rp, &ZQ_ARTRXNPARAMUNION::ACTIVECOMPSREV);

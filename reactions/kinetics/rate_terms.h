@@ -33,6 +33,14 @@ inline bool automaticReverse(ZQ_ARTRXNPARAMUNION* rp) {
     return rp && is("Yes", rp->REVERSIBLE.v()) && is("Automatic", rp->REVPARAMCALC.v());
 }
 
+// The configuration handed down to the equilibrium-constant sub-model, element 1 of EQUILCALC
+// while the reaction needs one.
+template <class M>
+void handToEquilibrium(const Assignments& a, M& m, int ordinal) {
+    const int n = automaticReverse(record(m)) ? 1 : 0;
+    for (int i = 1; i <= n; ++i) a.handDown(m.IRXNCFG, member(find(m.EQUILCALC, i), &ZQ_CALCKEQ::IRXNCFG), ordinal);
+}
+
 // Concentrations are partial pressures in N/sqm: the rate constant is stated per PRE_EXP and
 // the driving forces are scaled.
 inline bool pressureInPascal(const char* basis, const char* unit) {

@@ -35,6 +35,7 @@ struct ReactionSet {
     std::vector<std::string> unlisted;      // reactions no position of RXNLIST names
     std::vector<std::string> extra;         // further settings, "--option NAME=VALUE" words
     std::string reference = "RS1";          // the block's IRXNCFG, unset when empty
+    bool concentrationType = true;          // one concentration type, the liquid's molarity
 };
 
 inline std::string joined(const std::vector<std::string>& items) {
@@ -61,9 +62,11 @@ inline std::vector<std::string> arguments(const ReactionSet& set) {
     if (!names.empty()) val("RS1.RXNSET", joined(names));
     val("RS1.NCLS", "1");
     opt("RS1.ACTIVECLS(1)", set.kineticClass);
-    val("RS1.NCONCTYPE", "1");
-    opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
-    opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
+    if (set.concentrationType) {
+        val("RS1.NCONCTYPE", "1");
+        opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
+        opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
+    }
     val("RS1.CLSCONCTYPE(1)", "1");
     val("RS1.RXNACTDEF", "CAT");
     val("RS1.RXNACT(CAT)", "0.8");
