@@ -79,7 +79,7 @@ void ZQ_LHHWRXNRATE::assignments(const Assignments& a) {
     kinetics::handToEquilibrium(a, *this, 22);
     if (!rp) return;  // everything below reads the reaction's record
 
-    const char* name = IRXN.ExternalLink() ? IRXN.ExternalLink()->v() : "";
+    const char* name = kinetics::reactionName(*this);
     kinetics::assignUserConcentrations(a, *this, *rp, 23);
     const bool pascal = kinetics::pressureInPascal(rp->CBASIS.v(), rp->PRESUNIT.v());
     if (!lr) return;  // and everything below reads its LHHW record too

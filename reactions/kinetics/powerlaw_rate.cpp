@@ -30,7 +30,7 @@ void ZQ_POWERLAWRXNRATE::assignments(const Assignments& a) {
     a(DRVSCALE, 1.0, 14);
     if (!rp) return;  // everything below reads the reaction's record
 
-    const char* name = IRXN.ExternalLink() ? IRXN.ExternalLink()->v() : "";
+    const char* name = kinetics::reactionName(*this);
     kinetics::assignRateConstant(a, *this, *rp, 15);
     kinetics::assignUserConcentrations(a, *this, *rp, 18);
     kinetics::assignPowerTerms(a, *this, forward, COMPDRVFORCETERM, rp->EXPONENT, 20);

@@ -15,8 +15,8 @@ ZQ_Set& none() {
 ZQ_Set& recordSet(ZQ_GLOBALSTRUCTUREREFNAME<ZQ_ARTRXNCFG>& cfg, ZQ_External<ZQ_STRINGPARAMETER>& irxn,
                   ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set) {
     ZQ_ARTRXNCFG* c = deref(cfg);
-    ZQ_STRINGPARAMETER* name = irxn.ExternalLink();
-    ZQ_ARTRXNPARAMUNION* rp = c && name && *name->v() ? find(c->RXNPARAM, name->v()) : nullptr;
+    ZQ_STRINGPARAMETER* name = c ? irxn.ExternalLink() : nullptr;
+    ZQ_ARTRXNPARAMUNION* rp = name && *name->v() ? find(c->RXNPARAM, name->v()) : nullptr;
     return rp ? rp->*set : none();
 }
 

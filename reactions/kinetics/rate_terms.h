@@ -22,9 +22,16 @@ using namespace ::frame;
 template <class M>
 ZQ_ARTRXNPARAMUNION* record(M& m) {
     ZQ_ARTRXNCFG* cfg = deref(m.IRXNCFG);
-    ZQ_STRINGPARAMETER* irxn = m.IRXN.ExternalLink();
-    if (!cfg || !irxn || !*irxn->v()) return nullptr;
+    ZQ_STRINGPARAMETER* irxn = cfg ? m.IRXN.ExternalLink() : nullptr;
+    if (!irxn || !*irxn->v()) return nullptr;
     return find(cfg->RXNPARAM, irxn->v());
+}
+
+// The reaction's name, "" while the link to it does not resolve.
+template <class M>
+const char* reactionName(M& m) {
+    ZQ_STRINGPARAMETER* irxn = m.IRXN.ExternalLink();
+    return irxn ? irxn->v() : "";
 }
 
 // A reversible reaction whose reverse parameters come from the equilibrium constant: the one
@@ -106,7 +113,7 @@ void unitConstants(const Assignments& a, M& m) {
 // "Reference"), or 0 for any other method (ordinal + 2).
 template <class M>
 void assignRateConstant(const Assignments& a, M& m, ZQ_ARTRXNPARAMUNION& rp, int ordinal) {
-    ZQ_POS_LARGE* k = element(m.K, m.IRXN.ExternalLink() ? m.IRXN.ExternalLink()->v() : "");
+    ZQ_POS_LARGE* k = element(m.K, reactionName(m));
     const char* method = rp.KMETHOD.v();
     Reads r;
     if (is("Standard", method)) {
@@ -182,7 +189,7 @@ inline double correlation(double a, double b, double c, double d, double tk) {
 // power terms and driving force. The forward driving force was made with the DFC before this.
 template <class M, class Record>
 void assignReverse(const Assignments& a, M& m, ZQ_ARTRXNPARAMUNION& rp, Record* coefficients, int ordinal) {
-    const char* name = m.IRXN.ExternalLink() ? m.IRXN.ExternalLink()->v() : "";
+    const char* name = reactionName(m);
     ZQ_POS_LARGE* k = element(m.K, name);
     ZQ_POS_LARGE* krev = element(m.KREV, name);
     if (is("User-Specified", rp.REVPARAMCALC.v())) {
