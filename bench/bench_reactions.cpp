@@ -1,9 +1,11 @@
 // Set-up cost of one reaction set per emitted equation: the block RXNSETHOST (a configuration
 // model and a reaction-set model on one configuration) created, swept, counted and emitted,
-// then released, at 10, 50 and 200 components. The configuration holds two reactions, one in
-// the liquid and one in the vapour, so the reaction-set model writes 2 (C + 2) + 1 equations
-// and the configuration one stoichiometry record per phase and component: a constant time per
-// equation shows linear growth. Counting must take nothing from the framework heap; the
+// then released, at 10, 50 and 200 components. ReactionSetSetUp: two reactions, one in the
+// liquid and one in the vapour, so the reaction-set model writes 2 (C + 2) + 1 equations and
+// the configuration one stoichiometry record per phase and component. RateSetUp: one
+// power-law reaction with its rate sub-model, two concentration types (liquid molarities and
+// mole fractions) and the heat of reaction on simple properties. A constant time
+// per equation shows linear growth. Counting must take nothing from the framework heap; the
 // allocations of a second counting pass over the built tree are reported.
 
 #include <benchmark/benchmark.h>
@@ -82,7 +84,41 @@ std::vector<Setting> reactionSet(const std::vector<std::string>& comps) {
     return s;
 }
 
-void ReactionSetSetUp(benchmark::State& state) {
+// One power-law reaction C0 + C1 -> C2 in the liquid, two concentration types, the heat of
+// reaction on simple properties.
+std::vector<Setting> rateSet(const std::vector<std::string>& comps) {
+    std::vector<Setting> s;
+    auto val = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Value, n, v}); };
+    auto opt = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Option, n, v}); };
+    opt("IRXNCFG", "RS1");
+    val("RS1.RXNSET", "R1");
+    val("RS1.NCLS", "1");
+    opt("RS1.ACTIVECLS(1)", "PowerLaw");
+    val("RS1.NCONCTYPE", "2");
+    opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
+    opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
+    opt("RS1.ACTIVECONCTYPE(2,1)", "Liquid");
+    opt("RS1.ACTIVECONCTYPE(2,2)", "Mole fraction");
+    val("RS1.CLSCONCTYPE(1)", "1");
+    opt("RS1.PROPOPTION", "Simple");
+    opt("RS1.CALCHEATOFREACTION", "Yes");
+    opt("RS1.RXNLIST(1)", "R1");
+    val("RS1.RXNCLS(R1,1)", "1");
+    val("RS1.RXNCLS(R1,2)", "1");
+    val("RS1.RXNCONCTYPE(R1)", "1");
+    opt("RS1.RXNPARAM(R1).PHASE", "Liquid");
+    val("RS1.RXNPARAM(R1).REACTANTS", comps[0] + "," + comps[1]);
+    val("RS1.RXNPARAM(R1).PRODUCTS", comps[2]);
+    opt("RS1.RXNPARAM(R1).ACTIVECOMPS", comps[0] + "," + comps[1]);
+    for (int i = 0; i < 3; ++i) {
+        val("RS1.CSTOICH(Liquid," + comps[i] + ").ACTIVERXN", "R1");
+        val("RS1.CSTOICH(Liquid," + comps[i] + ").COEF(R1)", i < 2 ? "-1" : "1");
+    }
+    return s;
+}
+
+// Builds the block on a configuration of `settings` over `state.range(0)` components, per iteration.
+void setUp(benchmark::State& state, std::vector<Setting> (*settings)(const std::vector<std::string>&)) {
     std::vector<std::string> comps;
     for (int i = 0; i < state.range(0); ++i) comps.push_back("C" + std::to_string(i));
     eqx::Flowsheet& fs = eqx::Flowsheet::current();
@@ -93,7 +129,7 @@ void ReactionSetSetUp(benchmark::State& state) {
     fs.registerStructure("RS1", dynamic_cast<ZQ_ModelType*>(cfg));
     {
         ZQ_Container* probe = RXNSETHOSTFactory();
-        if (!configure(probe, reactionSet(comps))) state.SkipWithError("the configuration cannot be set");
+        if (!configure(probe, settings(comps))) state.SkipWithError("the configuration cannot be set");
         probe->Release();
     }
 
@@ -104,7 +140,11 @@ void ReactionSetSetUp(benchmark::State& state) {
         dynamic_cast<RXNSETHOST*>(block)->IRXNCFG.AssignUser(SUValue("RS1"));
         eqx::Build b;
         b.addBlock(block);
-        if (b.run() < 0) state.SkipWithError("the build failed");
+        if (b.run() < 0) {
+            state.SkipWithError("the build failed");
+            block->Release();
+            break;
+        }
         equations = b.totalEquations();
         state.PauseTiming();
         const std::int64_t before = eqx::heapStats().allocations;
@@ -124,6 +164,10 @@ void ReactionSetSetUp(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(countingAllocations), benchmark::Counter::kAvgIterations);
 }
 
+void ReactionSetSetUp(benchmark::State& state) { setUp(state, reactionSet); }
+void RateSetUp(benchmark::State& state) { setUp(state, rateSet); }
+
 BENCHMARK(ReactionSetSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(RateSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

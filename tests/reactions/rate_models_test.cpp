@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "reactions/rate_fixture.h"
 #include "support/fresh_run.h"
@@ -125,6 +126,53 @@ TEST(RateModels, PowerLawExampleInOrderAndGroups) {
     EXPECT_EQ(names, (std::vector<std::string>{"RateConstant", "ZQ_Eqn6", "ZQ_Eqn6", "ZQ_Eqn8", "ZQ_Eqn8", "DFTerm",
                                                "ZQ_Eqn20", "ZQ_Eqn21", "ZQ_Eqn22", "ReactionRate"}));
     EXPECT_EQ(groups, (std::vector<int>{41, 42, 42, 43, 43, 44, 45, 45, 45, 46}));
+}
+
+// An irreversible reaction with reverse components: their concentrations in the reaction's
+// units are still stated, their power terms are not (power-law 11, LHHW 20 equations).
+TEST(RateModels, IrreversibleReactionsStateNoReverseTerms) {
+    const Words reverse = words("--option", {"RS1.RXNPARAM(R1).ACTIVECOMPSREV=C"});
+    for (const auto& [cls, extra, count] : {std::tuple{"PowerLaw", Words{}, 11}, std::tuple{"LHHW", kTwoTerms, 20}}) {
+        SCOPED_TRACE(cls);
+        const Result r = run("dump", rateSet(cls, reverse + extra));
+        ASSERT_EQ(r.code, 0) << r.error;
+        const Json& in = rateInstance(r, cls);
+        EXPECT_EQ(in["counts"]["equations"], count);
+        std::string infix;
+        for (const auto& e : in["equations"]) infix += e["infix"].get<std::string>() + "\n";
+        EXPECT_NE(infix.find("CONCUSER(C) - "), std::string::npos);
+        EXPECT_EQ(infix.find("COMPDRVFORCETERMREV"), std::string::npos);
+    }
+}
+
+// A value that is not finite is stored nowhere and said, with the model and the statement:
+// a zero scale or unit scale, a zero adsorption expression, an equilibrium constant of -1e-5.
+TEST(RateModels, StartingValuesThatAreNotFiniteAreNotStored) {
+    const std::string pl = ratePath("PowerLaw") + ".", lh = ratePath("LHHW") + ".";
+    const struct {
+        const char* cls;
+        Words settings;
+        std::string said;  // the message's text after the model's place
+    } cases[] = {
+        {"PowerLaw", Words{"--value", pl + "DRVSCALE=0"}, ": statement 23 gives inf for IRXNMODEL(1).DRVFORCETERM(R1)"},
+        {"PowerLaw", Words{"--value", kRec + "CONCUNITCONV1=0"}, ": statement 19 gives inf for " + pl + "CONCUSER(A)"},
+        {"PowerLaw", kAutomatic + Words{"--value", "IRXNMODEL(1).KEQ(R1)=-0.00001", "--value", kRec + "PRE_EXP=1"},
+         ": statement 29 gives inf for IRXNMODEL(1).KREV(R1)"},
+        {"LHHW", kOneTerm + Words{"--value", lh + "ADSSCALE=0"}, ": statement 32 gives inf for " + lh + "ADSEXPRESS"},
+        {"LHHW", Words{"--value", kRec + "LHHW(1).NADSTERM=0", "--value", lh + "ADSEXPRESS=0", "--value",
+                       kRec + "PRE_EXP=1"},
+         ": statement 48 gives inf for IRXNMODEL(1).RATE(R1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const Result r = run("dump", rateSet(c.cls, c.settings));
+        ASSERT_EQ(r.code, 0) << r.error;
+        const std::string type = std::string(c.cls) == "LHHW" ? "ZQ_LHHWRXNRATE" : "ZQ_POWERLAWRXNRATE";
+        const std::string expected = type + " at " + ratePath(c.cls) + c.said + "; nothing is stored";
+        bool said = false;
+        for (const auto& m : r.doc["messages"]) said = said || m.get<std::string>() == expected;
+        EXPECT_TRUE(said) << r.doc["messages"].dump();
+    }
 }
 
 // ---- counting against emission ----------------------------------------------------------------
