@@ -49,72 +49,66 @@ bool configure(ZQ_Container* block, const std::vector<Setting>& settings) {
     return false;
 }
 
-std::vector<Setting> reactionSet(const std::vector<std::string>& comps) {
+// A configuration's settings in the host's order, as its --value and --option give them.
+struct Settings {
     std::vector<Setting> s;
-    auto val = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Value, n, v}); };
-    auto opt = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Option, n, v}); };
-    opt("IRXNCFG", "RS1");
-    val("RS1.RXNSET", "R1,R2");
-    val("RS1.NCLS", "1");
-    opt("RS1.ACTIVECLS(1)", "PowerLaw");
-    val("RS1.NCONCTYPE", "1");
-    opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
-    opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
-    val("RS1.CLSCONCTYPE(1)", "1");
-    const struct {
-        const char* name;
-        const char* phase;
-        std::string from, to;
-    } rxns[] = {{"R1", "Liquid", comps[0], comps[1]}, {"R2", "Vapor", comps[1], comps[2]}};
-    int position = 0;
-    for (const auto& r : rxns) {
-        const std::string n = r.name;
-        opt("RS1.RXNLIST(" + std::to_string(++position) + ")", n);
+    void val(const std::string& n, const std::string& v) { s.push_back({Setting::Value, n, v}); }
+    void opt(const std::string& n, const std::string& v) { s.push_back({Setting::Option, n, v}); }
+    // The reactions, one power-law class, liquid molarities as concentration type 1.
+    void head(const std::string& reactions) {
+        opt("IRXNCFG", "RS1");
+        val("RS1.RXNSET", reactions);
+        val("RS1.NCLS", "1");
+        opt("RS1.ACTIVECLS(1)", "PowerLaw");
+        opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
+        opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
+        val("RS1.CLSCONCTYPE(1)", "1");
+    }
+    // Reaction n at list position k, of class 1 and concentration type 1: the reactants
+    // (coefficient -1) give the products (+1) in `phase`.
+    void reaction(int k, const std::string& n, const std::string& phase, const std::vector<std::string>& reactants,
+                  const std::vector<std::string>& products) {
+        opt("RS1.RXNLIST(" + std::to_string(k) + ")", n);
         val("RS1.RXNCLS(" + n + ",1)", "1");
         val("RS1.RXNCLS(" + n + ",2)", "1");
         val("RS1.RXNCONCTYPE(" + n + ")", "1");
-        opt("RS1.RXNPARAM(" + n + ").PHASE", r.phase);
-        val("RS1.RXNPARAM(" + n + ").REACTANTS", r.from);
-        val("RS1.RXNPARAM(" + n + ").PRODUCTS", r.to);
-        val(std::string("RS1.CSTOICH(") + r.phase + "," + r.from + ").ACTIVERXN", n);
-        val(std::string("RS1.CSTOICH(") + r.phase + "," + r.from + ").COEF(" + n + ")", "-1");
-        val(std::string("RS1.CSTOICH(") + r.phase + "," + r.to + ").ACTIVERXN", n);
-        val(std::string("RS1.CSTOICH(") + r.phase + "," + r.to + ").COEF(" + n + ")", "1");
+        opt("RS1.RXNPARAM(" + n + ").PHASE", phase);
+        std::string from, to;
+        for (const auto& c : reactants) from += (from.empty() ? "" : ",") + c;
+        for (const auto& c : products) to += (to.empty() ? "" : ",") + c;
+        val("RS1.RXNPARAM(" + n + ").REACTANTS", from);
+        val("RS1.RXNPARAM(" + n + ").PRODUCTS", to);
+        for (const auto* side : {&reactants, &products})
+            for (const auto& c : *side) {
+                val("RS1.CSTOICH(" + phase + "," + c + ").ACTIVERXN", n);
+                val("RS1.CSTOICH(" + phase + "," + c + ").COEF(" + n + ")", side == &reactants ? "-1" : "1");
+            }
     }
-    return s;
+};
+
+// Two reactions, C0 -> C1 in the liquid and C1 -> C2 in the vapour, one concentration type.
+std::vector<Setting> reactionSet(const std::vector<std::string>& comps) {
+    Settings s;
+    s.head("R1,R2");
+    s.val("RS1.NCONCTYPE", "1");
+    s.reaction(1, "R1", "Liquid", {comps[0]}, {comps[1]});
+    s.reaction(2, "R2", "Vapor", {comps[1]}, {comps[2]});
+    return s.s;
 }
 
-// One power-law reaction C0 + C1 -> C2 in the liquid, two concentration types, the heat of
-// reaction on simple properties.
+// One power-law reaction C0 + C1 -> C2 in the liquid with both reactants active, two
+// concentration types, the heat of reaction on simple properties.
 std::vector<Setting> rateSet(const std::vector<std::string>& comps) {
-    std::vector<Setting> s;
-    auto val = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Value, n, v}); };
-    auto opt = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Option, n, v}); };
-    opt("IRXNCFG", "RS1");
-    val("RS1.RXNSET", "R1");
-    val("RS1.NCLS", "1");
-    opt("RS1.ACTIVECLS(1)", "PowerLaw");
-    val("RS1.NCONCTYPE", "2");
-    opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
-    opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
-    opt("RS1.ACTIVECONCTYPE(2,1)", "Liquid");
-    opt("RS1.ACTIVECONCTYPE(2,2)", "Mole fraction");
-    val("RS1.CLSCONCTYPE(1)", "1");
-    opt("RS1.PROPOPTION", "Simple");
-    opt("RS1.CALCHEATOFREACTION", "Yes");
-    opt("RS1.RXNLIST(1)", "R1");
-    val("RS1.RXNCLS(R1,1)", "1");
-    val("RS1.RXNCLS(R1,2)", "1");
-    val("RS1.RXNCONCTYPE(R1)", "1");
-    opt("RS1.RXNPARAM(R1).PHASE", "Liquid");
-    val("RS1.RXNPARAM(R1).REACTANTS", comps[0] + "," + comps[1]);
-    val("RS1.RXNPARAM(R1).PRODUCTS", comps[2]);
-    opt("RS1.RXNPARAM(R1).ACTIVECOMPS", comps[0] + "," + comps[1]);
-    for (int i = 0; i < 3; ++i) {
-        val("RS1.CSTOICH(Liquid," + comps[i] + ").ACTIVERXN", "R1");
-        val("RS1.CSTOICH(Liquid," + comps[i] + ").COEF(R1)", i < 2 ? "-1" : "1");
-    }
-    return s;
+    Settings s;
+    s.head("R1");
+    s.val("RS1.NCONCTYPE", "2");
+    s.opt("RS1.ACTIVECONCTYPE(2,1)", "Liquid");
+    s.opt("RS1.ACTIVECONCTYPE(2,2)", "Mole fraction");
+    s.opt("RS1.PROPOPTION", "Simple");
+    s.opt("RS1.CALCHEATOFREACTION", "Yes");
+    s.reaction(1, "R1", "Liquid", {comps[0], comps[1]}, {comps[2]});
+    s.opt("RS1.RXNPARAM(R1).ACTIVECOMPS", comps[0] + "," + comps[1]);
+    return s.s;
 }
 
 // Builds the block on a configuration of `settings` over `state.range(0)` components, per iteration.

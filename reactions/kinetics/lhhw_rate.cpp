@@ -9,8 +9,17 @@ using kinetics::Reads;
 
 namespace {
 
-// The record of one adsorption term, or null.
-ZQ_ADSPARAM* adsorption(ZQ_LHHWRXNPARAM* lr, int j) { return lr ? find(lr->ADSPARAM, j) : nullptr; }
+// Calls f(j, record) for every adsorption term j of `terms` in order; false, and no further
+// call, at a term without its record.
+template <class F>
+bool eachTerm(ZQ_LHHWRXNPARAM* lr, const ZQ_SetValue& terms, F f) {
+    for (const SetKey j : keys(terms)) {
+        ZQ_ADSPARAM* ads = lr ? find(lr->ADSPARAM, j.integer()) : nullptr;
+        if (!ads) return false;
+        f(j, *ads);
+    }
+    return true;
+}
 
 // exp-free adsorption-constant correlation: (K1 + K2/x) + (K3 ln x + K4 x), or nothing when a
 // coefficient is missing.
@@ -41,14 +50,10 @@ void ZQ_LHHWRXNRATE::assignments(const Assignments& a) {
     // adsorption terms, united here (a value of this pass alone).
     if (rp) {
         ZQ_SetValue adsorbed;
-        bool complete = true;
-        for (const SetKey j : keys(terms)) {
-            ZQ_ADSPARAM* ads = adsorption(lr, j.integer());
-            complete = complete && ads;
-            if (!ads) break;
-            if (j.index() == 0) adsorbed = ads->ACTIVECOMPS.contents();
-            else adsorbed += ads->ACTIVECOMPS.contents();
-        }
+        const bool complete = eachTerm(lr, terms, [&](const SetKey& j, ZQ_ADSPARAM& ads) {
+            if (j.index() == 0) adsorbed = ads.ACTIVECOMPS.contents();
+            else adsorbed += ads.ACTIVECOMPS.contents();
+        });
         ZQ_SetValue all = forward;
         all += reverse;
         all += adsorbed;
@@ -99,31 +104,25 @@ void ZQ_LHHWRXNRATE::assignments(const Assignments& a) {
         if (lnk) a(at(KADS, terms, j.index()), std::exp(lnk->Real()), 27);
     }
     // The power terms of each term's own components are solved for.
-    for (const SetKey j : keys(terms)) {
-        ZQ_ADSPARAM* ads = adsorption(lr, j.integer());
-        const ZQ_SetValue& comps = contentsOf(ads, &ZQ_ADSPARAM::ACTIVECOMPS);
-        for (const SetKey i : keys(comps)) {
+    eachTerm(lr, terms, [&](const SetKey& j, ZQ_ADSPARAM& ads) {
+        for (const SetKey i : keys(ads.ACTIVECOMPS.contents())) {
             ZQ_REALVARIABLE* term = find(ADSCOMPDRVFORCETERM, j.integer(), i.text());
             a(specOf(term), ZQ_SPEC_FREE, 28);
             Reads r;
-            const double value = std::pow(1e-35 + r(find(CONCUSER, i.text())), r(find(ads->EXPONENT, i.text())));
+            const double value = std::pow(1e-35 + r(find(CONCUSER, i.text())), r(find(ads.EXPONENT, i.text())));
             if (r.ok()) a(term, value, 29);
         }
-    }
+    });
     // The adsorption expression's scale: its bracket at 25 C with every adsorption component at
     // 1 bar in N/sqm, raised to the adsorption power.
     const int nterms = lr->NADSTERM.v();
     if (pascal && nterms >= 1) {
         Reads r;
-        bool complete = true;
         double sum = 0.0;
-        for (const SetKey j : keys(terms)) {
-            ZQ_ADSPARAM* ads = adsorption(lr, j.integer());
-            complete = complete && ads;
-            if (ads)
-                sum += r(at(KADTERMSCALE, terms, j.index())) *
-                       kinetics::pascalScale(r, *this, ads->ACTIVECOMPS.contents(), ads->EXPONENT);
-        }
+        const bool complete = eachTerm(lr, terms, [&](const SetKey& j, ZQ_ADSPARAM& ads) {
+            sum += r(at(KADTERMSCALE, terms, j.index())) *
+                   kinetics::pascalScale(r, *this, ads.ACTIVECOMPS.contents(), ads.EXPONENT);
+        });
         const double value = std::pow(sum, r(lr->ADS_POWER));
         if (r.ok() && complete) a(ADSSCALE, value, 30);
     } else {
@@ -131,16 +130,13 @@ void ZQ_LHHWRXNRATE::assignments(const Assignments& a) {
     }
     if (nterms != 0) {
         Reads r;
-        bool complete = true;
         double sum = 0.0;
-        for (const SetKey j : keys(terms)) {
-            ZQ_ADSPARAM* ads = adsorption(lr, j.integer());
-            complete = complete && ads;
+        const bool complete = eachTerm(lr, terms, [&](const SetKey& j, ZQ_ADSPARAM& ads) {
             double product = 1.0;
-            for (const SetKey i : keys(contentsOf(ads, &ZQ_ADSPARAM::ACTIVECOMPS)))
+            for (const SetKey i : keys(ads.ACTIVECOMPS.contents()))
                 product *= r(find(ADSCOMPDRVFORCETERM, j.integer(), i.text()));
             sum += r(at(KADS, terms, j.index())) * product;
-        }
+        });
         const double value = (1 / r(ADSSCALE)) * std::pow(sum, r(lr->ADS_POWER));
         if (r.ok() && complete) a(ADSEXPRESS, value, 32);
     }
@@ -155,26 +151,21 @@ void ZQ_LHHWRXNRATE::assignments(const Assignments& a) {
         a(DRVSCALE, 1.0, 38);
     }
     // The forward driving force starts from the DFC of statement 6, before the reverse block.
-    ZQ_POS_LARGE* forwardForce = kinetics::element(DRVFORCETERM, name);
-    kinetics::assignDrivingForce(a, *this, forwardForce, DFC, forward, COMPDRVFORCETERM, 39);
+    kinetics::assignDrivingForce(a, *this, kinetics::element(DRVFORCETERM, name), DFC, forward, COMPDRVFORCETERM, 39);
     if (is("Yes", rp->REVERSIBLE.v())) kinetics::assignReverse(a, *this, *rp, lr, 40);
 
     const char* phase = rp->PHASE.v();
     const char* basis = rp->RBASIS.v();
     Reads r;
-    const double net = r(kinetics::element(K, name)) * r(forwardForce) -
-                       r(kinetics::element(KREV, name)) * r(kinetics::element(DRVFORCETERMREV, name));
+    const double net = kinetics::netDrivingForce(r, *this, name);
     const double scales = r(DRVSCALE) / r(ADSSCALE);
     if (is("Reac-Vol", basis)) {
         const double rate = ((1 / r(ADSEXPRESS)) * scales) * ((r(HR_TO_S) * r(rp->RATEUNITCONV)) * net);
         if (r.ok()) a(kinetics::element(RATE, name), rate, 48);
     } else if (is("Cat-Wt", basis)) {
-        ZQ_ARTRXNCFGMODEL* cm = kinetics::configModel(*this);
-        const double bed = r(member(cm, &ZQ_ARTRXNCFGMODEL::BEDVOIDAGE));
-        const double density = r(member(cm, &ZQ_ARTRXNCFGMODEL::CATDENSITY));
         const double rate = ((1 / (1e-5 + r(ADSEXPRESS) * r(kinetics::element(HOLDUP, phase)))) * scales) *
                             ((r(HR_TO_S) * r(rp->RATEUNITCONV)) *
-                             (((1 - bed) * density) * (r(kinetics::element(CATEFF, phase)) * net)));
+                             (kinetics::catalyst(r, *this) * (r(kinetics::element(CATEFF, phase)) * net)));
         if (r.ok()) a(kinetics::element(RATE, name), rate, 49);
     }
 }

@@ -42,8 +42,7 @@ void ZQ_POWERLAWRXNRATE::assignments(const Assignments& a) {
         a(DRVSCALE, 1.0, 22);
     }
     // The forward driving force starts from the DFC of statement 6, before the reverse block.
-    ZQ_POS_LARGE* forwardForce = kinetics::element(DRVFORCETERM, name);
-    kinetics::assignDrivingForce(a, *this, forwardForce, DFC, forward, COMPDRVFORCETERM, 23);
+    kinetics::assignDrivingForce(a, *this, kinetics::element(DRVFORCETERM, name), DFC, forward, COMPDRVFORCETERM, 23);
     if (is("Yes", rp->REVERSIBLE.v())) {
         kinetics::assignReverse(a, *this, *rp, find(rp->POWERLAW, 1), 24);
     } else {
@@ -55,18 +54,14 @@ void ZQ_POWERLAWRXNRATE::assignments(const Assignments& a) {
     const char* phase = rp->PHASE.v();
     const char* basis = rp->RBASIS.v();
     Reads r;
-    const double net = r(kinetics::element(K, name)) * r(forwardForce) -
-                       r(kinetics::element(KREV, name)) * r(kinetics::element(DRVFORCETERMREV, name));
+    const double net = kinetics::netDrivingForce(r, *this, name);
     if (is("Reac-Vol", basis)) {
         const double rate = (r(HR_TO_S) * r(rp->RATEUNITCONV)) * (r(DRVSCALE) * net);
         if (r.ok()) a(kinetics::element(RATE, name), rate, 35);
     } else if (is("Cat-Wt", basis)) {
-        ZQ_ARTRXNCFGMODEL* cm = kinetics::configModel(*this);
-        const double bed = r(member(cm, &ZQ_ARTRXNCFGMODEL::BEDVOIDAGE));
-        const double density = r(member(cm, &ZQ_ARTRXNCFGMODEL::CATDENSITY));
         const double rate = ((1 / (1e-5 + r(kinetics::element(HOLDUP, phase)))) * r(HR_TO_S)) *
                             ((r(rp->RATEUNITCONV) * r(DRVSCALE)) *
-                             (((1 - bed) * density) * (r(kinetics::element(CATEFF, phase)) * net)));
+                             (kinetics::catalyst(r, *this) * (r(kinetics::element(CATEFF, phase)) * net)));
         if (r.ok()) a(kinetics::element(RATE, name), rate, 36);
     }
 }

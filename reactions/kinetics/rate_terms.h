@@ -178,6 +178,20 @@ void assignDrivingForce(const Assignments& a, M& m, ZQ_VarParamProp* force, ZQ_V
     if (r.ok()) a(force, value, ordinal);
 }
 
+// K DRVFORCETERM - KREV DRVFORCETERMREV of the reaction, at the current values.
+template <class M>
+double netDrivingForce(Reads& r, M& m, const char* name) {
+    return r(element(m.K, name)) * r(element(m.DRVFORCETERM, name)) -
+           r(element(m.KREV, name)) * r(element(m.DRVFORCETERMREV, name));
+}
+
+// (1 - BEDVOIDAGE) CATDENSITY of the configuration model: catalyst mass per volume.
+template <class M>
+double catalyst(Reads& r, M& m) {
+    ZQ_ARTRXNCFGMODEL* cm = configModel(m);
+    return (1 - r(member(cm, &ZQ_ARTRXNCFGMODEL::BEDVOIDAGE))) * r(member(cm, &ZQ_ARTRXNCFGMODEL::CATDENSITY));
+}
+
 // exp((A + B/Tk) + (C ln Tk + D Tk)): a driving-force constant from its four coefficients.
 inline double correlation(double a, double b, double c, double d, double tk) {
     return std::exp((a + b / tk) + (c * std::log(tk) + d * tk));

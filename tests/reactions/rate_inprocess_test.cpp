@@ -32,7 +32,9 @@ long long powerTermCalls(ZQ_ModelType& m) {
     return n;
 }
 
-TEST(RateModelsInProcess, ResidualThenJacobianIsOneRoutineCallPerPowerTerm) {
+// The residual call returns the derivatives as well, so the Jacobian at the same point calls
+// nothing; counting calls nothing and takes nothing from the framework heap.
+TEST(RateModelsInProcess, PowerTermRoutineCallsAndCounting) {
     for (const char* cls : {"PowerLaw", "LHHW"}) {
         SCOPED_TRACE(cls);
         InProcess built(routineSet(cls));
@@ -50,19 +52,9 @@ TEST(RateModelsInProcess, ResidualThenJacobianIsOneRoutineCallPerPowerTerm) {
         const long long before = ZQ_ProcedureType::routineCallCount();
         ASSERT_TRUE(ev.residuals(x, r).ok());
         EXPECT_EQ(ZQ_ProcedureType::routineCallCount() - before, objects);
-        // the residual call returned the derivatives as well: the Jacobian calls nothing
         ASSERT_TRUE(ev.jacobian(x, r, jac).ok());
         EXPECT_EQ(ZQ_ProcedureType::routineCallCount() - before, objects);
-    }
-}
 
-TEST(RateModelsInProcess, CountingCallsNoRoutineAndTakesNothingFromTheHeap) {
-    for (const char* cls : {"PowerLaw", "LHHW"}) {
-        SCOPED_TRACE(cls);
-        InProcess built(routineSet(cls));
-        ASSERT_EQ(built.status, 0);
-        auto* rate = built.at<ZQ_ModelType>(ratePath(cls));
-        ASSERT_NE(rate, nullptr);
         const long long calls = ZQ_ProcedureType::routineCallCount();
         const std::int64_t allocations = eqx::heapStats().allocations;
         const int n = InProcess::countAgain(*rate);
