@@ -48,6 +48,7 @@ public:
         EXPECT_EQ(eqxhost::parseArguments(args, o, error), eqxhost::Parsed::Run) << error;
         eqx::Flowsheet& fs = eqx::Flowsheet::current();
         fs.reset();
+        fs.checkEquationNames = true;
         fs.setComponents(o.components);
         cfg = ARTRXNCFGFactory();
         fs.registerStructure("RS1", dynamic_cast<ZQ_ModelType*>(cfg));

@@ -11,8 +11,50 @@
 #include "reactions/kinetics/kinetics_models.h"
 #include "reactions/rate_fixture.h"
 
+extern "C" {
+ZQ_Container* POWERLAWRXNRATEFactory();
+ZQ_Container* LHHWRXNRATEFactory();
+void* POWERLAWRXNRATEPropertyInfo();
+void* LHHWRXNRATEPropertyInfo();
+extern const int _CompatibilityPOWERLAWRXNRATE[2];
+extern const int _CompatibilityLHHWRXNRATE[2];
+extern const char _JacDataPOWERLAWRXNRATE[];
+extern const char _JacDataLHHWRXNRATE[];
+}
+
 namespace rxnset {
 namespace {
+
+// Each factory's instance holds one reference, answers its description and derives from the
+// generic model; the type's other exports are there.
+TEST(RateModelsInProcess, Exports) {
+    const struct {
+        const char* type;
+        ZQ_Container* (*factory)();
+        void* (*info)();
+        const int* compatibility;
+        const char* jacData;
+    } types[] = {{"POWERLAWRXNRATE", POWERLAWRXNRATEFactory, POWERLAWRXNRATEPropertyInfo,
+                  _CompatibilityPOWERLAWRXNRATE, _JacDataPOWERLAWRXNRATE},
+                 {"LHHWRXNRATE", LHHWRXNRATEFactory, LHHWRXNRATEPropertyInfo, _CompatibilityLHHWRXNRATE,
+                  _JacDataLHHWRXNRATE}};
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.type);
+        ZQ_Container* m = t.factory();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->refCount(), 1);
+        const std::string description = std::string("Model ") + t.type + "\tV12";
+        EXPECT_EQ(std::string(m->ZQ_DefaultDESCRIPTION()), description);
+        EXPECT_TRUE(m->ContainerDerivesFrom(description.c_str()));
+        EXPECT_TRUE(m->ContainerDerivesFrom("Model GENERICMODEL\tV12"));
+        EXPECT_FALSE(m->ContainerDerivesFrom("Model ARTRXNDISTUNION\tV12"));
+        m->Release();
+        EXPECT_NE(t.info(), nullptr);
+        EXPECT_EQ(t.compatibility[0], 6);
+        EXPECT_EQ(t.compatibility[1], 0);
+        EXPECT_NE(t.jacData, nullptr);
+    }
+}
 
 // Forward components A and B, reverse components A, B and C (automatic reverse parameters)
 // and, for LHHW, one adsorption term of A and C: power terms all from the routine.
@@ -124,6 +166,29 @@ TEST(RateModelsInProcess, ReverseRateConstantStartsFromTheEquilibriumConstant) {
         EXPECT_DOUBLE_EQ(last->value.Real(), 3 / (1e-5 + keq->Real()));
         EXPECT_EQ(last->status, 1);  // kept out by the reaction-set model's own statement
     }
+}
+
+// Every framework allocation of a build of an LHHW rate with its equilibrium-constant sub-model
+// and power-term routine calls refused in turn: the run fails with a message or prints what an
+// undisturbed run prints, and leaves nothing on the heap. (The power-law rate is built from the
+// same statements.)
+TEST(RateModelsInProcess, RefusedAllocationsFailTheBuildOrChangeNothing) {
+    const ReactionSet set = routineSet("LHHW");
+    const Result undisturbed = run("dump", set, false);
+    ASSERT_EQ(undisturbed.code, 0) << undisturbed.error;
+    const std::int64_t live = eqx::heapStats().liveBlocks;
+    bool clean = false;
+    for (int n = 1; n < 200000 && !clean; ++n) {
+        eqx::failNthAllocation(n);
+        const Result r = run("dump", set, false);
+        clean = eqx::allocationFailurePending();
+        eqx::failNthAllocation(0);
+        if (r.code == eqxhost::ExitOk) EXPECT_EQ(r.out, undisturbed.out) << "allocation " << n << " refused";
+        else EXPECT_FALSE(r.error.empty()) << "allocation " << n << " refused";
+        ASSERT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_TRUE(clean);
 }
 
 }  // namespace
