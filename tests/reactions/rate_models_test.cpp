@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "reactions/rate_fixture.h"
-#include "support/fresh_run.h"
+#include "support/host_run.h"
 #include "support/golden.h"
 
 namespace rxnset {
@@ -282,12 +282,12 @@ TEST(RateModels, CountingAndEmissionAgreeForEveryCombination) {
 TEST(RateModels, EachTypeAloneFailsNamingItsConfiguration) {
     for (const std::string type : {"POWERLAWRXNRATE", "LHHWRXNRATE"}) {
         SCOPED_TRACE(type);
-        const HostResult text = freshRun("dump " + type);
+        const hostrun::HostRun text = hostrun::eqxhost("dump " + type);
         EXPECT_EQ(text.code, eqxhost::ExitBuild);
         std::string lower = type;
         for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         golden::expectMatches("kinetics/" + lower + "_alone.txt", text.out);
-        const HostResult r = freshRun("dump " + type + " --json");
+        const hostrun::HostRun r = hostrun::eqxhost("dump " + type + " --json");
         const Json doc = Json::parse(r.out);
         ASSERT_FALSE(doc["messages"].empty());
         EXPECT_EQ(doc["messages"][0], "ZQ_" + type + ": structure reference IRXNCFG (\"\") does not resolve");
