@@ -1,16 +1,23 @@
 // Set-up cost of one reaction set per emitted equation: the block RXNSETHOST (a configuration
 // model and a reaction-set model on one configuration) created, swept, counted and emitted,
-// then released, at 10, 50 and 200 components. ReactionSetSetUp: two reactions, one in the
-// liquid and one in the vapour, so the reaction-set model writes 2 (C + 2) + 1 equations and
-// the configuration one stoichiometry record per phase and component. RateSetUp: one
-// power-law reaction with its rate sub-model, two concentration types (liquid molarities and
-// mole fractions) and the heat of reaction on simple properties. A constant time
-// per equation shows linear growth. Counting must take nothing from the framework heap; the
-// allocations of a second counting pass over the built tree are reported.
+// then released, at 10, 50 and 200 components; a constant time per equation shows linear
+// growth. Counting must take nothing from the framework heap; the allocations of a second
+// counting pass over the built tree are reported.
+//
+// ReactionSetSetUp: two reactions, one in the liquid and one in the vapour, and the liquid's
+// molarity; the reaction-set model writes 2 (C + 2) + 1 equations, the configuration one
+// stoichiometry record per phase and component, and the sub-models their own (the rigorous
+// heats of reaction, one converter and its driver).
+// ReactionSupportSetUp: one power-law reaction in the liquid with two concentration types (the
+// liquid's molarity and mass fraction) and the heat of reaction with simple properties, so that
+// the concentration converters, their driver and the heat of reaction carry the set-up.
+// RateSetUp: the same with the reaction's reactant active, so that its rate sub-model states a
+// concentration, a power term and driving force of its own.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eqxcore/flowsheet.h"
@@ -49,70 +56,56 @@ bool configure(ZQ_Container* block, const std::vector<Setting>& settings) {
     return false;
 }
 
-// A configuration's settings in the host's order, as its --value and --option give them.
-struct Settings {
+// The shape of a reaction set: its reactions (the first from component 0 to 1 in the liquid,
+// the second from 1 to 2 in the vapour), its concentration types and its property option.
+struct Shape {
+    int reactions;
+    std::vector<std::pair<std::string, std::string>> concTypes;
+    std::string propOption;
+    bool activeReactant = false;  // the first reaction's reactant drives its rate
+};
+
+std::vector<Setting> reactionSet(const std::vector<std::string>& comps, const Shape& shape) {
     std::vector<Setting> s;
-    void val(const std::string& n, const std::string& v) { s.push_back({Setting::Value, n, v}); }
-    void opt(const std::string& n, const std::string& v) { s.push_back({Setting::Option, n, v}); }
-    // The reactions, one power-law class, liquid molarities as concentration type 1.
-    void head(const std::string& reactions) {
-        opt("IRXNCFG", "RS1");
-        val("RS1.RXNSET", reactions);
-        val("RS1.NCLS", "1");
-        opt("RS1.ACTIVECLS(1)", "PowerLaw");
-        opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
-        opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
-        val("RS1.CLSCONCTYPE(1)", "1");
+    auto val = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Value, n, v}); };
+    auto opt = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Option, n, v}); };
+    opt("IRXNCFG", "RS1");
+    val("RS1.RXNSET", shape.reactions == 1 ? "R1" : "R1,R2");
+    val("RS1.NCLS", "1");
+    opt("RS1.ACTIVECLS(1)", "PowerLaw");
+    val("RS1.NCONCTYPE", std::to_string(shape.concTypes.size()));
+    for (std::size_t k = 0; k < shape.concTypes.size(); ++k) {
+        opt("RS1.ACTIVECONCTYPE(" + std::to_string(k + 1) + ",1)", shape.concTypes[k].first);
+        opt("RS1.ACTIVECONCTYPE(" + std::to_string(k + 1) + ",2)", shape.concTypes[k].second);
     }
-    // Reaction n at list position k, of class 1 and concentration type 1: the reactants
-    // (coefficient -1) give the products (+1) in `phase`.
-    void reaction(int k, const std::string& n, const std::string& phase, const std::vector<std::string>& reactants,
-                  const std::vector<std::string>& products) {
-        opt("RS1.RXNLIST(" + std::to_string(k) + ")", n);
+    val("RS1.CLSCONCTYPE(1)", "1");
+    if (!shape.propOption.empty()) opt("RS1.PROPOPTION", shape.propOption);
+    const struct {
+        const char* name;
+        const char* phase;
+        std::string from, to;
+    } rxns[] = {{"R1", "Liquid", comps[0], comps[1]}, {"R2", "Vapor", comps[1], comps[2]}};
+    int position = 0;
+    for (int k = 0; k < shape.reactions; ++k) {
+        const auto& r = rxns[k];
+        const std::string n = r.name;
+        opt("RS1.RXNLIST(" + std::to_string(++position) + ")", n);
         val("RS1.RXNCLS(" + n + ",1)", "1");
         val("RS1.RXNCLS(" + n + ",2)", "1");
         val("RS1.RXNCONCTYPE(" + n + ")", "1");
-        opt("RS1.RXNPARAM(" + n + ").PHASE", phase);
-        std::string from, to;
-        for (const auto& c : reactants) from += (from.empty() ? "" : ",") + c;
-        for (const auto& c : products) to += (to.empty() ? "" : ",") + c;
-        val("RS1.RXNPARAM(" + n + ").REACTANTS", from);
-        val("RS1.RXNPARAM(" + n + ").PRODUCTS", to);
-        for (const auto* side : {&reactants, &products})
-            for (const auto& c : *side) {
-                val("RS1.CSTOICH(" + phase + "," + c + ").ACTIVERXN", n);
-                val("RS1.CSTOICH(" + phase + "," + c + ").COEF(" + n + ")", side == &reactants ? "-1" : "1");
-            }
+        opt("RS1.RXNPARAM(" + n + ").PHASE", r.phase);
+        val("RS1.RXNPARAM(" + n + ").REACTANTS", r.from);
+        val("RS1.RXNPARAM(" + n + ").PRODUCTS", r.to);
+        val(std::string("RS1.CSTOICH(") + r.phase + "," + r.from + ").ACTIVERXN", n);
+        val(std::string("RS1.CSTOICH(") + r.phase + "," + r.from + ").COEF(" + n + ")", "-1");
+        val(std::string("RS1.CSTOICH(") + r.phase + "," + r.to + ").ACTIVERXN", n);
+        val(std::string("RS1.CSTOICH(") + r.phase + "," + r.to + ").COEF(" + n + ")", "1");
     }
-};
-
-// Two reactions, C0 -> C1 in the liquid and C1 -> C2 in the vapour, one concentration type.
-std::vector<Setting> reactionSet(const std::vector<std::string>& comps) {
-    Settings s;
-    s.head("R1,R2");
-    s.val("RS1.NCONCTYPE", "1");
-    s.reaction(1, "R1", "Liquid", {comps[0]}, {comps[1]});
-    s.reaction(2, "R2", "Vapor", {comps[1]}, {comps[2]});
-    return s.s;
+    if (shape.activeReactant) opt("RS1.RXNPARAM(R1).ACTIVECOMPS", comps[0]);
+    return s;
 }
 
-// One power-law reaction C0 + C1 -> C2 in the liquid with both reactants active, two
-// concentration types, the heat of reaction on simple properties.
-std::vector<Setting> rateSet(const std::vector<std::string>& comps) {
-    Settings s;
-    s.head("R1");
-    s.val("RS1.NCONCTYPE", "2");
-    s.opt("RS1.ACTIVECONCTYPE(2,1)", "Liquid");
-    s.opt("RS1.ACTIVECONCTYPE(2,2)", "Mole fraction");
-    s.opt("RS1.PROPOPTION", "Simple");
-    s.opt("RS1.CALCHEATOFREACTION", "Yes");
-    s.reaction(1, "R1", "Liquid", {comps[0], comps[1]}, {comps[2]});
-    s.opt("RS1.RXNPARAM(R1).ACTIVECOMPS", comps[0] + "," + comps[1]);
-    return s.s;
-}
-
-// Builds the block on a configuration of `settings` over `state.range(0)` components, per iteration.
-void setUp(benchmark::State& state, std::vector<Setting> (*settings)(const std::vector<std::string>&)) {
+void setUp(benchmark::State& state, const Shape& shape) {
     std::vector<std::string> comps;
     for (int i = 0; i < state.range(0); ++i) comps.push_back("C" + std::to_string(i));
     eqx::Flowsheet& fs = eqx::Flowsheet::current();
@@ -123,7 +116,7 @@ void setUp(benchmark::State& state, std::vector<Setting> (*settings)(const std::
     fs.registerStructure("RS1", dynamic_cast<ZQ_ModelType*>(cfg));
     {
         ZQ_Container* probe = RXNSETHOSTFactory();
-        if (!configure(probe, settings(comps))) state.SkipWithError("the configuration cannot be set");
+        if (!configure(probe, reactionSet(comps, shape))) state.SkipWithError("the configuration cannot be set");
         probe->Release();
     }
 
@@ -158,10 +151,17 @@ void setUp(benchmark::State& state, std::vector<Setting> (*settings)(const std::
         benchmark::Counter(static_cast<double>(countingAllocations), benchmark::Counter::kAvgIterations);
 }
 
-void ReactionSetSetUp(benchmark::State& state) { setUp(state, reactionSet); }
-void RateSetUp(benchmark::State& state) { setUp(state, rateSet); }
+void ReactionSetSetUp(benchmark::State& state) { setUp(state, {2, {{"Liquid", "Molarity"}}, ""}); }
+void ReactionSupportSetUp(benchmark::State& state) {
+    setUp(state, {1, {{"Liquid", "Molarity"}, {"Liquid", "Mass fraction"}}, "Simple"});
+}
 
 BENCHMARK(ReactionSetSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+void RateSetUp(benchmark::State& state) {
+    setUp(state, {1, {{"Liquid", "Molarity"}, {"Liquid", "Mass fraction"}}, "Simple", true});
+}
+
+BENCHMARK(ReactionSupportSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(RateSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

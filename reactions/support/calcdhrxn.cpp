@@ -45,7 +45,9 @@ void ZQ_CALCDHRXN::statements(Pass& p) {
         ZQ_STRINGSET* inerts = p.at(INERTS, r.text());
         if (!rp || !inerts) return;
         const char* phase = p.read(rp->PHASE);
-        auto nu = [&](const char* c) { return var(p.at(p.at(cfg->CSTOICH, phase, c), &ZQ_CSTOICHPARAM::COEF, r.text())); };
+        auto nu = [&](const char* c) {
+            return var(p.at(p.at(cfg->CSTOICH, phase, c), &ZQ_CSTOICHPARAM::COEF, r.text()));
+        };
         auto zreac = [&](const char* c) { return var(p.at(ZREAC, r.text(), c)); };
         auto zprod = [&](const char* c) { return var(p.at(ZPROD, r.text(), c)); };
         const ZQ_SetValue& reactants = rp->REACTANTS.contents();
@@ -81,15 +83,16 @@ void ZQ_CALCDHRXN::statements(Pass& p) {
         ZQ_ENTH_MOL* hProd = p.at(HPROD, r.text());
         if (rigorous) {
             // At the reaction's reference temperature and pressure.
-            auto mixture = [&](Binder& b, auto& z, ZQ_ENTH_MOL* h) {
-                b(rp->TREF_DH)(rp->PREF_DH).row(z, r.text(), comps)(h);
+            auto enthalpy = [&](auto procClass, int number, int id, auto& z, ZQ_ENTH_MOL* h) {
+                p.procedure(procClass, {number, 30, id, 0},
+                            [&](Binder& b) { b(rp->TREF_DH)(rp->PREF_DH).row(z, r.text(), comps)(h); });
             };
             if (is("Vapor", p.read(rp->PHASE_DH))) {
-                p.procedure(proc<ZQProc_PENTH_MOL_VAP>, {9, 30, 354846624, 0}, [&](Binder& b) { mixture(b, ZREAC, hReac); });
-                p.procedure(proc<ZQProc_PENTH_MOL_VAP>, {10, 30, 354846960, 0}, [&](Binder& b) { mixture(b, ZPROD, hProd); });
+                enthalpy(proc<ZQProc_PENTH_MOL_VAP>, 9, 354846624, ZREAC, hReac);
+                enthalpy(proc<ZQProc_PENTH_MOL_VAP>, 10, 354846960, ZPROD, hProd);
             } else {
-                p.procedure(proc<ZQProc_PENTH_MOL_LIQ>, {11, 30, 354847408, 0}, [&](Binder& b) { mixture(b, ZREAC, hReac); });
-                p.procedure(proc<ZQProc_PENTH_MOL_LIQ>, {12, 30, 354847520, 0}, [&](Binder& b) { mixture(b, ZPROD, hProd); });
+                enthalpy(proc<ZQProc_PENTH_MOL_LIQ>, 11, 354847408, ZREAC, hReac);
+                enthalpy(proc<ZQProc_PENTH_MOL_LIQ>, 12, 354847520, ZPROD, hProd);
             }
         } else {
             // The sensible heat from the reference temperature, in kJ/kmol against GJ/kmol.
@@ -104,8 +107,9 @@ void ZQ_CALCDHRXN::statements(Pass& p) {
             p.equation(14, 30, 1000000.0 * var(hProd) - sensible(ZPROD));
         }
         ZQ_ENTH_MOL* dhProp = p.at(DHPROP, r.text());
-        p.equation(15, 30,
-                   var(dhProp) - (var(hReac) * var(p.at(SUMREAC, r.text())) + var(hProd) * var(p.at(SUMPROD, r.text()))));
+        ZQ_REALVARIABLE* sumReac = p.at(SUMREAC, r.text());
+        ZQ_REALVARIABLE* sumProd = p.at(SUMPROD, r.text());
+        p.equation(15, 30, var(dhProp) - (var(hReac) * var(sumReac) + var(hProd) * var(sumProd)));
         ZQ_ENTH_MOL* ref = p.at(dhRef, r.text());
         ZQ_ENTH_MOL* corr = p.at(dhCorr, r.text());
         if (simple) {

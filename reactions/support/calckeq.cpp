@@ -15,8 +15,8 @@ enum class KeqMethod { Correlation, IdealGas, Electrolyte, None };
 template <class Read>
 KeqMethod methodOf(ZQ_ARTRXNCFG& cfg, ZQ_ARTRXNPARAMUNION& rp, Read read) {
     if (is("Correlation", read(rp.KEQMETHOD)) || is("Simple", read(cfg.PROPOPTION))) return KeqMethod::Correlation;
-    if (is("Rigorous", read(rp.KEQMETHOD))) return is("No", read(rp.HASIONS)) ? KeqMethod::IdealGas : KeqMethod::Electrolyte;
-    return KeqMethod::None;
+    if (!is("Rigorous", read(rp.KEQMETHOD))) return KeqMethod::None;
+    return is("No", read(rp.HASIONS)) ? KeqMethod::IdealGas : KeqMethod::Electrolyte;
 }
 
 // The components taking part in the reaction: the reactants and then the products, each once.

@@ -173,7 +173,7 @@ void check(const Combination& c) {
     set.heat = c.heat;
     set.kineticClass = c.cls;
     // Without reactions no phase is active, so no concentration type can name one.
-    set.concentrationType = c.phases > 0;
+    if (c.phases == 0) set.concTypes.clear();
     switch (c.off) {
         case Off::None: break;
         case Off::Record: set.extra = {"--option", "RS1.RXNPARAM(R1).STATUS=Off"}; break;

@@ -1,15 +1,17 @@
 #pragma once
 // One reaction set in the test block RXNSETHOST, described as the host's command line: the
-// configuration structure RS1 with its tables and records, and the block's settings. The
-// flowsheet knows the components A, B, C and D; the block's own list is A, B, C, so that a
-// reaction with D among its species is off in the block.
+// configuration structure RS1 with its tables and records, and the block's settings. Unless a
+// set says otherwise, the flowsheet knows the components A, B, C and D and the block's own
+// list is A, B, C, so that a reaction with D among its species is off in the block.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
 
@@ -28,6 +30,7 @@ struct Reaction {
 };
 
 struct ReactionSet {
+    std::string block = "RXNSETHOST";       // or another type with IRXNCFG, e.g. ARTRXNCFGMODEL
     std::vector<Reaction> reactions;
     std::string kineticClass = "PowerLaw";  // ACTIVECLS(1); every reaction is of class 1
     std::string propOption;                 // RS1.PROPOPTION, unset when empty
@@ -35,7 +38,11 @@ struct ReactionSet {
     std::vector<std::string> unlisted;      // reactions no position of RXNLIST names
     std::vector<std::string> extra;         // further settings, "--option NAME=VALUE" words
     std::string reference = "RS1";          // the block's IRXNCFG, unset when empty
-    bool concentrationType = true;          // one concentration type, the liquid's molarity
+    // The flowsheet's components and the block's own list (the flowsheet's when empty).
+    std::vector<std::string> components{"A", "B", "C", "D"};
+    std::vector<std::string> blockComponents{"A", "B", "C"};
+    // The concentration types, (phase, basis) each; every reaction and the class use the first.
+    std::vector<std::pair<std::string, std::string>> concTypes{{"Liquid", "Molarity"}};
 };
 
 inline std::string joined(const std::vector<std::string>& items) {
@@ -46,8 +53,8 @@ inline std::string joined(const std::vector<std::string>& items) {
 
 // The host's arguments after the command: block, library, components, structure, settings.
 inline std::vector<std::string> arguments(const ReactionSet& set) {
-    std::vector<std::string> a{"RXNSETHOST", "--library", kLibrary, "--components", "A,B,C,D",
-                               "--structure", "RS1=ARTRXNCFG", "--value", "ComponentList=A,B,C"};
+    std::vector<std::string> a{set.block, "--library", kLibrary, "--components", joined(set.components),
+                               "--structure", "RS1=ARTRXNCFG"};
     auto opt = [&](const std::string& name, const std::string& value) {
         a.push_back("--option");
         a.push_back(name + "=" + value);
@@ -56,16 +63,18 @@ inline std::vector<std::string> arguments(const ReactionSet& set) {
         a.push_back("--value");
         a.push_back(name + "=" + value);
     };
+    if (!set.blockComponents.empty()) val("ComponentList", joined(set.blockComponents));
     if (!set.reference.empty()) opt("IRXNCFG", set.reference);
     std::vector<std::string> names;
     for (const auto& r : set.reactions) names.push_back(r.name);
     if (!names.empty()) val("RS1.RXNSET", joined(names));
     val("RS1.NCLS", "1");
     opt("RS1.ACTIVECLS(1)", set.kineticClass);
-    if (set.concentrationType) {
-        val("RS1.NCONCTYPE", "1");
-        opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
-        opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
+    if (!set.concTypes.empty()) val("RS1.NCONCTYPE", std::to_string(set.concTypes.size()));
+    for (std::size_t k = 0; k < set.concTypes.size(); ++k) {
+        const std::string type = std::to_string(k + 1);
+        opt("RS1.ACTIVECONCTYPE(" + type + ",1)", set.concTypes[k].first);
+        opt("RS1.ACTIVECONCTYPE(" + type + ",2)", set.concTypes[k].second);
     }
     val("RS1.CLSCONCTYPE(1)", "1");
     val("RS1.RXNACTDEF", "CAT");
@@ -149,6 +158,33 @@ inline std::vector<std::string> elements(const eqxhost::Json& in, const std::str
     if (const eqxhost::Json* m = memberOf(in, name))
         for (const auto& k : (*m)["elements"]) keys.push_back(k.get<std::string>());
     return keys;
+}
+
+// Every framework allocation of a run refused in turn: the run either fails with a message or
+// prints exactly what an undisturbed run prints, and nothing is left on the heap.
+inline void expectRefusedAllocationsHarmless(const ReactionSet& set) {
+    const Result undisturbed = run("dump", set);
+    ASSERT_EQ(undisturbed.code, 0) << undisturbed.error;
+    const std::int64_t live = eqx::heapStats().liveBlocks;
+    int failed = 0;
+    bool clean = false;
+    for (int n = 1; n < 200000 && !clean; ++n) {
+        eqx::failNthAllocation(n);
+        const Result r = run("dump", set);
+        clean = eqx::allocationFailurePending();
+        eqx::failNthAllocation(0);
+        if (r.code == eqxhost::ExitOk) {
+            EXPECT_EQ(r.out, undisturbed.out) << "allocation " << n << " refused";
+        } else {
+            ++failed;
+            EXPECT_FALSE(r.error.empty()) << "allocation " << n << " refused";
+            EXPECT_FALSE(clean) << "a run without a refused allocation failed: " << r.error;
+        }
+        ASSERT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
+    EXPECT_GT(failed, 0);
 }
 
 // A reaction set of a liquid reaction A -> B and, with two phases, a vapour reaction B -> C.
