@@ -1,8 +1,9 @@
 #pragma once
-// The rate sub-models of one reaction and the class-level adsorption sub-model, as far as their
-// holders use them: the configuration reference that the distribution models hand down, the
-// subclass number, and the links that bind to the distribution models' members. Their own
-// statements and equations come with the kinetics of each type.
+// The rate sub-models of one reaction and the class-level adsorption sub-model: the
+// configuration reference that the distribution models hand down, the subclass number, and the
+// links that bind to the distribution models' members. The power-law and LHHW rates state their
+// equations (reactions/kinetics/powerlaw_rate.cpp, lhhw_rate.cpp, with what both share in
+// rate_terms.h); the other types' statements and equations come with their own kinetics.
 
 #include "frame/frame.h"
 #include "reactions/config/structures.h"

@@ -315,7 +315,7 @@ TEST(RateModels, WhatAStatementNeedsAndDoesNotFindFailsNamingIt) {
 
 // ---- assignments ---------------------------------------------------------------------------------
 
-// A member of the rate sub-model: {value, lower, spec} of a scalar or of one element.
+// A member of the rate sub-model: value, lower bound and specification of a scalar or of one element.
 struct Held {
     double value, lower;
     int spec;
