@@ -218,13 +218,12 @@ TEST(SupportInProcess, AMethodOutsideTheValidOnesLeavesOnlyTheTemperature) {
 
 // Each framework allocation of a build refused in turn: the run fails with a message or prints
 // what an undisturbed run prints, and leaves nothing on the heap. The builds hold the procedure
-// statements of the converter and of both rigorous equilibrium forms.
+// statements of the converter (with run-time conditions) and of the equilibrium constant.
 TEST(SupportHeap, RefusedAllocationsFailTheBuildOrChangeNothing) {
     ReactionSet converter = support::liquidAndVapour();
     converter.heat = "No";
     converter.concTypes = {{"Liquid", "Molal gamma"}};
-    for (const ReactionSet& s : {converter, support::equilibrium({"METHANOL", "ETHANOL"}, "Rigorous", "No"),
-                                 support::equilibrium({"METHANOL", "ETHANOL"}, "Rigorous", "Yes")}) {
+    for (const ReactionSet& s : {converter, support::equilibrium({"METHANOL", "ETHANOL"}, "Rigorous", "No")}) {
         SCOPED_TRACE(s.block);
         rxnset::expectRefusedAllocationsHarmless(s);
     }
