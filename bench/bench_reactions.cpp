@@ -11,6 +11,8 @@
 // ReactionSupportSetUp: one power-law reaction in the liquid with two concentration types (the
 // liquid's molarity and mass fraction) and the heat of reaction with simple properties, so that
 // the concentration converters, their driver and the heat of reaction carry the set-up.
+// RateSetUp: the same with the reaction's reactant active, so that its rate sub-model states a
+// concentration, a power term and driving force of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +62,7 @@ struct Shape {
     int reactions;
     std::vector<std::pair<std::string, std::string>> concTypes;
     std::string propOption;
+    bool activeReactant = false;  // the first reaction's reactant drives its rate
 };
 
 std::vector<Setting> reactionSet(const std::vector<std::string>& comps, const Shape& shape) {
@@ -98,6 +101,7 @@ std::vector<Setting> reactionSet(const std::vector<std::string>& comps, const Sh
         val(std::string("RS1.CSTOICH(") + r.phase + "," + r.to + ").ACTIVERXN", n);
         val(std::string("RS1.CSTOICH(") + r.phase + "," + r.to + ").COEF(" + n + ")", "1");
     }
+    if (shape.activeReactant) opt("RS1.RXNPARAM(R1).ACTIVECOMPS", comps[0]);
     return s;
 }
 
@@ -123,7 +127,11 @@ void setUp(benchmark::State& state, const Shape& shape) {
         dynamic_cast<RXNSETHOST*>(block)->IRXNCFG.AssignUser(SUValue("RS1"));
         eqx::Build b;
         b.addBlock(block);
-        if (b.run() < 0) state.SkipWithError("the build failed");
+        if (b.run() < 0) {
+            state.SkipWithError("the build failed");
+            block->Release();
+            break;
+        }
         equations = b.totalEquations();
         state.PauseTiming();
         const std::int64_t before = eqx::heapStats().allocations;
@@ -149,6 +157,11 @@ void ReactionSupportSetUp(benchmark::State& state) {
 }
 
 BENCHMARK(ReactionSetSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+void RateSetUp(benchmark::State& state) {
+    setUp(state, {1, {{"Liquid", "Molarity"}, {"Liquid", "Mass fraction"}}, "Simple", true});
+}
+
 BENCHMARK(ReactionSupportSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(RateSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

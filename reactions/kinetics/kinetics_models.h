@@ -1,8 +1,9 @@
 #pragma once
-// The rate sub-models of one reaction and the class-level adsorption sub-model, as far as their
-// holders use them: the configuration reference that the distribution models hand down, the
-// subclass number, and the links that bind to the distribution models' members. Their own
-// statements and equations come with the kinetics of each type.
+// The rate sub-models of one reaction and the class-level adsorption sub-model: the
+// configuration reference that the distribution models hand down, the subclass number, and the
+// links that bind to the distribution models' members. The power-law and LHHW rates state their
+// equations (reactions/kinetics/powerlaw_rate.cpp, lhhw_rate.cpp, with what both share in
+// rate_terms.h); the other types' statements and equations come with their own kinetics.
 
 #include "frame/frame.h"
 #include "reactions/config/structures.h"
@@ -14,19 +15,41 @@ class ZQ_ARTRXNCFGMODEL;
 class ZQ_ARTCLSDISTUNION;
 class ZQ_MF2CONC;
 
+namespace kinetics {
+// A set of the record of a rate sub-model's reaction (RXNPARAM(IRXN) of the configuration its
+// reference names), for sizing an array over it: an empty set while there is no such record.
+VESSMOD_API ZQ_Set& recordSet(ZQ_GLOBALSTRUCTUREREFNAME<ZQ_ARTRXNCFG>& cfg, ZQ_External<ZQ_STRINGPARAMETER>& irxn,
+                              ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set);
+// The component list of the configuration a reference names, for sizing an array over it: an
+// empty set while the reference names none.
+VESSMOD_API ZQ_Set& configComponents(ZQ_GLOBALSTRUCTUREREFNAME<ZQ_ARTRXNCFG>& cfg);
+}  // namespace kinetics
+
 // The rate of one reaction of class "PowerLaw"; the optional element of the distribution
-// model's POWERLAW.
+// model's POWERLAW. States the rate constant, the concentrations in the reaction's own units,
+// the component power terms and driving forces, and the rate.
 class VESSMOD_API ZQ_POWERLAWRXNRATE : public frame::Frame<ZQ_POWERLAWRXNRATE, ZQ_GENERICMODEL> {
     FRAME_TYPE(ZQ_POWERLAWRXNRATE)
 #define FRAME_ROWS "reactions/kinetics/powerlawrxnrate.rows"
 #include "frame/rows.h"
+    void leadingAssignments(const frame::Assignments& a);
+    void hiddenSets(const frame::HiddenSets& h);
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
 };
 
-// The rate of one reaction of class "LHHW"; the optional element of the distribution model's LHHW.
+// The rate of one reaction of class "LHHW"; the optional element of the distribution model's
+// LHHW. A power-law rate divided by an adsorption expression.
 class VESSMOD_API ZQ_LHHWRXNRATE : public frame::Frame<ZQ_LHHWRXNRATE, ZQ_GENERICMODEL> {
     FRAME_TYPE(ZQ_LHHWRXNRATE)
 #define FRAME_ROWS "reactions/kinetics/lhhwrxnrate.rows"
 #include "frame/rows.h"
+    void leadingAssignments(const frame::Assignments& a);
+    void hiddenSets(const frame::HiddenSets& h);
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
 };
 
 // The rate of one reaction of class "GLHHW"; the optional element of the distribution model's

@@ -45,7 +45,9 @@ TEST(ReactionSet, DumpsMatchGolden) {
 // dumps show the elements' values only).
 TEST(ReactionSet, AssignmentsGiveStartingPointsBoundsAndSpecifications) {
     ReactionSet set = twoPhases();
-    set.extra.insert(set.extra.end(), {"--value", "RS1.EPSPOW=0.002"});
+    // R1's rate sub-model starts K(R1) from the Arrhenius parameters: 1 with PRE_EXP 1 and no
+    // activation energy, like K(R2) of the reaction that is off.
+    set.extra.insert(set.extra.end(), {"--value", "RS1.EPSPOW=0.002", "--value", "RS1.RXNPARAM(R1).PRE_EXP=1"});
     const Result r = run("dump", set);
     ASSERT_EQ(r.code, 0) << r.error;
     // Every element of an array: {value, lower, upper, spec}.
