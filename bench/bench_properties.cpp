@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/set_up_passes.h"
 #include "eqxcore/flowsheet.h"
-#include "eqxcore/heap.h"
-#include "eqxcore/model.h"
 
 extern "C" ZQ_Container* PROPS_LWEFactory();
 
@@ -29,34 +28,15 @@ void components(int n) {
 void LweSetUp(benchmark::State& state) {
     components(static_cast<int>(state.range(0)));
     std::vector<long long> rows, cols;
-    long long equations = 0;
-    std::int64_t countingAllocations = 0;
+    bench::SetUpTally tally;
     for (auto _ : state) {
         auto* model = dynamic_cast<ZQ_ModelType*>(PROPS_LWEFactory());
         model->SetDims();
         model->ExecuteAssignments(10000, 0);
-        ZQ_ModelType::m_stLastGroup = 0;
-        const std::int64_t before = eqx::heapStats().allocations;
-        const int n = model->SetUpEquations();
-        countingAllocations += eqx::heapStats().allocations - before;
-        const std::size_t entries = static_cast<std::size_t>(model->tally().nonZeroCalls + model->m_nNonZeros);
-        rows.resize(entries);
-        cols.resize(entries);
-        long long* r = rows.data();
-        long long* c = cols.data();
-        model->clearEquations();
-        model->setPatternWindow(r, r + entries, 0);
-        const int emitted = model->JacPattern(r, c, nullptr);
-        if (emitted != n) state.SkipWithError("emission and counting disagree");
-        equations = emitted;
+        if (!bench::countAndEmit(*model, rows, cols, tally)) state.SkipWithError("emission and counting disagree");
         model->Release();
     }
-    state.counters["equations"] = static_cast<double>(equations);
-    state.counters["time_per_equation"] =
-        benchmark::Counter(static_cast<double>(equations), benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
-    state.counters["counting_heap_allocations"] =
-        benchmark::Counter(static_cast<double>(countingAllocations), benchmark::Counter::kAvgIterations);
+    bench::reportSetUp(state, tally);
 }
 
 BENCHMARK(LweSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

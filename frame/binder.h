@@ -110,7 +110,7 @@ struct Binder {
     Binder& array(Array& a, const ZQ_SetValue& first, const ZQ_SetValue& second) {
         open(first.SetSize(), second.SetSize());
         for (int j = 0; j < second.SetSize(); ++j)
-            for (int i = 0; i < first.SetSize(); ++i) add(find(a, first.item(i), second.item(j)));
+            for (int i = 0; i < first.SetSize(); ++i) add(at(a, first, i, second, j));
         return *this;
     }
     // One row of a two-index array, W(first, .), over the second index's set.
@@ -120,11 +120,12 @@ struct Binder {
         for (int j = 0; j < second.SetSize(); ++j) add(find(a, first, second.item(j)));
         return *this;
     }
-    // Elements 1 to n of an integer-indexed array, whatever its own set holds.
+    // Elements 1 to n of an integer-indexed array, whatever its own set holds: a vector over
+    // the range of a size parameter.
     template <class Array>
     Binder& upTo(Array& a, int n) {
         open(n > 0 ? n : 0);
-        for (int i = 1; i <= n; ++i) add(find(a, i));
+        for (int i = 1; i <= n; ++i) add(atIndex(a, i));
         return *this;
     }
 

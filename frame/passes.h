@@ -9,6 +9,8 @@
 // allocated, so counting costs no heap.
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -146,13 +148,46 @@ auto term(const Nary<Op, F>& n, int k) {
 // position while the array is in step with the set (so a walk over the set stays linear),
 // else by name.
 template <class Array>
-auto at(Array& a, const ZQ_SetValue& set, int k) -> decltype(a.Find(set.item(k))) {
-    using Element = std::remove_pointer_t<decltype(a.Find(set.item(k)))>;
+typename Array::Element* at(Array& a, const ZQ_SetValue& set, int k) {
+    using Element = typename Array::Element;
     const auto& elements = a.elements();
     const std::string& key = set.item(k);
     if (static_cast<std::size_t>(k) < elements.size() && elements[static_cast<std::size_t>(k)].key == key)
         return static_cast<Element*>(elements[static_cast<std::size_t>(k)].object);
-    return a.Find(key);
+    return static_cast<Element*>(a.findKey(key));
+}
+
+// The element of a two-index array for the i-th member of its first set and the j-th of its
+// second: found by position (the first index varies fastest) while the array is in step with
+// the two sets, else by its keys, so that a walk over both sets stays linear.
+template <class Array>
+typename Array::Element* at(Array& a, const ZQ_SetValue& first, int i, const ZQ_SetValue& second, int j) {
+    const auto& elements = a.elements();
+    const std::string& k1 = first.item(i);
+    const std::string& k2 = second.item(j);
+    const auto slot = static_cast<std::size_t>(j) * static_cast<std::size_t>(first.SetSize()) + static_cast<std::size_t>(i);
+    if (slot < elements.size()) {
+        const std::string& key = elements[slot].key;
+        if (key.size() == k1.size() + 1 + k2.size() && key.compare(0, k1.size(), k1) == 0 && key[k1.size()] == ',' &&
+            key.compare(k1.size() + 1, k2.size(), k2) == 0)
+            return static_cast<typename Array::Element*>(elements[slot].object);
+    }
+    return static_cast<typename Array::Element*>(a.FindElement2(k1, k2));
+}
+
+// The element of an integer-indexed array under the index `index` (1 and up): by position
+// while the array holds 1, 2, ... in order, else by key.
+template <class Array>
+typename Array::Element* atIndex(Array& a, int index) {
+    const auto& elements = a.elements();
+    char key[16];
+    const int length = std::snprintf(key, sizeof key, "%d", index);
+    if (index >= 1 && static_cast<std::size_t>(index) <= elements.size()) {
+        const std::string& k = elements[static_cast<std::size_t>(index) - 1].key;
+        if (k.size() == static_cast<std::size_t>(length) && k.compare(0, k.size(), key) == 0)
+            return static_cast<typename Array::Element*>(elements[static_cast<std::size_t>(index) - 1].object);
+    }
+    return static_cast<typename Array::Element*>(a.findKey(key));
 }
 
 // ---- visiting ---------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 namespace frame {
 
 // The count a type's counting pass returns when something it needs is missing.
-constexpr int kMissing = -2;
+constexpr int kMissing = -1;
 
 namespace detail {
 // The model form of the procedure interface where the instance is a model, else the structure form.

@@ -17,6 +17,7 @@
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
 #include "support/golden.h"
+#include "support/host_run.h"
 
 namespace {
 
@@ -24,33 +25,8 @@ const std::string kBin = VESSMOD_BIN_DIR;
 const std::string kTestModel = "--library " + kBin + "/libtestmodel.so";
 const std::string kBadTypes = "--library " + kBin + "/libhostbadtypes.so";
 
-struct HostRun {
-    int code = -1;
-    std::string out, err;
-};
-
-// Runs the host through the shell; `prefix` goes before it (variables, `timeout`).
-HostRun eqxhost(const std::string& args, const std::string& prefix = "") {
-    static int counter = 0;
-    // Test programs run side by side: the process id keeps their files apart.
-    const std::string errFile = ::testing::TempDir() + "eqxhost_err_" + std::to_string(getpid()) + "_" +
-                                std::to_string(++counter) + ".txt";
-    const std::string cmd = prefix + kBin + "/eqxhost " + args + " 2>" + errFile;
-    HostRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
-    std::remove(errFile.c_str());
-    return r;
-}
+using hostrun::eqxhost;
+using hostrun::HostRun;
 
 using Json = eqxhost::Json;
 

@@ -1,0 +1,57 @@
+#pragma once
+// The counting and emission passes of one model as the framework runs them, for the set-up
+// benchmarks: counting's framework-heap allocations are tallied, and emission writes into
+// pattern buffers sized from the count. The counters are reported the same way by every
+// set-up benchmark.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "eqxcore/heap.h"
+#include "eqxcore/model.h"
+
+namespace bench {
+
+struct SetUpTally {
+    long long equations = 0;  // of the last run
+    long long entries = 0;    // pattern entries of the last run
+    std::int64_t countingAllocations = 0;  // over all runs
+};
+
+// Counts and emits a model whose assignments have run; false when the two passes disagree.
+inline bool countAndEmit(ZQ_ModelType& model, std::vector<long long>& rows, std::vector<long long>& cols,
+                         SetUpTally& tally) {
+    ZQ_ModelType::m_stLastGroup = 0;
+    const std::int64_t before = eqx::heapStats().allocations;
+    const int counted = model.SetUpEquations();
+    tally.countingAllocations += eqx::heapStats().allocations - before;
+    const auto entries = static_cast<std::size_t>(model.tally().nonZeroCalls + model.m_nNonZeros);
+    rows.resize(entries);
+    cols.resize(entries);
+    long long* r = rows.data();
+    long long* c = cols.data();
+    model.clearEquations();
+    model.setPatternWindow(r, r + entries, 0);
+    const int emitted = model.JacPattern(r, c, nullptr);
+    tally.equations = emitted;
+    tally.entries = static_cast<long long>(entries);
+    return emitted == counted && model.patternEntriesWritten() == static_cast<long long>(entries);
+}
+
+// Equations and pattern entries of a run, the time per equation and per entry, and the
+// framework-heap allocations of one counting pass.
+inline void reportSetUp(benchmark::State& state, const SetUpTally& tally) {
+    using benchmark::Counter;
+    state.counters["equations"] = static_cast<double>(tally.equations);
+    state.counters["pattern_entries"] = static_cast<double>(tally.entries);
+    state.counters["time_per_equation"] =
+        Counter(static_cast<double>(tally.equations), Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["time_per_entry"] =
+        Counter(static_cast<double>(tally.entries), Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["counting_heap_allocations"] =
+        Counter(static_cast<double>(tally.countingAllocations), Counter::kAvgIterations);
+}
+
+}  // namespace bench

@@ -1,0 +1,6 @@
+// Exported symbols of the user-kinetics bridge.
+
+#include "exports/export_type.h"
+#include "reactions/kinetics/user_reaction.h"
+
+VESSMOD_EXPORT_TYPE(USERREACTION, ZQ_USERREACTION)
