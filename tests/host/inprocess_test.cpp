@@ -2,9 +2,7 @@
 // every refused framework allocation leads to.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,10 +11,9 @@
 #include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "support/fresh_run.h"
 
 namespace {
-
-const std::string kBin = VESSMOD_BIN_DIR;
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
@@ -30,24 +27,6 @@ eqxhost::HostOptions options(const std::string& line) {
     std::string error;
     EXPECT_EQ(eqxhost::parseArguments(words(line), o, error), eqxhost::Parsed::Run) << error;
     return o;
-}
-
-struct HostResult {
-    int code = -1;
-    std::string out;
-};
-
-// What the host prints when it runs on its own, in a fresh process.
-HostResult freshRun(const std::string& line) {
-    HostResult r;
-    if (FILE* p = popen((kBin + "/eqxhost " + line + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
 }
 
 // State a routine library keeps between calls (the local parameter sets, whose numbers the

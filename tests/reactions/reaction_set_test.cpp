@@ -3,36 +3,17 @@
 // heat of reaction, number of phases, way of switching a reaction off and kinetic class, and
 // the residuals and Jacobian at a chosen point.
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "reactions/rxnset.h"
+#include "support/fresh_run.h"
 #include "support/golden.h"
 
 namespace rxnset {
 namespace {
 
 using Json = eqxhost::Json;
-
-// The host as a user runs it, in a process of its own.
-struct Shell {
-    int code = -1;
-    std::string out;
-};
-Shell shell(const std::string& line) {
-    Shell r;
-    if (FILE* p = popen((kBin + "/eqxhost " + line + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
 
 // Two phases: R1 (liquid, A -> B) is on, R2 (vapour, B -> C + D) is off because the block has
 // no D; R2 still has its rate, held at zero.
@@ -53,7 +34,7 @@ TEST(ReactionSet, DumpsMatchGolden) {
     } cases[] = {{"rxnset_two_phases", twoPhases()}, {"rxnset_simple", simple}, {"rxnset_no_heat", noHeat}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const Shell r = shell(commandLine("dump", c.set));
+        const HostResult r = freshRun(commandLine("dump", c.set));
         ASSERT_EQ(r.code, 0) << r.out;
         golden::expectMatches(std::string("reactions/") + c.file + ".txt", r.out);
     }
@@ -262,7 +243,7 @@ TEST(ReactionSet, ModelsWithoutConfigurationFailNamingIt) {
     for (const std::string type :
          {"ARTRXNBASECFGMODEL", "ARTRXNCFGMODEL", "ARTRXNBASEMODEL", "ARTRXNMODEL", "ARTRXNDISTUNION", "ARTCLSDISTUNION"}) {
         SCOPED_TRACE(type);
-        const Shell r = shell("dump " + type + " --json");
+        const HostResult r = freshRun("dump " + type + " --json");
         EXPECT_EQ(r.code, eqxhost::ExitBuild);
         const Json doc = Json::parse(r.out);
         EXPECT_EQ(doc["instances"][0]["description"], "Model " + type + "\tV12");
