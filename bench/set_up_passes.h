@@ -2,7 +2,7 @@
 // The counting and emission passes of one model as the framework runs them, for the set-up
 // benchmarks: counting's framework-heap allocations are tallied, and emission writes into
 // pattern buffers sized from the count. The counters are reported the same way by every
-// set-up benchmark.
+// set-up benchmark; measureSetUp times a whole instance's set-up as the host runs it.
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +52,27 @@ inline void reportSetUp(benchmark::State& state, const SetUpTally& tally) {
         Counter(static_cast<double>(tally.entries), Counter::kIsIterationInvariantRate | Counter::kInvert);
     state.counters["counting_heap_allocations"] =
         Counter(static_cast<double>(tally.countingAllocations), Counter::kAvgIterations);
+}
+
+// The set-up of one model instance as the host runs it, timed per iteration: construct and
+// register (the exported factory), SetDims, the assignment pass, the arrays' elements, counting,
+// emission, release. `prepare` sets what the user would on the new instance first.
+template <class Prepare>
+void measureSetUp(benchmark::State& state, ZQ_Container* (*factory)(), Prepare prepare) {
+    std::vector<long long> rows, cols;
+    SetUpTally tally;
+    for (auto _ : state) {
+        auto* model = dynamic_cast<ZQ_ModelType*>(factory());
+        prepare(*model);
+        model->SetDims();
+        model->ExecuteAssignments(10000, 0);
+        // the framework gives every array its elements once the sets are known
+        for (const auto& r : model->registrations())
+            if (auto* array = dynamic_cast<ZQ_ArrayBase*>(r.member)) array->sync();
+        if (!countAndEmit(*model, rows, cols, tally)) state.SkipWithError("emission and counting disagree");
+        model->Release();
+    }
+    reportSetUp(state, tally);
 }
 
 }  // namespace bench

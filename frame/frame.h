@@ -8,6 +8,7 @@
 //   #define FRAME_ROWS "properties/props_vapor.rows"
 //   #include "frame/rows.h"
 //       template <class Pass> void statements(Pass&);        // optional: equations
+//       void leadingAssignments(const frame::Assignments&);  // optional: statements before the sweeps
 //       void assignments(const frame::Assignments&);         // optional: assignment statements
 //       void hiddenSets(const frame::HiddenSets&);           // optional: hidden-set statements
 //       int checkStructure();                                // optional: negative stops counting
@@ -18,7 +19,9 @@
 // it. The frame gives the description ("Model NAME\tV12", "Structure NAME\tV12" or
 // "Port NAME\tV12" after the root kind), the derives-from test, and the four passes, each
 // level running its base's part first: registration, assignments (at level - 1), counting,
-// emission (after ResetExpressions); SetDims binds the level's own arrays, then the base's.
+// emission (after ResetExpressions). A level's assignments run its leading statements once
+// (a flash's global defaults), then the hidden-set sweep, its other statements and the sweep
+// again; SetDims binds the level's own arrays, then the base's.
 // Every level keeps its own owner and group base. Statements are instantiated for both passes
 // with FRAME_STATEMENTS, once per function: a large type keeps them in topic files.
 
@@ -160,6 +163,7 @@ public:
     int ExecuteAssignments(int level, int second) override {
         const int result = Base::ExecuteAssignments(level - 1, second);
         const Assignments a(*this, second, level);
+        self().leadingAssignments(a);
         self().hiddenSets(HiddenSets(a, 0));
         self().assignments(a);
         self().hiddenSets(HiddenSets(a, 1));
@@ -203,6 +207,7 @@ public:
     // A level without rows, statements or assignments of its own has these.
     void registerRows(Registrar&) {}
     void bindRows() {}
+    void leadingAssignments(const Assignments&) {}
     void hiddenSets(const HiddenSets&) {}
     void assignments(const Assignments&) {}
     template <class Pass>

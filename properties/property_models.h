@@ -56,20 +56,33 @@ void evenSplit(const frame::Assignments& a, Array& array, const ZQ_SetValue& com
     for (int k = 0; k < components.SetSize(); ++k) a(frame::at(array, components, k), 1.0 / components.SetSize(), ordinal);
 }
 
+// Four statements from `first`: the flowsheet limits' defaults, P_MAX, P_MIN, T_MAX, T_MIN
+// (500 bar, 1e-5 bar, 10000 K, 20 K).
+template <class M>
+void limitDefaults(M& m, const frame::Assignments& a, int first) {
+    a(m.P_MAX, 500.0, first);
+    a(m.P_MIN, 1e-5, first + 1);
+    a(m.T_MAX, 9726.85, first + 2);
+    a(m.T_MIN, -253.15, first + 3);
+}
+
+// Four statements from `first`: the flowsheet limits as the bounds of T, then of P.
+template <class M>
+void limitBounds(M& m, const frame::Assignments& a, int first) {
+    a(m.T.LOWER(), m.T_MIN, first);
+    a(m.T.UPPER(), m.T_MAX, first + 1);
+    a(m.P.LOWER(), m.P_MIN, first + 2);
+    a(m.P.UPPER(), m.P_MAX, first + 3);
+}
+
 // Statements 1 to 11 of the phase property models: the globals' defaults, the property mode
 // from the global one, the flowsheet limits as bounds of T and P, an even composition.
 template <class M, class Array>
 void phaseAssignments(M& m, Array& composition, const frame::Assignments& a) {
     a(m.GLOBALPROPMODE, "Rigorous", 1);
-    a(m.P_MAX, 500.0, 2);
-    a(m.P_MIN, 1e-5, 3);
-    a(m.T_MAX, 9726.85, 4);
-    a(m.T_MIN, -253.15, 5);
+    limitDefaults(m, a, 2);
     a(m.PROPMODE, m.GLOBALPROPMODE, 6);
-    a(m.T.LOWER(), m.T_MIN, 7);
-    a(m.T.UPPER(), m.T_MAX, 8);
-    a(m.P.LOWER(), m.P_MIN, 9);
-    a(m.P.UPPER(), m.P_MAX, 10);
+    limitBounds(m, a, 7);
     evenSplit(a, composition, m.ComponentList.contents(), 11);
 }
 

@@ -13,6 +13,7 @@
 #include "procedures/flash3_procs.h"
 #include "procedures/support/arg_binding.h"
 #include "procedures/support/test_procs.h"
+#include "support/flash_point.h"
 
 namespace proctest {
 namespace {
@@ -23,86 +24,7 @@ using argbinding::integer;
 using argbinding::name;
 using argbinding::real;
 using argbinding::vec;
-
-// ---- the test's own model -------------------------------------------------------------------
-
-struct Data {
-    const char* name;
-    double mw, cpA, cpB, dhvap, rho, antA, antB, antC;
-};
-const Data kWater{"WATER", 18.015, 3.35e-5, 6.9e-9, 0.04401, 55.3, 11.9645, 3984.92, 233.43};
-const Data kHexane{"HEXANE", 86.18, 1.4e-4, 2.0e-7, 0.0317, 7.6, 9.2124, 2696.7, 224.41};
-const Data kOctane{"OCTANE", 114.23, 1.9e-4, 2.5e-7, 0.0414, 6.1, 9.311, 3113.1, 209.155};
-
-bool isWater(const Data& d) { return std::string(d.name) == kWater.name; }
-
-double psat(const Data& d, double t) { return std::exp(d.antA - d.antB / (t + d.antC)); }
-double activityA(double t) { return 4.0 - 0.01 * (t - 25.0); }
-double hIdealGas(const Data& d, double t) { return d.dhvap + d.cpA * (t - 25.0) + d.cpB / 2 * (t * t - 625.0); }
-double hLiquid(const Data& d, double t) { return hIdealGas(d, t) - d.dhvap; }
-
-// K of every component of a liquid whose water mole fraction is xw (no water: Raoult).
-std::vector<double> kValues(const std::vector<Data>& comps, double t, double p, double xw) {
-    const bool water = std::any_of(comps.begin(), comps.end(), isWater);
-    std::vector<double> k;
-    for (const Data& d : comps) {
-        double lng = 0.0;
-        if (water) lng = isWater(d) ? activityA(t) * (1 - xw) * (1 - xw) : activityA(t) * xw * xw;
-        k.push_back(std::exp(lng) * psat(d, t) / p);
-    }
-    return k;
-}
-
-double waterFraction(const std::vector<Data>& comps, const std::vector<double>& x) {
-    for (std::size_t i = 0; i < comps.size(); ++i)
-        if (isWater(comps[i])) return x[i];
-    return 0.0;
-}
-
-struct Point {
-    double t = 0, p = 0, vf = 0, hv = 0, hl = 0, h = 0;
-    std::vector<double> z, x, y, k;
-};
-
-// A vapour-liquid point by bisection on the Rachford-Rice sum, iterated on the liquid's water
-// fraction.
-Point twoPhasePoint(const std::vector<Data>& comps, double t, double p, const std::vector<double>& z) {
-    Point pt;
-    pt.t = t;
-    pt.p = p;
-    pt.z = z;
-    const std::size_t n = comps.size();
-    double xw = 0.0;
-    for (int outer = 0; outer < 200; ++outer) {
-        pt.k = kValues(comps, t, p, xw);
-        auto rr = [&](double v) {
-            double s = 0.0;
-            for (std::size_t i = 0; i < n; ++i) s += z[i] * (pt.k[i] - 1) / (1 + v * (pt.k[i] - 1));
-            return s;
-        };
-        double lo = 0.0, hi = 1.0;
-        EXPECT_GT(rr(lo), 0.0);
-        EXPECT_LT(rr(hi), 0.0);
-        for (int it = 0; it < 200; ++it) (rr(0.5 * (lo + hi)) > 0 ? lo : hi) = 0.5 * (lo + hi);
-        pt.vf = 0.5 * (lo + hi);
-        pt.x.assign(n, 0.0);
-        pt.y.assign(n, 0.0);
-        for (std::size_t i = 0; i < n; ++i) {
-            pt.x[i] = z[i] / (1 + pt.vf * (pt.k[i] - 1));
-            pt.y[i] = pt.k[i] * pt.x[i];
-        }
-        const double next = waterFraction(comps, pt.x);
-        if (next == xw) break;
-        xw = next;
-    }
-    pt.k = kValues(comps, t, p, waterFraction(comps, pt.x));
-    for (std::size_t i = 0; i < n; ++i) {
-        pt.hv += pt.y[i] * hIdealGas(comps[i], t);
-        pt.hl += pt.x[i] * hLiquid(comps[i], t);
-    }
-    pt.h = pt.vf * pt.hv + (1 - pt.vf) * pt.hl;
-    return pt;
-}
+using namespace flashpoint;
 
 // ---- fixture ----------------------------------------------------------------------------------
 
@@ -298,17 +220,6 @@ TEST_F(FlashRoutines, EveryFormAgreesAtAVapourLiquidPointAndTheFlashesFindIt) {
 }
 
 // ---- three phases --------------------------------------------------------------------------
-
-// Mass density of a liquid as the liquid routines form it: ideal mixing of molar volumes, each
-// pure liquid expanding by 0.1 % per K from 25 C.
-double massDensity(const std::vector<Data>& comps, const std::vector<double>& x, double t) {
-    double volume = 0.0, mass = 0.0;
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-        volume += x[i] / (comps[i].rho * (1 - 1e-3 * (t - 25)));
-        mass += x[i] * comps[i].mw;
-    }
-    return mass / volume;
-}
 
 std::vector<double> slice(const std::vector<double>& v, std::size_t from, std::size_t n) {
     return {v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(from + n)};

@@ -1,5 +1,5 @@
 #pragma once
-// Drives the property sub-models as the host does: an instance from its exported factory,
+// Drives the property and flash sub-models as the host does: an instance from its exported factory,
 // settings, then the framework's build (assignment sweeps, counting, emission).
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@ ZQ_Container* PROPS_VAPORFactory();
 ZQ_Container* PROPS_LIQUIDFactory();
 ZQ_Container* PROPS_SOLIDFactory();
 ZQ_Container* PROPS_LWEFactory();
+ZQ_Container* PROPS_FLASH2Factory();
 }
 
 namespace propstest {
@@ -30,6 +31,7 @@ inline ZQ_Container* create(const std::string& type) {
     if (type == "PROPS_LIQUID") return PROPS_LIQUIDFactory();
     if (type == "PROPS_SOLID") return PROPS_SOLIDFactory();
     if (type == "PROPS_LWE") return PROPS_LWEFactory();
+    if (type == "PROPS_FLASH2") return PROPS_FLASH2Factory();
     return nullptr;
 }
 
@@ -41,6 +43,15 @@ struct Config {
     std::vector<std::pair<std::string, std::string>> members;
     std::string segments;  // component-list option SEGMENTS, items separated by commas
 };
+
+// One registered member as "NAME TYPE description", the type as the member table writes it
+// (Global<T> for a global link, ARRAY_S<T> for an array) and "-" for no description.
+inline std::string memberLine(const ZQ_Container::Registration& r) {
+    std::string type = r.member->TypeName();
+    if (r.member->memberKind() == ZQ_MemberKind::Global) type = "Global<" + type + ">";
+    if (r.member->memberKind() == ZQ_MemberKind::Array) type = "ARRAY_S<" + type + ">";
+    return r.name + " " + type + " " + (r.hasDescription ? r.description : "-");
+}
 
 class PropsTest : public ::testing::Test {
 protected:
@@ -84,6 +95,19 @@ protected:
         build.addBlock(model);
         build.pinGroupBase("", kBase);
         return build.run();
+    }
+
+    // Counts and emits again with the members as they stand now; the count, which emission
+    // must repeat.
+    int countAndEmit() {
+        m().resetCounting();
+        ZQ_ModelType::m_stLastGroup = kBase;
+        const int counted = m().SetUpEquations();
+        std::vector<long long> rows(4096), cols(4096);
+        long long *r = rows.data(), *c = cols.data();
+        m().clearEquations();
+        EXPECT_EQ(m().JacPattern(r, c, nullptr), counted);
+        return counted;
     }
 
     // Every emitted equation in order.

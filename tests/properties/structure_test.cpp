@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Distinct, Agreement, ::testing::ValuesIn(distinctCombin
 class Frame : public PropsTest {};
 
 TEST_F(Frame, FactoryDescriptionAndTypeTest) {
-    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE"}) {
+    for (const char* type : {"PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE", "PROPS_FLASH2"}) {
         ZQ_Container* c = create(type);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->refCount(), 1);
@@ -120,15 +120,6 @@ TEST_F(Frame, FactoryDescriptionAndTypeTest) {
         EXPECT_EQ(r[0], 7.0);
         c->Release();
     }
-}
-
-// One registered member as "NAME TYPE description", the type as the member table writes it
-// (Global<T> for a global link, ARRAY_S<T> for an array) and "-" for no description.
-std::string memberLine(const ZQ_Container::Registration& r) {
-    std::string type = r.member->TypeName();
-    if (r.member->memberKind() == ZQ_MemberKind::Global) type = "Global<" + type + ">";
-    if (r.member->memberKind() == ZQ_MemberKind::Array) type = "ARRAY_S<" + type + ">";
-    return r.name + " " + type + " " + (r.hasDescription ? r.description : "-");
 }
 
 TEST_F(Frame, MembersRegisterInDeclarationOrderInTheirRegistrant) {
@@ -265,14 +256,7 @@ protected:
         EXPECT_EQ(build.sweep(), 0);
         dynamic_cast<ZQ_VarParamProp*>(model->FindMember("PROPMODE"))->SetCurrentValue(mode);
         dynamic_cast<ZQ_VarParamProp*>(model->FindMember("POLYMERPROP"))->SetCurrentValue(polymer);
-        m().resetCounting();
-        ZQ_ModelType::m_stLastGroup = kBase;
-        const int counted = m().SetUpEquations();
-        std::vector<long long> rows(4096), cols(4096);
-        long long *r = rows.data(), *c = cols.data();
-        m().clearEquations();
-        const int emitted = m().JacPattern(r, c, nullptr);
-        EXPECT_EQ(emitted, counted);
+        const int emitted = countAndEmit();
         std::vector<std::string> names;
         std::vector<int> groups;
         for (const eqx::Equation* e : equations()) {
