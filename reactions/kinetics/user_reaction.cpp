@@ -55,10 +55,6 @@ int ZQ_USERREACTION::componentListKbase() {
     return kbase;
 }
 
-namespace {
-ZQ_VarParamProp* specOf(ZQ_Variable* v) { return v ? v->SPEC() : nullptr; }
-}  // namespace
-
 void ZQ_USERREACTION::hiddenSets(const HiddenSets& h) {
     h(ZQ_DBLKREAL_SET1, range(1, NBREL.v()), 6);
     h(ZQ_DBLKINT_SET1, range(1, NBINT.v()), 7);
