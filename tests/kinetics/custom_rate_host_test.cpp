@@ -313,9 +313,10 @@ TEST(CustomRateHost, JacobianOfRoutinePowerTermsAndCatalystWeightRate) {
 
 // ---- the framework heap -------------------------------------------------------------------------
 
-// Every early framework allocation of a build refused in turn: the run either fails with a
-// message or prints what an undisturbed run prints, and nothing is left on the heap.
-TEST(CustomRateHost, RefusedEarlyAllocationsFailTheBuildOrChangeNothing) {
+// Every framework allocation of a build refused in turn, up to a run that no refusal reaches:
+// the run either fails with a message or prints what an undisturbed run prints, and nothing is
+// left on the heap.
+TEST(CustomRateHost, RefusedAllocationsFailTheBuildOrChangeNothing) {
     Reaction r = basic();
     r.vars = everyRequest();
     r.config = {{"POWMETHOD", "Procedure"}};
@@ -323,10 +324,12 @@ TEST(CustomRateHost, RefusedEarlyAllocationsFailTheBuildOrChangeNothing) {
     ASSERT_EQ(undisturbed.code, 0) << undisturbed.error;
     const std::int64_t live = eqx::heapStats().liveBlocks;
     int failed = 0;
-    for (int n = 1; n <= 400; ++n) {
+    bool clean = false;
+    for (int n = 1; n < 100000 && !clean; ++n) {
         eqx::failNthAllocation(n);
         const RunResult h = runHost("dump", r, false);
         const bool reached = !eqx::allocationFailurePending();
+        clean = !reached;
         eqx::failNthAllocation(0);
         if (h.code == eqxhost::ExitOk) {
             EXPECT_EQ(h.out, undisturbed.out) << "allocation " << n << " refused";
@@ -338,6 +341,7 @@ TEST(CustomRateHost, RefusedEarlyAllocationsFailTheBuildOrChangeNothing) {
         ASSERT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
         if (::testing::Test::HasFailure()) break;
     }
+    EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
     EXPECT_GT(failed, 0);
 }
 
