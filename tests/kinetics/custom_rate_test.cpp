@@ -408,6 +408,8 @@ TEST_F(Agreement, EveryCombinationOfTheRateOptions) {
     ASSERT_EQ(run(basic()), 0) << messages();
     ZQ_ARTRXNCFGMODEL* cm = frame::find(host().IRXNCFGMODEL, 1);
     ASSERT_NE(cm, nullptr);
+    // the alternatives that share a name never meet in one emission
+    eqx::Flowsheet::current().checkEquationNames = true;
     for (const char* method : {"Standard", "reference", "Other"})
         for (const char* basis : {"Partial pressure", "FUGACITY", "Molarity"})
             for (const char* unit : {"N/sqm", "n/SQM", "bar"})
@@ -432,6 +434,7 @@ TEST_F(Agreement, EveryCombinationOfTheRateOptions) {
                         EXPECT_EQ(names(), expected) << label;
                         if (::testing::Test::HasFailure()) return;
                     }
+    EXPECT_EQ(messages().find("comes from two statements"), std::string::npos) << messages();
     // a method of neither name holds K at zero
     record().KMETHOD.SetCurrentValue("Other");
     both("K = 0");
