@@ -316,9 +316,13 @@ TEST(CustomRateHost, JacobianOfRoutinePowerTermsAndCatalystWeightRate) {
 // Every framework allocation of a build refused in turn, up to a run that no refusal reaches:
 // the run either fails with a message or prints what an undisturbed run prints, and nothing is
 // left on the heap.
+// (Every procedure site's own refusals are tested on the model alone: two here keep it short.)
 TEST(CustomRateHost, RefusedAllocationsFailTheBuildOrChangeNothing) {
     Reaction r = basic();
-    r.vars = everyRequest();
+    r.components = {"WATER", "METHANOL"};
+    r.reverse.clear();
+    std::erase_if(r.block, [](const auto& s) { return s.first.find("ETHANOL") != std::string::npos; });
+    r.vars = {{"H2", "pH", "Liquid2", ""}};
     r.config = {{"POWMETHOD", "Procedure"}};
     const RunResult undisturbed = runHost("dump", r, false);
     ASSERT_EQ(undisturbed.code, 0) << undisturbed.error;
