@@ -49,9 +49,9 @@ int adsorptionTerms(R& r, const frame::Assignments& a, bool boundCoefficients) {
         for (const SetKey j : keys(r.ADSTERMSET.contents()))
             for (const SetKey m : keys(columns)) statement(frame::find(r.KADSCOEF, j.integer(), m.integer()));
     };
-    const int value = k++, spec = k++;
+    const int value = k++, fixed = k++;
     eachCoefficient([&](ZQ_REALVARIABLE* c) { a(c, 0, value); });
-    eachCoefficient([&](ZQ_REALVARIABLE* c) { a(specOf(c), ZQ_SPEC_FIXED, spec); });
+    eachCoefficient([&](ZQ_REALVARIABLE* c) { a(specOf(c), ZQ_SPEC_FIXED, fixed); });
     if (boundCoefficients) {
         const int lower = k++, upper = k++;
         eachCoefficient([&](ZQ_REALVARIABLE* c) { a(lowerOf(c), -1e15, lower); });

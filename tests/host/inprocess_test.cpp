@@ -11,7 +11,7 @@
 #include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
-#include "support/fresh_run.h"
+#include "support/host_run.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(HostInProcess, EveryBuildComputesWhatAFreshProcessDoes) {
              "eval PROPS_LIQUID --components WATER,METHANOL --option PROPMODE=Local --value DSID=5 --json",
          }) {
         SCOPED_TRACE(line);
-        const HostResult fresh = freshRun(line);
+        const hostrun::HostRun fresh = hostrun::eqxhost(line);
         for (int run = 0; run < 10; ++run) {
             SCOPED_TRACE(run);
             std::string out, error;
@@ -60,7 +60,7 @@ TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
              "dump PROPS_LWE --components WATER,METHANOL --option PROPMODE=Local --json",
          }) {
         SCOPED_TRACE(line);
-        const HostResult fresh = freshRun(line);
+        const hostrun::HostRun fresh = hostrun::eqxhost(line);
         ASSERT_EQ(fresh.code, 0);
         const eqxhost::HostOptions o = options(line);
         int failed = 0;

@@ -13,7 +13,7 @@
 
 #include "custom_rate_fixture.h"
 #include "eqxcore/heap.h"
-#include "support/fresh_run.h"
+#include "support/host_run.h"
 #include "support/golden.h"
 
 namespace crtest {
@@ -97,7 +97,7 @@ std::vector<GoldenCase> goldenCases() {
 TEST(CustomRateHost, EquationSystemsMatchGolden) {
     for (const GoldenCase& g : goldenCases()) {
         SCOPED_TRACE(g.file);
-        const ::HostResult r = freshRun(hostLine("dump", g.reaction));
+        const hostrun::HostRun r = hostrun::eqxhost(hostLine("dump", g.reaction));
         ASSERT_EQ(r.code, 0) << hostLine("dump", g.reaction);
         const std::string part = ratePart(r.out);
         ASSERT_NE(part.find("instance " + kRate + " : ZQ_CUSTOMRXNRATE"), std::string::npos);
@@ -131,10 +131,10 @@ TEST(CustomRateHost, TheDistributionModelHoldsTheRateModel) {
 // ---- the model on its own ----------------------------------------------------------------------
 
 TEST(CustomRateHost, AloneItFailsNamingTheMissingConfigurationAndStillShowsItself) {
-    const ::HostResult text = freshRun("dump CUSTOMRXNRATE --components WATER,METHANOL");
+    const hostrun::HostRun text = hostrun::eqxhost("dump CUSTOMRXNRATE --components WATER,METHANOL");
     EXPECT_EQ(text.code, eqxhost::ExitBuild);
     golden::expectMatches("kinetics/custom_rate/alone.txt", text.out);
-    const ::HostResult r = freshRun("dump CUSTOMRXNRATE --components WATER,METHANOL --json");
+    const hostrun::HostRun r = hostrun::eqxhost("dump CUSTOMRXNRATE --components WATER,METHANOL --json");
     EXPECT_EQ(r.code, eqxhost::ExitBuild);
     const Json doc = Json::parse(r.out);
     ASSERT_EQ(doc["instances"].size(), 1u);

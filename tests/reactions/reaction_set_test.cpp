@@ -7,7 +7,7 @@
 #include <map>
 
 #include "reactions/rxnset.h"
-#include "support/fresh_run.h"
+#include "support/host_run.h"
 #include "support/golden.h"
 
 namespace rxnset {
@@ -34,8 +34,8 @@ TEST(ReactionSet, DumpsMatchGolden) {
     } cases[] = {{"rxnset_two_phases", twoPhases()}, {"rxnset_simple", simple}, {"rxnset_no_heat", noHeat}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const HostResult r = freshRun(commandLine("dump", c.set));
-        ASSERT_EQ(r.code, 0) << r.out;
+        const hostrun::HostRun r = hostrun::eqxhost(commandLine("dump", c.set));
+        ASSERT_EQ(r.code, 0) << r.err;
         golden::expectMatches(std::string("reactions/") + c.file + ".txt", r.out);
     }
 }
@@ -243,7 +243,7 @@ TEST(ReactionSet, ModelsWithoutConfigurationFailNamingIt) {
     for (const std::string type :
          {"ARTRXNBASECFGMODEL", "ARTRXNCFGMODEL", "ARTRXNBASEMODEL", "ARTRXNMODEL", "ARTRXNDISTUNION", "ARTCLSDISTUNION"}) {
         SCOPED_TRACE(type);
-        const HostResult r = freshRun("dump " + type + " --json");
+        const hostrun::HostRun r = hostrun::eqxhost("dump " + type + " --json");
         EXPECT_EQ(r.code, eqxhost::ExitBuild);
         const Json doc = Json::parse(r.out);
         EXPECT_EQ(doc["instances"][0]["description"], "Model " + type + "\tV12");
