@@ -1,14 +1,21 @@
 // Set-up cost of one reaction set per emitted equation: the block RXNSETHOST (a configuration
 // model and a reaction-set model on one configuration) created, swept, counted and emitted,
-// then released, at 10, 50 and 200 components. The configuration holds two reactions, one in
-// the liquid and one in the vapour, so the reaction-set model writes 2 (C + 2) + 1 equations
-// and the configuration one stoichiometry record per phase and component: a constant time per
-// equation shows linear growth. Counting must take nothing from the framework heap; the
-// allocations of a second counting pass over the built tree are reported.
+// then released, at 10, 50 and 200 components; a constant time per equation shows linear
+// growth. Counting must take nothing from the framework heap; the allocations of a second
+// counting pass over the built tree are reported.
+//
+// ReactionSetSetUp: two reactions, one in the liquid and one in the vapour, and the liquid's
+// molarity; the reaction-set model writes 2 (C + 2) + 1 equations, the configuration one
+// stoichiometry record per phase and component, and the sub-models their own (the rigorous
+// heats of reaction, one converter and its driver).
+// ReactionSupportSetUp: one power-law reaction in the liquid with two concentration types (the
+// liquid's molarity and mass fraction) and the heat of reaction with simple properties, so that
+// the concentration converters, their driver and the heat of reaction carry the set-up.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eqxcore/flowsheet.h"
@@ -47,25 +54,37 @@ bool configure(ZQ_Container* block, const std::vector<Setting>& settings) {
     return false;
 }
 
-std::vector<Setting> reactionSet(const std::vector<std::string>& comps) {
+// The shape of a reaction set: its reactions (the first from component 0 to 1 in the liquid,
+// the second from 1 to 2 in the vapour), its concentration types and its property option.
+struct Shape {
+    int reactions;
+    std::vector<std::pair<std::string, std::string>> concTypes;
+    std::string propOption;
+};
+
+std::vector<Setting> reactionSet(const std::vector<std::string>& comps, const Shape& shape) {
     std::vector<Setting> s;
     auto val = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Value, n, v}); };
     auto opt = [&](const std::string& n, const std::string& v) { s.push_back({Setting::Option, n, v}); };
     opt("IRXNCFG", "RS1");
-    val("RS1.RXNSET", "R1,R2");
+    val("RS1.RXNSET", shape.reactions == 1 ? "R1" : "R1,R2");
     val("RS1.NCLS", "1");
     opt("RS1.ACTIVECLS(1)", "PowerLaw");
-    val("RS1.NCONCTYPE", "1");
-    opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
-    opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
+    val("RS1.NCONCTYPE", std::to_string(shape.concTypes.size()));
+    for (std::size_t k = 0; k < shape.concTypes.size(); ++k) {
+        opt("RS1.ACTIVECONCTYPE(" + std::to_string(k + 1) + ",1)", shape.concTypes[k].first);
+        opt("RS1.ACTIVECONCTYPE(" + std::to_string(k + 1) + ",2)", shape.concTypes[k].second);
+    }
     val("RS1.CLSCONCTYPE(1)", "1");
+    if (!shape.propOption.empty()) opt("RS1.PROPOPTION", shape.propOption);
     const struct {
         const char* name;
         const char* phase;
         std::string from, to;
     } rxns[] = {{"R1", "Liquid", comps[0], comps[1]}, {"R2", "Vapor", comps[1], comps[2]}};
     int position = 0;
-    for (const auto& r : rxns) {
+    for (int k = 0; k < shape.reactions; ++k) {
+        const auto& r = rxns[k];
         const std::string n = r.name;
         opt("RS1.RXNLIST(" + std::to_string(++position) + ")", n);
         val("RS1.RXNCLS(" + n + ",1)", "1");
@@ -82,7 +101,7 @@ std::vector<Setting> reactionSet(const std::vector<std::string>& comps) {
     return s;
 }
 
-void ReactionSetSetUp(benchmark::State& state) {
+void setUp(benchmark::State& state, const Shape& shape) {
     std::vector<std::string> comps;
     for (int i = 0; i < state.range(0); ++i) comps.push_back("C" + std::to_string(i));
     eqx::Flowsheet& fs = eqx::Flowsheet::current();
@@ -93,7 +112,7 @@ void ReactionSetSetUp(benchmark::State& state) {
     fs.registerStructure("RS1", dynamic_cast<ZQ_ModelType*>(cfg));
     {
         ZQ_Container* probe = RXNSETHOSTFactory();
-        if (!configure(probe, reactionSet(comps))) state.SkipWithError("the configuration cannot be set");
+        if (!configure(probe, reactionSet(comps, shape))) state.SkipWithError("the configuration cannot be set");
         probe->Release();
     }
 
@@ -124,6 +143,12 @@ void ReactionSetSetUp(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(countingAllocations), benchmark::Counter::kAvgIterations);
 }
 
+void ReactionSetSetUp(benchmark::State& state) { setUp(state, {2, {{"Liquid", "Molarity"}}, ""}); }
+void ReactionSupportSetUp(benchmark::State& state) {
+    setUp(state, {1, {{"Liquid", "Molarity"}, {"Liquid", "Mass fraction"}}, "Simple"});
+}
+
 BENCHMARK(ReactionSetSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReactionSupportSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

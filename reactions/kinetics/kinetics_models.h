@@ -6,7 +6,7 @@
 
 #include "frame/frame.h"
 #include "reactions/config/structures.h"
-#include "reactions/support/coefficient_types.h"
+#include "reactions/support/support_types.h"
 #include "types/types.h"
 
 class ZQ_ARTRXNCFGMODEL;

@@ -292,7 +292,6 @@ TEST(CustomRateHost, PhaseQuantitiesAtAChosenPoint) {
 // Power terms by routine and the catalyst-weight rate, against finite differences.
 TEST(CustomRateHost, JacobianOfRoutinePowerTermsAndCatalystWeightRate) {
     Reaction r = basic();
-    r.basis = "Partial pressure";
     r.config = {{"POWMETHOD", "Procedure"}};
     r.record.emplace_back("RBASIS", "Cat-Wt");
     // RATE HOLDUP = 3600 RATEUNITCONV (DRVSCALE (1 - BEDVOIDAGE)) (CATDENSITY CATEFF K DF), with the

@@ -1,14 +1,13 @@
 // The custom rate model inside the test, held by the test holder CRHOST over a real
-// configuration: its frame and exports, the coefficient types, the two products, the
-// assignment pass (hand-calculated starting values, bounds, specifications, the copy of the
-// custom record, what a reaction of another class leaves alone, values that are not finite),
+// configuration: its frame and exports, the two products, the assignment pass
+// (hand-calculated starting values, bounds, specifications, the copy of the custom record,
+// what a reaction of another class leaves alone, values that are not finite),
 // counting and emission in agreement for every combination of its structural options, the
 // statements each option selects, and the framework heap.
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <type_traits>
 
 #include "custom_rate_fixture.h"
 #include "eqxcore/heap.h"
@@ -87,39 +86,6 @@ TEST_F(CustomRateTest, FactoryDescriptionRegistrationAndExports) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info, CUSTOMRXNRATEPropertyInfo());
     EXPECT_EQ(*static_cast<void**>(info), nullptr);
-}
-
-// Each coefficient type answers its own value and bounds, also where its base's are the same.
-TEST(CoefficientTypes, AnswerTheirOwnValueAndBounds) {
-    static_assert(std::is_base_of_v<ZQ_ACT_COEFF, ZQ_ACT_COEFF_LIQ> && std::is_base_of_v<ZQ_FUGACITY, ZQ_FUGA_LIQ> &&
-                  std::is_base_of_v<ZQ_FUGACITY, ZQ_FUGA_VAP>);
-    ZQ_ACT_COEFF act(true);
-    ZQ_ACT_COEFF_LIQ actLiquid(true);
-    ZQ_FUGACITY fugacity(true);
-    ZQ_FUGA_LIQ fugaLiquid(true);
-    ZQ_FUGA_VAP fugaVapour(true);
-    const ZQ_REALVARIABLE plain(true);
-    const struct {
-        const ZQ_Variable* v;
-        const char* name;
-        double value, lower, upper;
-    } rows[] = {{&act, "ZQ_ACT_COEFF", 1, 0, 30},
-                {&actLiquid, "ZQ_ACT_COEFF_LIQ", 1, 0, 30},
-                {&fugacity, "ZQ_FUGACITY", 0.1, 0, 10},
-                {&fugaLiquid, "ZQ_FUGA_LIQ", 0.5, 0, 100},
-                {&fugaVapour, "ZQ_FUGA_VAP", 0.5, 0, 10}};
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        EXPECT_STREQ(r.v->TypeName(), r.name);
-        EXPECT_EQ(r.v->v().Real(), r.value);
-        EXPECT_EQ(r.v->ZQ_DefaultLOWER()->Real(), r.lower);
-        EXPECT_EQ(r.v->ZQ_DefaultUPPER()->Real(), r.upper);
-        EXPECT_STREQ(r.v->ZQ_DefaultPHYSICALQUANTITY()->String(), plain.ZQ_DefaultPHYSICALQUANTITY()->String());
-        EXPECT_EQ(r.v->ZQ_PQRow(), plain.ZQ_PQRow());
-    }
-    // a derived type answers with objects of its own
-    EXPECT_NE(actLiquid.ZQ_DefaultVALUE(), act.ZQ_DefaultVALUE());
-    EXPECT_NE(fugaVapour.ZQ_DefaultUPPER(), fugacity.ZQ_DefaultUPPER());
 }
 
 // ---- the two products -------------------------------------------------------------------------

@@ -9,7 +9,7 @@ namespace {
 
 TEST(ReactionSetHeap, RefusedAllocationsFailTheBuildOrChangeNothing) {
     ReactionSet set = basic(2);
-    set.reactions[1].products.push_back("D");  // R2 off: the zero-rate equation as well
+    set.extra = {"--option", "RS1.RXNPARAM(R2).STATUS=Off"};  // R2 off: the zero-rate equation as well
     const Result undisturbed = run("dump", set);
     ASSERT_EQ(undisturbed.code, 0) << undisturbed.error;
     const std::int64_t live = eqx::heapStats().liveBlocks;

@@ -15,11 +15,12 @@ namespace {
 
 using Json = eqxhost::Json;
 
-// Two phases: R1 (liquid, A -> B) is on, R2 (vapour, B -> C + D) is off because the block has
-// no D; R2 still has its rate, held at zero.
+// Two phases: R1 (liquid, A -> B) is on, R2 (vapour, B -> C) is switched off in its record; R2
+// still has its rate, held at zero. (A species outside the block would switch it off as well,
+// but the heat of reaction then has no mixture to form: see the combinations below.)
 ReactionSet twoPhases() {
     ReactionSet s = basic(2);
-    s.reactions[1].products.push_back("D");
+    s.extra = {"--option", "RS1.RXNPARAM(R2).STATUS=Off"};
     return s;
 }
 
@@ -44,7 +45,7 @@ TEST(ReactionSet, DumpsMatchGolden) {
 // dumps show the elements' values only).
 TEST(ReactionSet, AssignmentsGiveStartingPointsBoundsAndSpecifications) {
     ReactionSet set = twoPhases();
-    set.extra = {"--value", "RS1.EPSPOW=0.002"};
+    set.extra.insert(set.extra.end(), {"--value", "RS1.EPSPOW=0.002"});
     const Result r = run("dump", set);
     ASSERT_EQ(r.code, 0) << r.error;
     // Every element of an array: {value, lower, upper, spec}.
@@ -169,6 +170,8 @@ void check(const Combination& c) {
     set.propOption = c.prop;
     set.heat = c.heat;
     set.kineticClass = c.cls;
+    // Without reactions no phase is active, so no concentration type can name one.
+    if (c.phases == 0) set.concTypes.clear();
     switch (c.off) {
         case Off::None: break;
         case Off::Record: set.extra = {"--option", "RS1.RXNPARAM(R1).STATUS=Off"}; break;
@@ -178,6 +181,14 @@ void check(const Combination& c) {
         case Off::Unlisted: set.unlisted = {"R1"}; break;
     }
     const Result r = run("dump", set);
+    // The heat of reaction forms the mixtures of every reaction of the configuration, and the
+    // block has no element for a species outside its list.
+    if (c.off == Off::Species && iequal(c.heat, "Yes") && c.phases > 0) {
+        EXPECT_EQ(r.code, eqxhost::ExitBuild);
+        EXPECT_NE(r.error.find("element IRXNCFGMODEL(1).CALCDHRXN(1).ZREAC(R1,D) does not exist"), std::string::npos)
+            << r.error;
+        return;
+    }
     ASSERT_EQ(r.code, 0) << r.error;
     const Json& doc = r.doc;
     expectCountsAgree(doc);
@@ -248,13 +259,19 @@ TEST(ReactionSet, ModelsWithoutConfigurationFailNamingIt) {
         const Json doc = Json::parse(r.out);
         EXPECT_EQ(doc["instances"][0]["description"], "Model " + type + "\tV12");
         // The model's own message comes first; the host adds the failed count and the links
-        // that a block on its own cannot resolve.
+        // that a block on its own cannot resolve. The sub-models it holds (the heat of
+        // reaction, the concentration driver) lack the configuration as well and say so.
         ASSERT_FALSE(doc["messages"].empty());
         EXPECT_EQ(doc["messages"][0], "ZQ_" + type + ": structure reference IRXNCFG (\"\") does not resolve");
+        auto ofSubModel = [](const std::string& text) {
+            return (text.find(" at ") != std::string::npos && text.ends_with(".IRXNCFG (\"\") does not resolve")) ||
+                   (text.starts_with("equation count of ") && text.ends_with(" failed with -1"));
+        };
         for (const auto& m : doc["messages"]) {
             const std::string text = m.get<std::string>();
             EXPECT_TRUE(text == doc["messages"][0] || text.starts_with("equation count of ZQ_" + type + " failed") ||
-                        (text.starts_with("external link ") && text.ends_with(" does not resolve")))
+                        (text.starts_with("external link ") && text.ends_with(" does not resolve")) ||
+                        ofSubModel(text))
                 << text;
         }
         EXPECT_EQ(doc["instances"][0]["equations"].size(), 0u);
@@ -310,6 +327,7 @@ TEST(ReactionSet, AMissingOperandFailsTheCountNamingIt) {
 TEST(ReactionSet, MolarWeightsSumOverTheComponentsBothModelsKnow) {
     ReactionSet set = basic(1);
     set.extra = {"--value", "IRXNCFGMODEL(1).ComponentList=A,C"};
+    set.heat = "No";  // the heat of reaction would need B's element in the configuration model
     const Result r = run("dump", set);
     ASSERT_EQ(r.code, 0) << r.error;
     const Json* rsm = instance(r.doc, "IRXNMODEL(1)");
@@ -336,6 +354,7 @@ TEST(ReactionSet, MolarWeightsSumOverTheComponentsBothModelsKnow) {
 //   RATE(R2)                                                 = 0.7
 TEST(ReactionSet, ResidualsAndJacobianAtAChosenPoint) {
     ReactionSet set = twoPhases();
+    set.propOption = "Simple";  // the rigorous enthalpy routines know no component A, B or C
     for (const char* v :
          {"IRXNMODEL(1).MW(Liquid)=40", "IRXNMODEL(1).Z(Liquid,A)=0.2", "IRXNMODEL(1).Z(Liquid,B)=0.3",
           "IRXNMODEL(1).Z(Liquid,C)=0.4", "IRXNCFGMODEL(1).MWS(A)=10", "IRXNCFGMODEL(1).MWS(B)=20",

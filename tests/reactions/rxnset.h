@@ -1,13 +1,14 @@
 #pragma once
 // One reaction set in the test block RXNSETHOST, described as the host's command line: the
-// configuration structure RS1 with its tables and records, and the block's settings. The
-// flowsheet knows the components A, B, C and D; the block's own list is A, B, C, so that a
-// reaction with D among its species is off in the block.
+// configuration structure RS1 with its tables and records, and the block's settings. Unless a
+// set says otherwise, the flowsheet knows the components A, B, C and D and the block's own
+// list is A, B, C, so that a reaction with D among its species is off in the block.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eqxhost/driver.h"
@@ -28,6 +29,7 @@ struct Reaction {
 };
 
 struct ReactionSet {
+    std::string block = "RXNSETHOST";       // or another type with IRXNCFG, e.g. ARTRXNCFGMODEL
     std::vector<Reaction> reactions;
     std::string kineticClass = "PowerLaw";  // ACTIVECLS(1); every reaction is of class 1
     std::string propOption;                 // RS1.PROPOPTION, unset when empty
@@ -35,6 +37,11 @@ struct ReactionSet {
     std::vector<std::string> unlisted;      // reactions no position of RXNLIST names
     std::vector<std::string> extra;         // further settings, "--option NAME=VALUE" words
     std::string reference = "RS1";          // the block's IRXNCFG, unset when empty
+    // The flowsheet's components and the block's own list (the flowsheet's when empty).
+    std::vector<std::string> components{"A", "B", "C", "D"};
+    std::vector<std::string> blockComponents{"A", "B", "C"};
+    // The concentration types, (phase, basis) each; every reaction and the class use the first.
+    std::vector<std::pair<std::string, std::string>> concTypes{{"Liquid", "Molarity"}};
 };
 
 inline std::string joined(const std::vector<std::string>& items) {
@@ -45,8 +52,8 @@ inline std::string joined(const std::vector<std::string>& items) {
 
 // The host's arguments after the command: block, library, components, structure, settings.
 inline std::vector<std::string> arguments(const ReactionSet& set) {
-    std::vector<std::string> a{"RXNSETHOST", "--library", kLibrary, "--components", "A,B,C,D",
-                               "--structure", "RS1=ARTRXNCFG", "--value", "ComponentList=A,B,C"};
+    std::vector<std::string> a{set.block, "--library", kLibrary, "--components", joined(set.components),
+                               "--structure", "RS1=ARTRXNCFG"};
     auto opt = [&](const std::string& name, const std::string& value) {
         a.push_back("--option");
         a.push_back(name + "=" + value);
@@ -55,15 +62,19 @@ inline std::vector<std::string> arguments(const ReactionSet& set) {
         a.push_back("--value");
         a.push_back(name + "=" + value);
     };
+    if (!set.blockComponents.empty()) val("ComponentList", joined(set.blockComponents));
     if (!set.reference.empty()) opt("IRXNCFG", set.reference);
     std::vector<std::string> names;
     for (const auto& r : set.reactions) names.push_back(r.name);
     if (!names.empty()) val("RS1.RXNSET", joined(names));
     val("RS1.NCLS", "1");
     opt("RS1.ACTIVECLS(1)", set.kineticClass);
-    val("RS1.NCONCTYPE", "1");
-    opt("RS1.ACTIVECONCTYPE(1,1)", "Liquid");
-    opt("RS1.ACTIVECONCTYPE(1,2)", "Molarity");
+    if (!set.concTypes.empty()) val("RS1.NCONCTYPE", std::to_string(set.concTypes.size()));
+    for (std::size_t k = 0; k < set.concTypes.size(); ++k) {
+        const std::string type = std::to_string(k + 1);
+        opt("RS1.ACTIVECONCTYPE(" + type + ",1)", set.concTypes[k].first);
+        opt("RS1.ACTIVECONCTYPE(" + type + ",2)", set.concTypes[k].second);
+    }
     val("RS1.CLSCONCTYPE(1)", "1");
     val("RS1.RXNACTDEF", "CAT");
     val("RS1.RXNACT(CAT)", "0.8");
