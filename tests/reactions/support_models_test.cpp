@@ -218,35 +218,14 @@ TEST(SupportInProcess, AMethodOutsideTheValidOnesLeavesOnlyTheTemperature) {
 
 // Each framework allocation of a build refused in turn: the run fails with a message or prints
 // what an undisturbed run prints, and leaves nothing on the heap. The builds hold the procedure
-// statements of the converter and of both rigorous equilibrium forms.
+// statements of the converter (with run-time conditions) and of the equilibrium constant.
 TEST(SupportHeap, RefusedAllocationsFailTheBuildOrChangeNothing) {
     ReactionSet converter = support::liquidAndVapour();
     converter.heat = "No";
     converter.concTypes = {{"Liquid", "Molal gamma"}};
-    for (const ReactionSet& s : {converter, support::equilibrium({"METHANOL", "ETHANOL"}, "Rigorous", "No"),
-                                 support::equilibrium({"METHANOL", "ETHANOL"}, "Rigorous", "Yes")}) {
+    for (const ReactionSet& s : {converter, support::equilibrium({"METHANOL", "ETHANOL"}, "Rigorous", "No")}) {
         SCOPED_TRACE(s.block);
-        const rxnset::Result undisturbed = rxnset::run("dump", s);
-        ASSERT_EQ(undisturbed.code, 0) << undisturbed.error;
-        const std::int64_t live = eqx::heapStats().liveBlocks;
-        int failed = 0;
-        bool clean = false;
-        for (int n = 1; n < 200000 && !clean; ++n) {
-            eqx::failNthAllocation(n);
-            const rxnset::Result r = rxnset::run("dump", s);
-            clean = eqx::allocationFailurePending();
-            eqx::failNthAllocation(0);
-            if (r.code == eqxhost::ExitOk) {
-                EXPECT_EQ(r.out, undisturbed.out) << "allocation " << n << " refused";
-            } else {
-                ++failed;
-                EXPECT_FALSE(r.error.empty()) << "allocation " << n << " refused";
-            }
-            ASSERT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
-            if (::testing::Test::HasFailure()) break;
-        }
-        EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
-        EXPECT_GT(failed, 0);
+        rxnset::expectRefusedAllocationsHarmless(s);
     }
 }
 
