@@ -113,11 +113,12 @@ struct Binder {
             for (int i = 0; i < first.SetSize(); ++i) add(at(a, first, i, second, j));
         return *this;
     }
-    // One row of a two-index array, W(first, .), over the second index's set.
+    // One row of a two-index array, W(first, .), over the second index's set; the array may
+    // belong to another container (a structure's STOIC(j, .)).
     template <class Array>
     Binder& row(Array& a, const Key& first, const ZQ_SetValue& second) {
         open(second.SetSize());
-        for (int j = 0; j < second.SetSize(); ++j) add(find(a, first, second.item(j)));
+        for (int j = 0; j < second.SetSize(); ++j) add(at(a, first, second, j));
         return *this;
     }
     // Elements 1 to n of an integer-indexed array, whatever its own set holds: a vector over

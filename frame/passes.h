@@ -190,6 +190,19 @@ typename Array::Element* atIndex(Array& a, int index) {
     return static_cast<typename Array::Element*>(a.findKey(key));
 }
 
+// The element (first, k-th member of `second`) of a two-index array, `second` being the set
+// its second index runs over: by position along the row of `first` while the array is in
+// step with its sets, else by keys.
+template <class Array>
+typename Array::Element* at(Array& a, const Key& first, const ZQ_SetValue& second, int k) {
+    if (const ZQ_Set* s1 = a.indexSet(0)) {
+        const ZQ_SetValue& one = s1->contents();
+        for (int p = 0; p < one.SetSize(); ++p)
+            if (one.item(p) == first.text) return at(a, one, p, second, k);
+    }
+    return static_cast<typename Array::Element*>(a.FindElement2(first.text, second.item(k)));
+}
+
 // ---- visiting ---------------------------------------------------------------------------
 
 // Counting: one AddNonZero per variable or parameter occurrence, in program order.

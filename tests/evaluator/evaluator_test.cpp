@@ -196,3 +196,59 @@ TEST(EvaluatorProcedures, ResidualsAndRowsComeThroughTheHook) {
 }
 
 }  // namespace
+
+namespace {
+
+// out = 2 in + par, where the parameter `par` is read by the routine and by a program too:
+// the procedure gives it no column, and the check, which compares solver variables only,
+// leaves it alone.
+struct ParametrisedProcedure : eqx::ProcedureHook {
+    ZQ_REALVARIABLE* out = nullptr;
+    ZQ_REALVARIABLE* in = nullptr;
+    ZQ_REALPARAMETER* par = nullptr;
+    int columns(const eqx::Equation&, std::vector<ZQ_VarParamProp*>& e, std::string&) override {
+        e = {out, in};
+        return 0;
+    }
+    int residual(const eqx::Equation&, double& v, std::string&) override {
+        v = out->Real() - 2.0 * in->Real() - par->Real();
+        return 0;
+    }
+    int jacobianRow(const eqx::Equation& e, double& v, std::vector<double>& row, std::string& m) override {
+        row = {1.0, -2.0};
+        return residual(e, v, m);
+    }
+};
+
+TEST(EvaluatorProcedures, TheCheckComparesSolverVariablesOnly) {
+    eqx::Flowsheet::current().reset();
+    ZQ_GENERICMODEL model(true, nullptr);
+    ZQ_REALVARIABLE out(true), in(true);
+    ZQ_REALPARAMETER par(true);
+    par.SetCurrentValue(3.0);
+    ProcObject proc;
+    int n = 0;
+    model.AddEquation("ZQ_Eqn3[1]", n, 7);
+    model.AddProcExpression(&proc, 0, 0, "ZQ_Eqn3");
+    long long* none = nullptr;
+    model.AddEquation("ZQ_Eqn4", n, 7);  // in - par
+    model.AddOp(EOp_Minus, 1);
+    model.AddTerm(&in, none, none, 1);
+    model.AddTerm(&par, none, none, 1);
+
+    ParametrisedProcedure hook;
+    hook.out = &out;
+    hook.in = &in;
+    hook.par = &par;
+    eqx::setProcedureHook(&hook);
+    eqx::Evaluator ev;
+    ASSERT_TRUE(ev.compileModel(&model, "").ok());
+    ASSERT_EQ(ev.columns().size(), 3u);  // out, in, and par from the program
+    eqx::JacobianCheck check;
+    ASSERT_TRUE(ev.checkJacobian(ev.currentPoint(), check).ok());
+    EXPECT_EQ(check.compared, 3);  // d/d out, d/d in of the procedure; d/d in of the program
+    EXPECT_LT(check.maxRelError, 1e-6) << check.worst;
+    eqx::setProcedureHook(nullptr);
+}
+
+}  // namespace

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,23 +10,12 @@
 #include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "support/host_line.h"
 #include "support/host_run.h"
 
 namespace {
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-eqxhost::HostOptions options(const std::string& line) {
-    eqxhost::HostOptions o;
-    std::string error;
-    EXPECT_EQ(eqxhost::parseArguments(words(line), o, error), eqxhost::Parsed::Run) << error;
-    return o;
-}
+using hostline::options;
 
 // State a routine library keeps between calls (the local parameter sets, whose numbers the
 // models hold as variable values) starts afresh with every build: the tenth build in a

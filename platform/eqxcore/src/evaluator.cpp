@@ -956,6 +956,9 @@ EvalStatus Evaluator::checkJacobian(const std::vector<double>& x, JacobianCheck&
     const auto& cols = m_columns.columns();
     for (std::size_t j = 0; j < cols.size(); ++j) {
         if (cols[j].element->valueKind() != ZQ_VK_REAL) continue;
+        // A parameter is no unknown: the solver never moves it, and a procedure that reads one
+        // gives it no column, so its derivatives are not the Jacobian's.
+        if (!cols[j].element->IsSolverVariable()) continue;
         const double h = 1e-6 * std::max(1.0, std::fabs(x[j]));
         xt[j] = x[j] + h;
         s = residuals(xt, rp, &bp);

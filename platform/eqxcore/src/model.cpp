@@ -437,10 +437,15 @@ ZQ_GlobalStructureRefBase* ZQ_GlobalStructureRefBase::AddProperty(ZQ_Container* 
 ZQ_ModelType* ZQ_GlobalStructureRefBase::Dereference() {
     const char* name = String();
     if (!name || !*name) return nullptr;
-    ZQ_ModelType* s = Flowsheet::current().structure(name);
+    Flowsheet& fs = Flowsheet::current();
+    ZQ_ModelType* s = fs.structure(name);
     if (!s || !IsStructureOfType(s)) {
-        Flowsheet::current().report("structure reference " + path() + " names no structure of its type: \"" +
-                                    name + "\"");
+        const unsigned long long build = fs.buildGeneration() + 1;
+        if (m_reportedBuild != build || m_reportedName != name) {
+            m_reportedBuild = build;
+            m_reportedName = name;
+            fs.report("structure reference " + path() + " names no structure of its type: \"" + name + "\"");
+        }
         return nullptr;
     }
     if (auto* st = dynamic_cast<ZQ_StructureType*>(s)) st->setReachedThrough(this);

@@ -221,8 +221,9 @@ public:
     EvalStatus jacobian(const std::vector<double>& x, std::vector<double>& r,
                         std::vector<std::vector<JacobianEntry>>& jac,
                         std::vector<std::uint8_t>* branch = nullptr);
-    // Central finite differences over every real-valued column, compared entry by entry
-    // with the exact Jacobian; rows whose branch switches inside the step are skipped.
+    // Central finite differences over every real-valued column of a solver variable (parameters
+    // are no unknowns), compared entry by entry with the exact Jacobian; rows whose branch
+    // switches inside the step are skipped.
     EvalStatus checkJacobian(const std::vector<double>& x, JacobianCheck& out);
 
     // "PATH.NAME" of a row's equation (THEN or plain, else the ELSE variant).

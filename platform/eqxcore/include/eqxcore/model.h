@@ -398,11 +398,16 @@ class EQX_API ZQ_GlobalStructureRefBase : public ZQ_STRINGPARAMETER {
 public:
     ZQ_GlobalStructureRefBase() : ZQ_STRINGPARAMETER(true) {}
     ZQ_GlobalStructureRefBase* AddProperty(ZQ_Container* owner, const char* name, const char* description, int direction, bool flag);
-    // The named global structure, or null for an empty, unknown or wrong-type name.
+    // The named global structure, or null for an empty, unknown or wrong-type name. A name
+    // that finds nothing is reported once per build, however often it is dereferenced.
     ZQ_ModelType* Dereference();
     virtual ZQ_ModelType* CreateStructure() = 0;
     virtual bool IsStructureOfType(ZQ_Container* candidate) = 0;
     ZQ_MemberKind memberKind() const override { return ZQ_MemberKind::Structure; }
+
+private:
+    unsigned long long m_reportedBuild = 0;  // 0: nothing reported; else the build generation + 1
+    std::string m_reportedName;
 };
 
 template <class T>
