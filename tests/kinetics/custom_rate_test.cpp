@@ -310,7 +310,7 @@ int phaseEquations(unsigned bits, int nc) {
     return n;
 }
 
-class Agreement : public CustomRateTest {
+class CustomRateAgreement : public CustomRateTest {
 protected:
     // Counts and emits again; checks that both passes agree and returns the count.
     int both(const std::string& label) {
@@ -340,7 +340,7 @@ protected:
 
 // Every combination of the ten request and phase flags, for a "Custom" reaction and for one
 // whose class reads otherwise: nc = 3 components, a = 3 concentrations, m = 2 power terms.
-TEST_F(Agreement, EveryCombinationOfTheRequestFlags) {
+TEST_F(CustomRateAgreement, EveryCombinationOfTheRequestFlags) {
     ASSERT_EQ(run(basic()), 0) << messages();
     ZQ_CUSTOMRXNPARAM* cp = customRecord();
     ASSERT_NE(cp, nullptr);
@@ -358,7 +358,7 @@ TEST_F(Agreement, EveryCombinationOfTheRequestFlags) {
 }
 
 // The edge case of the whole: every flag on, 3 + 2 + 20 x 3 + 9 equations.
-TEST_F(Agreement, EveryRequestAndPhase) {
+TEST_F(CustomRateAgreement, EveryRequestAndPhase) {
     Reaction r = basic();
     r.vars = everyRequest();
     ASSERT_EQ(run(r), 0) << messages();
@@ -370,7 +370,7 @@ TEST_F(Agreement, EveryRequestAndPhase) {
 
 // Every combination of the options that choose the rate's statements, with the names each
 // combination emits; the flags stay off.
-TEST_F(Agreement, EveryCombinationOfTheRateOptions) {
+TEST_F(CustomRateAgreement, EveryCombinationOfTheRateOptions) {
     ASSERT_EQ(run(basic()), 0) << messages();
     ZQ_ARTRXNCFGMODEL* cm = frame::find(host().IRXNCFGMODEL, 1);
     ASSERT_NE(cm, nullptr);
@@ -411,7 +411,7 @@ TEST_F(Agreement, EveryCombinationOfTheRateOptions) {
 }
 
 // Each power term by routine is an object of its own, under one base name.
-TEST_F(Agreement, PowerTermsByRoutineAreOneCallPerComponent) {
+TEST_F(CustomRateAgreement, PowerTermsByRoutineAreOneCallPerComponent) {
     Reaction r = basic();
     r.config = {{"POWMETHOD", "Procedure"}, {"EPSPOW", "0.002"}};
     ASSERT_EQ(run(r), 0) << messages();
@@ -427,7 +427,7 @@ TEST_F(Agreement, PowerTermsByRoutineAreOneCallPerComponent) {
 }
 
 // Without anything to compute it from, the model fails its count naming what is missing.
-TEST_F(Agreement, MissingOperandsFailTheCountNamingThem) {
+TEST_F(CustomRateAgreement, MissingOperandsFailTheCountNamingThem) {
     ASSERT_EQ(run(basic()), 0) << messages();
     // a reaction the configuration does not hold
     host().IRXN.SetCurrentValue("R9");
