@@ -217,16 +217,14 @@ TEST(SupportInProcess, AMethodOutsideTheValidOnesLeavesOnlyTheTemperature) {
 // ---- refused allocations ---------------------------------------------------------------------
 
 // Each framework allocation of a build refused in turn: the run fails with a message or prints
-// what an undisturbed run prints, and leaves nothing on the heap. The builds hold the procedure
-// statements of the converter (with run-time conditions) and of the equilibrium constant.
+// what an undisturbed run prints, and leaves nothing on the heap. The converter's build holds a
+// procedure statement and run-time conditions (the reaction-set sweep holds the heats of
+// reaction's procedures).
 TEST(SupportHeap, RefusedAllocationsFailTheBuildOrChangeNothing) {
     ReactionSet converter = support::liquidAndVapour();
     converter.heat = "No";
     converter.concTypes = {{"Liquid", "Molal gamma"}};
-    for (const ReactionSet& s : {converter, support::equilibrium({"METHANOL", "ETHANOL"}, "Rigorous", "No")}) {
-        SCOPED_TRACE(s.block);
-        rxnset::expectRefusedAllocationsHarmless(s);
-    }
+    rxnset::expectRefusedAllocationsHarmless(converter);
 }
 
 }  // namespace
