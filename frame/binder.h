@@ -3,6 +3,7 @@
 // a procedure's arguments in call order.
 
 #include <cstdio>
+#include <string>
 #include <type_traits>
 
 #include "eqxcore/procedure.h"
@@ -47,8 +48,12 @@ inline constexpr std::type_identity<Proc> proc{};
 // element that does not exist is bound as a gap and marks the binding `missing`: the pass
 // then reports the statement and hands nothing over.
 struct Binder {
+    explicit Binder(ZQ_DynamicProcExtensions& p) : proc(p) {}
     ZQ_DynamicProcExtensions& proc;
     bool missing = false;
+    // The first element found missing, "QINTPARM(2)", for the message; empty when the gap
+    // was a scalar or an array that was itself missing (reported where it was looked up).
+    std::string missingElement;
 
     // A scalar member.
     Binder& operator()(ZQ_VarParam& v) {
@@ -93,8 +98,8 @@ struct Binder {
         open(set.SetSize());
         for (int k = 0; k < set.SetSize(); ++k) {
             // by position while the array is in step with the set, else by key
-            if constexpr (requires { at(a, set, k); }) add(at(a, set, k));
-            else add(find(a, set.item(k)));
+            if constexpr (requires { at(a, set, k); }) add(at(a, set, k), a, set.item(k));
+            else add(find(a, set.item(k)), a, set.item(k));
         }
         return *this;
     }
@@ -110,7 +115,7 @@ struct Binder {
     Binder& array(Array& a, const ZQ_SetValue& first, const ZQ_SetValue& second) {
         open(first.SetSize(), second.SetSize());
         for (int j = 0; j < second.SetSize(); ++j)
-            for (int i = 0; i < first.SetSize(); ++i) add(at(a, first, i, second, j));
+            for (int i = 0; i < first.SetSize(); ++i) add(at(a, first, i, second, j), a, first.item(i), second.item(j));
         return *this;
     }
     // One row of a two-index array, W(first, .), over the second index's set; the array may
@@ -118,7 +123,7 @@ struct Binder {
     template <class Array>
     Binder& row(Array& a, const Key& first, const ZQ_SetValue& second) {
         open(second.SetSize());
-        for (int j = 0; j < second.SetSize(); ++j) add(at(a, first, second, j));
+        for (int j = 0; j < second.SetSize(); ++j) add(at(a, first, second, j), a, first.text, second.item(j));
         return *this;
     }
     // Elements 1 to n of an integer-indexed array, whatever its own set holds: a vector over
@@ -126,11 +131,13 @@ struct Binder {
     template <class Array>
     Binder& upTo(Array& a, int n) {
         open(n > 0 ? n : 0);
-        for (int i = 1; i <= n; ++i) add(atIndex(a, i));
+        for (int i = 1; i <= n; ++i) add(atIndex(a, i), a, i);
         return *this;
     }
 
 private:
+    static std::string keyText(int k) { return std::to_string(k); }
+    static const std::string& keyText(const std::string& k) { return k; }
     void open(int size) {
         proc.BeginArrayArgument();
         proc.SetDimension(size);
@@ -143,6 +150,16 @@ private:
     void add(ZQ_VarParam* e) {
         missing = missing || !e;
         proc.AddElement(e);
+    }
+    // An element of `a` under its key or keys: a gap names itself (off the counting's way).
+    template <class... K>
+    void add(ZQ_VarParam* e, const ZQ_ArrayBase& a, const K&... keys) {
+        if (!e && !missing) {
+            missingElement = a.path() + "(";
+            ((missingElement += keyText(keys), missingElement += ","), ...);
+            missingElement.back() = ')';
+        }
+        add(e);
     }
 };
 

@@ -78,6 +78,13 @@ void stop(ZQ_ModelType& m, int& status, Missing kind, const Name& statement) {
     }
 }
 
+void stop(ZQ_ModelType& m, int& status, const Name& statement, const std::string& element) {
+    if (status < 0) return;
+    char buffer[32];
+    stop(m, status, std::string("statement ") + statement.text("ZQ_Eqn", buffer) + " binds " + element +
+                        ", which does not exist");
+}
+
 bool checkingNames() { return eqx::Flowsheet::current().checkEquationNames; }
 
 }  // namespace detail

@@ -68,7 +68,11 @@ public:
         flush();
         m_pending = {&a, name, description};
     }
-    void hidden(ZQ_Set& s, const char* name) { add(s, name, nullptr, ZQ_DIR_MEMBER); }
+    // A hidden index set is its type's to fill, from the start.
+    void hidden(ZQ_Set& s, const char* name) {
+        s.markHiddenIndexSet();
+        add(s, name, nullptr, ZQ_DIR_MEMBER);
+    }
 
 private:
     template <class M>

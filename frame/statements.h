@@ -70,6 +70,8 @@ VESSMOD_API void stop(ZQ_ModelType& m, int& status, const std::string& what);
 VESSMOD_API void stop(ZQ_ModelType& m, int& status, Missing kind, const ZQ_Containable& what);
 VESSMOD_API void stop(ZQ_ModelType& m, int& status, const ZQ_ArrayBase& array, const std::string& key);
 VESSMOD_API void stop(ZQ_ModelType& m, int& status, Missing kind, const Name& statement);
+// A procedure statement that would bind an element that does not exist.
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, const Name& statement, const std::string& element);
 // Whether the emission pass checks that each equation name comes from one statement.
 VESSMOD_API bool checkingNames();
 }  // namespace detail
@@ -160,7 +162,10 @@ protected:
         detail::stop(m, status, a, k1.text + "," + k2.text);
     }
     void operandMissing(const Name& name) { detail::stop(m, status, Missing::Operand, name); }
-    void argumentMissing(const Name& name) { detail::stop(m, status, Missing::Argument, name); }
+    void argumentMissing(const Name& name, const std::string& element) {
+        if (element.empty()) detail::stop(m, status, Missing::Argument, name);
+        else detail::stop(m, status, name, element);
+    }
 
 private:
     Pass& self() { return static_cast<Pass&>(*this); }
@@ -203,7 +208,7 @@ public:
         detail::onStack<Proc>(m, [&](Proc& local) {
             Binder b{local};
             bind(b);
-            if (b.missing) argumentMissing(c.name);
+            if (b.missing) argumentMissing(c.name, b.missingElement);
             else m.m_nNonZeros += static_cast<std::int32_t>(detail::countOn(local, procedureHost, g + c.group, n));
         });
     }
@@ -269,7 +274,7 @@ public:
         bind(b);
         if (b.missing) {
             object->Release();
-            argumentMissing(c.name);
+            argumentMissing(c.name, b.missingElement);
             return;
         }
         object->EndConstruction();

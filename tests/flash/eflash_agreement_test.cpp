@@ -64,9 +64,9 @@ std::vector<int> runs(const std::vector<int>& groups) {
     return out;
 }
 
-class Agreement : public EflashTest, public ::testing::WithParamInterface<Chemistry> {};
+class EflashAgreement : public EflashTest, public ::testing::WithParamInterface<Chemistry> {};
 
-TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
+TEST_P(EflashAgreement, CountingAndEmissionGiveTheSameEquations) {
     const Chemistry& c = GetParam();
     ASSERT_EQ(run(c.line), 0) << messages();
     int combinations = 0;
@@ -109,7 +109,7 @@ TEST_P(Agreement, CountingAndEmissionGiveTheSameEquations) {
     EXPECT_EQ(combinations, 5 * 3 * 32);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chemistries, Agreement, ::testing::ValuesIn(chemistries()),
+INSTANTIATE_TEST_SUITE_P(Chemistries, EflashAgreement, ::testing::ValuesIn(chemistries()),
                          [](const ::testing::TestParamInfo<Chemistry>& info) { return std::string(info.param.name); });
 
 }  // namespace

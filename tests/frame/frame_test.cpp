@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MissingCase{probe::Fault::MissingElement, "ZQ_PROBE: element Z(NOPE) does not exist", false},
         MissingCase{probe::Fault::NullOperand, "ZQ_PROBE: statement ZQ_Eqn4 has an operand that does not exist", false},
-        MissingCase{probe::Fault::MissingArgument, "ZQ_PROBE: statement ZQ_Eqn6 binds an argument that does not exist", false},
+        MissingCase{probe::Fault::MissingArgument, "ZQ_PROBE: statement ZQ_Eqn6 binds V(1), which does not exist", false},
         MissingCase{probe::Fault::MissingGlobal, "ZQ_PROBE: global link G does not resolve", false},
         MissingCase{probe::Fault::NullOnEmission, "ZQ_PROBE: statement ZQ_Eqn5 has an operand that does not exist", true}));
 

@@ -115,7 +115,7 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         {"dump TESTVESSEL --connect OUTS " + kTestModel, eqxhost::ExitSetting, "needs a connection name"},
         // Numbers: integers within 32 bits, reals finite and decimal.
         {"dump TESTVESSEL --value T@SPEC=4294967300 " + kTestModel, eqxhost::ExitSetting, "cannot set T@SPEC"},
-        {"dump TESTVESSEL --value ZQ_SUB_SET1=99999999999999999999 " + kTestModel, eqxhost::ExitSetting,
+        {"dump FXVESSEL --value NURTYPE=99999999999999999999 " + kTestModel, eqxhost::ExitSetting,
          "takes whole numbers from -2147483648 to 2147483647"},
         {"dump TESTVESSEL --value T=nan " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
         {"dump TESTVESSEL --value T=-inf " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},

@@ -532,7 +532,7 @@ TEST_F(UserReactionTest, ArraysAreSizedFromTheirSetsAndSizeParameters) {
     EXPECT_EQ(dimensions(vm), (std::vector<long long>{2, 2, 2, 1, 1, 0, 2, 2}));
     u.NBINT.SetCurrentValue(SUValue(5));
     EXPECT_LT(countAgain(), 0);
-    EXPECT_NE(messages().find("ZQ_USERREACTION: statement Vessmod_UserReac binds an argument that does not exist"),
+    EXPECT_NE(messages().find("ZQ_USERREACTION: statement Vessmod_UserReac binds DBLKINT(4), which does not exist"),
               std::string::npos)
         << messages();
 }

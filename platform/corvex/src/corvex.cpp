@@ -9,7 +9,12 @@ ZQ_GENERICMODEL::ZQ_GENERICMODEL(bool initialise, ZQ_Container*) {
     if (initialise) Construct();
 }
 
-void ZQ_GENERICMODEL::Construct() { registerComponentList(); }
+// The roots own no arrays: their Construct and SetDims leave only a trace.
+void ZQ_GENERICMODEL::Construct() {
+    eqx::trace(eqx::TraceEvent::BaseConstruct, *this);
+    registerComponentList();
+}
+void ZQ_GENERICMODEL::SetDims() { eqx::trace(eqx::TraceEvent::BaseSetDims, *this); }
 bool ZQ_GENERICMODEL::ContainerDerivesFrom(const char* name) {
     return name != nullptr && eqx::iequals("Model GENERICMODEL\tV12", name);
 }
@@ -17,7 +22,11 @@ bool ZQ_GENERICMODEL::ContainerDerivesFrom(const char* name) {
 ZQ_GENERICSTRUCTURE::ZQ_GENERICSTRUCTURE(bool initialise, ZQ_Container*) {
     if (initialise) Construct();
 }
-void ZQ_GENERICSTRUCTURE::Construct() { registerComponentList(); }
+void ZQ_GENERICSTRUCTURE::Construct() {
+    eqx::trace(eqx::TraceEvent::BaseConstruct, *this);
+    registerComponentList();
+}
+void ZQ_GENERICSTRUCTURE::SetDims() { eqx::trace(eqx::TraceEvent::BaseSetDims, *this); }
 bool ZQ_GENERICSTRUCTURE::ContainerDerivesFrom(const char* name) {
     return name != nullptr && eqx::iequals("Structure GENERICSTRUCTURE\tV12", name);
 }
@@ -28,6 +37,10 @@ ZQ_GENERICPORT::ZQ_GENERICPORT(bool initialise, ZQ_Container*) {
 void ZQ_GENERICPORT::Construct() {
     registerComponentList();
     IsConnected.AddProperty(this, "IsConnected", nullptr, 0, false);
+}
+void ZQ_GENERICPORT::HostPortType(int t) {
+    m_hostPortType = t;
+    eqx::trace(eqx::TraceEvent::HostPortType, *this);
 }
 bool ZQ_GENERICPORT::ContainerDerivesFrom(const char* name) {
     return name != nullptr && eqx::iequals("Port GENERICPORT\tV12", name);

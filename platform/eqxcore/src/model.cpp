@@ -303,6 +303,7 @@ ZQ_ArrayBase::~ZQ_ArrayBase() {
 void ZQ_ArrayBase::bind(ZQ_Set* s1, ZQ_Set* s2) {
     m_set1 = s1;
     m_set2 = s2;
+    eqx::trace(eqx::TraceEvent::ArrayBound, *this);
 }
 
 std::vector<std::string> ZQ_ArrayBase::currentKeys() const {
@@ -326,7 +327,13 @@ void arrange(std::vector<ZQ_ArrayBase::Element>& elements, const std::vector<std
     std::vector<bool> used(elements.size(), false);
     for (const auto& k : keys) {
         ZQ_Containable* obj = nullptr;
-        for (std::size_t i = 0; i < elements.size(); ++i)
+        // an array in step with its sets keeps each element where it is: look there first
+        const std::size_t here = next.size();
+        if (here < elements.size() && !used[here] && elements[here].key == k) {
+            obj = elements[here].object;
+            used[here] = true;
+        }
+        for (std::size_t i = 0; !obj && i < elements.size(); ++i)
             if (!used[i] && elements[i].key == k) { obj = elements[i].object; used[i] = true; break; }
         if (!obj) obj = create(k);
         if (obj) next.push_back({k, obj});
@@ -392,6 +399,7 @@ ZQ_GlobalBase* ZQ_GlobalBase::AddProperty(ZQ_Container* owner, const char* name,
                                           int direction, bool flag) {
     if (owner) owner->registerMember(this, name, description, direction, flag);
     else setRegistration(nullptr, name, description, direction);
+    eqx::trace(eqx::TraceEvent::RegisteredGlobal, *this);
     return this;
 }
 
@@ -406,6 +414,7 @@ ZQ_ExternalBase* ZQ_ExternalBase::AddProperty(ZQ_Container* owner, const char* n
                                               int direction, bool flag) {
     if (owner) owner->registerMember(this, name, description, direction, flag);
     else setRegistration(nullptr, name, description, direction);
+    eqx::trace(eqx::TraceEvent::RegisteredExternal, *this);
     return this;
 }
 
@@ -430,7 +439,9 @@ ZQ_Containable* ZQ_ExternalBase::linkedMember() {
 
 ZQ_GlobalStructureRefBase* ZQ_GlobalStructureRefBase::AddProperty(ZQ_Container* owner, const char* name,
                                                                   const char* description, int direction, bool flag) {
-    ZQ_Type::AddProperty(owner, name, description, direction, flag);
+    if (owner) owner->registerMember(this, name, description, direction, flag);
+    else setRegistration(nullptr, name, description, direction);
+    eqx::trace(eqx::TraceEvent::RegisteredStructureRef, *this);
     return this;
 }
 

@@ -1,5 +1,6 @@
 #include "eqxcore/object.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -31,7 +32,18 @@ const char* memberKindName(ZQ_MemberKind k) {
 
 // ---- ZQ_Containable ---------------------------------------------------------------------
 
-ZQ_Containable::~ZQ_Containable() = default;
+namespace {
+std::atomic<eqx::TraceObserver> g_trace{nullptr};
+}  // namespace
+
+namespace eqx {
+void setTraceObserver(TraceObserver observer) { g_trace = observer; }
+void trace(TraceEvent event, const ZQ_Containable& object) {
+    if (TraceObserver observe = g_trace.load(std::memory_order_relaxed)) observe(event, object);
+}
+}  // namespace eqx
+
+ZQ_Containable::~ZQ_Containable() { eqx::trace(eqx::TraceEvent::Destroyed, *this); }
 
 long ZQ_Containable::Release() {
     long r = --m_refs;
@@ -302,6 +314,7 @@ void ZQ_VarParam::markAllStale() {
 ZQ_Type* ZQ_Type::AddProperty(ZQ_Container* owner, const char* name, const char* description, int direction, bool flag) {
     if (owner) owner->registerMember(this, name, description, direction, flag);
     else setRegistration(nullptr, name, description, direction);
+    eqx::trace(eqx::TraceEvent::RegisteredType, *this);
     return this;
 }
 

@@ -72,6 +72,7 @@ const char16_t* ZQ_Script::Script(const ZQ_Script* first, const char16_t* name, 
 }
 
 const ZQ_Script* ZQ_Script::lastWalked() { return g_lastWalked.load(); }
+void ZQ_Script::forgetLastWalked() { g_lastWalked = nullptr; }
 
 namespace eqx {
 void setScriptObserver(ScriptObserver observer) { g_observer = observer; }

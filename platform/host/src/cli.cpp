@@ -16,6 +16,8 @@ std::string usage() {
            "               [--component-option NAME=TEXT[,TEXT...]]...\n"
            "               [--connect PORT | --connect MULTIPORT=NAME]...\n"
            "               [--structure NAME=TYPE]... [--json]\n"
+           "       eqxhost script TYPE NAME [--flag N] [--library PATH]\n"
+           "       eqxhost script TYPE --list [--json] [--library PATH]\n"
            "NAME is a member path such as T, Z(WATER), PVAP(1).T or MC(A)@SPEC; a path may start with\n"
            "the name of a --structure instance (RS1.RXNSET).\n";
 }
@@ -137,6 +139,22 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std:
         sub->set_help_flag("-h,--help");
         addBuildOptions(*sub, o);
     }
+    // script: one name, or the listing of the table; --json only for the listing.
+    CLI::App* script = app.add_subcommand("script");
+    script->set_help_flag("-h,--help");
+    script->add_option("TYPE", o.type, "exported model type")->required();
+    CLI::Option* name = script->add_option("NAME", o.scriptName, "script name");
+    CLI::Option* flag = script->add_option("--flag", o.scriptFlag, "flag handed with the name")->type_name("N");
+    CLI::Option* list = script->add_flag("--list", o.scriptList, "list the script table");
+    CLI::Option* json = script->add_flag("--json", o.json, "JSON listing");
+    script->add_option("--library", o.library, "model library")
+        ->check(nonEmpty("a PATH"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    name->excludes(list);
+    flag->excludes(list);
+    json->needs(list);
+    list->excludes(name);
+    list->excludes(flag);
     // CLI11 reads the arguments from the back.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -147,8 +165,8 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std:
         if (app.get_subcommands().empty()) {
             // No command was recognised: say which word was taken for one.
             const auto word = std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.empty() || a[0] != '-'; });
-            error = word != args.end() ? "unknown command \"" + *word + "\" (dump or eval)"
-                                       : "missing command (dump or eval)";
+            error = word != args.end() ? "unknown command \"" + *word + "\" (dump, eval or script)"
+                                       : "missing command (dump, eval or script)";
         } else {
             error = e.what();
         }
@@ -156,6 +174,13 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std:
     }
     const CLI::App* sub = app.get_subcommands().front();
     o.command = sub->get_name();
+    if (o.command == "script") {
+        if (!o.scriptList && sub->count("NAME") == 0) {
+            error = "script: needs a NAME or --list";
+            return Parsed::Error;
+        }
+        return Parsed::Run;
+    }
     o.haveComponents = sub->count("--components") > 0;
     collect(*sub, o);
     return Parsed::Run;

@@ -35,6 +35,16 @@ struct Session {
 
 constexpr int kMaxSettingRounds = 8;
 
+// Makes the global that a link of that name in the built tree names.
+void linkGlobal(const eqx::Build& build, const std::string& name) {
+    for (const eqx::Instance& in : build.instances())
+        for (const auto& r : in.object->registrations())
+            if (auto* g = dynamic_cast<ZQ_GlobalBase*>(r.member); g && eqx::iequals(r.name, name)) {
+                g->linkedObject();
+                return;
+            }
+}
+
 
 int run(const HostOptions& o, std::string& out, std::string& error) {
     Session session;
@@ -104,6 +114,9 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
     const int built = build.run();
 
     for (const Setting& s : o.settings) {
+        // A global is made when a pass first reaches it; one that a model links but none of
+        // its passes reached is made now, so that its setting applies.
+        if (s.kind == Setting::Global && !fs.findGlobal(s.name)) linkGlobal(build, s.name);
         if (s.kind == Setting::Global && !fs.findGlobal(s.name)) {
             error = "no model links the global " + s.name;
             return ExitSetting;
@@ -132,7 +145,7 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
 int runHost(const HostOptions& o, std::string& out, std::string& error) {
     // A report that cannot be made is an error of its own, never a partial report.
     try {
-        return run(o, out, error);
+        return o.command == "script" ? runScript(o, out, error) : run(o, out, error);
     } catch (const ReportError& e) {
         error = e.what();
     } catch (const std::bad_alloc&) {

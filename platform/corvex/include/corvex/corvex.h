@@ -11,6 +11,7 @@ class EQX_API ZQ_GENERICMODEL : public ZQ_ModelTypeEx2 {
 public:
     ZQ_GENERICMODEL(bool initialise, ZQ_Container* owner);
     void Construct();
+    void SetDims() override;
     bool ContainerDerivesFrom(const char* name) override;
     const char* ZQ_DefaultDESCRIPTION() const override { return "Model GENERICMODEL\tV12"; }
 };
@@ -19,6 +20,7 @@ class EQX_API ZQ_GENERICSTRUCTURE : public ZQ_StructureTypeEx {
 public:
     ZQ_GENERICSTRUCTURE(bool initialise, ZQ_Container* owner);
     void Construct();
+    void SetDims() override;
     bool ContainerDerivesFrom(const char* name) override;
     const char* ZQ_DefaultDESCRIPTION() const override { return "Structure GENERICSTRUCTURE\tV12"; }
 };
@@ -31,7 +33,7 @@ public:
     const char* ZQ_DefaultDESCRIPTION() const override { return "Port GENERICPORT\tV12"; }
     ZQ_MemberKind memberKind() const override { return ZQ_MemberKind::Port; }
 
-    void HostPortType(int t) { m_hostPortType = t; }
+    void HostPortType(int t);
     int hostPortType() const { return m_hostPortType; }
     bool IsToBeExported() const { return m_toBeExported; }
     void UnsetIsToBeExported() { m_toBeExported = false; }

@@ -12,6 +12,7 @@
 #include "eqxcore/value.h"
 
 class ZQ_Container;
+class ZQ_Containable;
 class ZQ_ArrayBase;
 class ZQ_Derivative;
 class ZQ_Variable;
@@ -22,6 +23,22 @@ enum class ZQ_MemberKind {
     Variable, Parameter, Option, Set, Array, Global, External, Structure, Port, Multiport, Model, Attribute, Other
 };
 EQX_API const char* memberKindName(ZQ_MemberKind k);
+
+namespace eqx {
+// Watches the framework calls that leave no other trace, in the order they happen, for
+// checks of a type's frame: a registration (ZQ_Type, global, external or structure-reference
+// form), a root base's own registration (Construct) and array sizing (SetDims), an array bound
+// to its index sets, a port told its host port type, a member destroyed. The object is the
+// one registered, bound, told or destroyed (a destroyed one is already reduced to its
+// ZQ_Containable part: only its address and name are left). Null switches watching off.
+enum class TraceEvent {
+    RegisteredType, RegisteredGlobal, RegisteredExternal, RegisteredStructureRef,
+    BaseConstruct, BaseSetDims, ArrayBound, HostPortType, Destroyed
+};
+using TraceObserver = void (*)(TraceEvent event, const ZQ_Containable& object);
+EQX_API void setTraceObserver(TraceObserver observer);
+EQX_API void trace(TraceEvent event, const ZQ_Containable& object);
+}  // namespace eqx
 
 class EQX_API ZQ_Containable : public eqx::HeapObject {
 public:

@@ -21,6 +21,8 @@ public:
     // The first entry of the table the latest lookup walked (null before any): what the host
     // lists when asked for a block's scripts.
     static const ZQ_Script* lastWalked();
+    // Forgets the walked table, so that the next lastWalked() tells whether a lookup walked one.
+    static void forgetLastWalked();
 
     bool isEnd() const { return m_firstLine < 0 && m_length == 0; }
     const char* const* lineTable() const { return m_lines; }

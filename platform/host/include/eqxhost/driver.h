@@ -10,7 +10,7 @@
 namespace eqxhost {
 
 struct HostOptions {
-    std::string command;  // "dump" or "eval"
+    std::string command;  // "dump", "eval" or "script"
     std::string type;
     std::string library;  // empty: the default beside the executable
     bool json = false;
@@ -21,6 +21,10 @@ struct HostOptions {
     std::vector<Setting> settings;  // in command-line order
     std::vector<std::pair<std::string, std::string>> structures;  // (name, type) of global structures
     std::vector<std::pair<std::string, std::string>> connections;  // (port, connection name or "")
+    // script: the name asked for and its flag, or the listing of the table the block walks
+    std::string scriptName;
+    int scriptFlag = 0;
+    bool scriptList = false;
 };
 
 // Exit codes.
@@ -43,5 +47,10 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& out, st
 // Loads, creates, sets, builds and reports. The report goes to `out`; a failure returns its
 // exit code with a message in `error` (a failed build still reports its dump).
 int runHost(const HostOptions& options, std::string& out, std::string& error);
+
+// The script command: the block's answer for a name, exactly as the block gives it, or the
+// listing of the script table its lookup walks. A name the block does not answer is an error
+// that names it (ExitSetting).
+int runScript(const HostOptions& options, std::string& out, std::string& error);
 
 }  // namespace eqxhost

@@ -13,6 +13,7 @@
 
 #include "eqxcore/evaluator.h"
 #include "eqxcore/flowsheet.h"
+#include "eqxcore/script.h"
 
 namespace eqxhost {
 
@@ -36,6 +37,12 @@ Json memberJson(const ZQ_Container::Registration& r);
 // {"residuals": [{"path", "name", "value"}], "jacobian_check": {"max_rel_error", "worst",
 // "compared"}, "routine_calls"}. Returns 0, or negative with a message when evaluation failed.
 int evalDocument(const eqx::Build& build, Json& doc, std::string& error);
+
+// {"entries": [{"index", "first_line", "length", "name"}]}: every entry of a script table up to
+// and with its end marker; "name" is the entry's first line as stored (null for the end marker).
+Json scriptListDocument(const ZQ_Script* first);
+// One line per entry: index, first line, length and name ("-" for none).
+std::string scriptListText(const Json& list);
 
 // The document as one line of JSON text that strict readers accept: non-finite numbers as
 // the strings above, bytes that are not UTF-8 as "\xNN".

@@ -1,0 +1,120 @@
+// Set-up cost of the batch vessel with two continuous feeds: its exported factory (429
+// members built and registered), the two connections, the framework's sweeps (SetDims binding
+// its 90 arrays, the assignment pass, the arrays growing their elements), counting, emission
+// and release, with every routine-call site built (salts, feeds without phase equilibrium, the
+// user heat flux, a calculated pressure). The cost per member and array element shows whether
+// the set-up grows linearly with the component count; the counting pass must take nothing
+// from the framework heap: its allocations are reported per pass.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/set_up_passes.h"
+#include "corvex/corvex.h"
+#include "eqxcore/flowsheet.h"
+
+extern "C" ZQ_Container* Factory();
+
+namespace {
+
+void flowsheet(int n) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= n; ++i) names.push_back("C" + std::to_string(i));
+    eqx::Flowsheet& fs = eqx::Flowsheet::current();
+    fs.reset();
+    fs.loggingAssignments = false;
+    fs.setComponents(names);
+}
+
+void set(ZQ_Container& block, const char* name, const SUValue& value) {
+    dynamic_cast<ZQ_VarParamProp*>(block.FindMember(name))->AssignUser(value);
+}
+
+// Members and array elements of the block: what its set-up builds.
+long long membersAndElements(const ZQ_Container& block) {
+    long long n = 0;
+    for (const auto& r : block.registrations()) {
+        ++n;
+        if (const auto* a = dynamic_cast<const ZQ_ArrayBase*>(r.member)) n += static_cast<long long>(a->elements().size());
+    }
+    return n;
+}
+
+// A vessel as the host builds one: factory, the two feeds, the options that build every
+// site, the sweeps.
+ZQ_ModelType* build() {
+    std::string error;
+    ZQ_Container* block = Factory();
+    eqx::connectPort(block, "IN_F", "F1", error);
+    eqx::connectPort(block, "IN_F", "F2", error);
+    set(*block, "INCLSALTS", SUValue(true));
+    set(*block, "PHASEEQUILIBRIUM", SUValue("No"));
+    set(*block, "HTTRANSMODE", SUValue("Shortcut"));
+    set(*block, "THERMALSPECSHORTCUT", SUValue("User Subroutine"));
+    set(*block, "PRESTYPE", SUValue("Calculated"));
+    auto* model = dynamic_cast<ZQ_ModelType*>(block);
+    eqx::Build sweeps;
+    sweeps.addBlock(model);
+    sweeps.sweep();
+    return model;
+}
+
+void perMemberOrElement(benchmark::State& state, long long built) {
+    state.counters["members_and_elements"] = static_cast<double>(built);
+    state.counters["time_per_member_or_element"] = benchmark::Counter(
+        static_cast<double>(built), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The whole set-up, once before the loop too: the flowsheet's globals that the passes reach
+// are made on first use, as the vessel's assignment pass will make them all before counting.
+void VesselSetUp(benchmark::State& state) {
+    flowsheet(static_cast<int>(state.range(0)));
+    std::vector<long long> rows, cols;
+    bench::SetUpTally warm, tally;
+    ZQ_ModelType* first = build();
+    bench::countAndEmit(*first, rows, cols, warm);
+    first->Release();
+    long long built = 0;
+    for (auto _ : state) {
+        ZQ_ModelType* model = build();
+        if (!bench::countAndEmit(*model, rows, cols, tally)) state.SkipWithError("emission and counting disagree");
+        built = membersAndElements(*model);
+        model->Release();
+    }
+    bench::reportSetUp(state, tally);
+    perMemberOrElement(state, built);
+}
+
+// Its two parts apart: building (factory to sweeps), which grows with the members and
+// elements, and the two passes, which grow with the pattern (the solid split's every output
+// depends on every component).
+void VesselBuild(benchmark::State& state) {
+    flowsheet(static_cast<int>(state.range(0)));
+    long long built = 0;
+    for (auto _ : state) {
+        ZQ_ModelType* model = build();
+        built = membersAndElements(*model);
+        model->Release();
+    }
+    perMemberOrElement(state, built);
+}
+
+void VesselPasses(benchmark::State& state) {
+    flowsheet(static_cast<int>(state.range(0)));
+    std::vector<long long> rows, cols;
+    bench::SetUpTally warm, tally;
+    ZQ_ModelType* model = build();
+    bench::countAndEmit(*model, rows, cols, warm);
+    for (auto _ : state)
+        if (!bench::countAndEmit(*model, rows, cols, tally)) state.SkipWithError("emission and counting disagree");
+    bench::reportSetUp(state, tally);
+    model->Release();
+}
+
+BENCHMARK(VesselSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VesselBuild)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VesselPasses)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

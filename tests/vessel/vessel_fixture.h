@@ -1,0 +1,155 @@
+#pragma once
+// Drives the batch vessel as the host does (components, connections on IN_F and OUT_D,
+// options set by the user, the framework's sweeps, counting and emission), with what the
+// vessel's own assignment pass will do later done here by hand: filling hidden index sets.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "corvex/corvex.h"
+#include "eqxcore/flowsheet.h"
+#include "eqxcore/heap.h"
+#include "vessel/vessmod.h"
+
+extern "C" ZQ_Container* Factory();
+
+namespace vesseltest {
+
+// One row of the member table (tests/vessel/vessmod_members.tsv), in registration order.
+struct MemberRow {
+    int position = 0;  // declaration position, 1 to 429
+    std::string name, kind, type, description;
+    int direction = 0;
+    std::vector<std::string> indexSets;
+    bool isArray() const { return kind.rfind("array", 0) == 0; }
+};
+
+inline std::vector<std::string> split(const std::string& text, char by) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, by)) parts.push_back(part);
+    if (!text.empty() && text.back() == by) parts.emplace_back();
+    return parts;
+}
+
+inline const std::vector<MemberRow>& memberTable() {
+    static const std::vector<MemberRow> rows = [] {
+        std::vector<MemberRow> all;
+        std::ifstream in(std::string(VESSMOD_SOURCE_DIR) + "/tests/vessel/vessmod_members.tsv");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            const std::vector<std::string> f = split(line, '\t');
+            if (f.size() != 7) continue;
+            MemberRow r;
+            r.position = std::stoi(f[0]);
+            r.name = f[1];
+            r.kind = f[2];
+            r.type = f[3];
+            r.description = f[4];
+            r.direction = std::stoi(f[5]);
+            if (!f[6].empty()) r.indexSets = split(f[6], ',');
+            all.push_back(r);
+        }
+        return all;
+    }();
+    return rows;
+}
+
+// What counting and emission gave for one vessel.
+struct Passes {
+    int counted = 0;
+    int emitted = 0;
+    std::vector<int> countedGroups;  // offsets counting registered: one per equation or procedure call
+    std::vector<int> emittedGroups;  // offsets of the emitted equations
+    bool entriesAgree = false;  // pattern entries written = non-zeros counted
+    std::vector<std::string> names;
+};
+
+class VesselTest : public ::testing::Test {
+protected:
+    static constexpr int kBase = 1000;
+
+    void SetUp() override {
+        eqx::Flowsheet::current().reset();
+        eqx::Flowsheet::current().checkEquationNames = true;
+    }
+    void TearDown() override {
+        release();
+        eqx::Flowsheet::current().reset();
+    }
+    void release() {
+        if (vessel) vessel->Release();
+        vessel = nullptr;
+    }
+
+    // A vessel through the exported factory, with the components and connections given, swept
+    // once so that its arrays hold their elements.
+    ZQ_VESSMOD& make(const std::vector<std::string>& components, const std::vector<std::string>& feeds = {},
+                     const std::vector<std::string>& draws = {}) {
+        release();
+        eqx::Flowsheet::current().setComponents(components);
+        vessel = dynamic_cast<ZQ_VESSMOD*>(Factory());
+        EXPECT_NE(vessel, nullptr);
+        std::string error;
+        for (const std::string& f : feeds) EXPECT_NE(eqx::connectPort(vessel, "IN_F", f, error), nullptr) << error;
+        for (const std::string& d : draws) EXPECT_NE(eqx::connectPort(vessel, "OUT_D", d, error), nullptr) << error;
+        sweep();
+        return *vessel;
+    }
+    void sweep() {
+        eqx::Build build;
+        build.addBlock(vessel);
+        EXPECT_EQ(build.sweep(), 0);
+    }
+
+    // A hidden index set filled as the assignment pass fills it.
+    void fill(ZQ_Set& set, const ZQ_SetValue& value) {
+        ZQ_Value v(value, 0u);
+        vessel->InitialiseInternalIndexSet(set, &v, 0);
+    }
+    static void set(ZQ_VarParamProp& member, const SUValue& value) {
+        ASSERT_EQ(member.AssignUser(value), 0) << member.Name() << " = " << value.toText();
+    }
+
+    // Counting, then emission into pattern buffers sized from it.
+    Passes passes() {
+        Passes r;
+        ZQ_ModelType& m = *vessel;
+        ZQ_ModelType::m_stLastGroup = kBase;
+        r.counted = m.SetUpEquations();
+        if (r.counted < 0) return r;
+        const auto entries = static_cast<std::size_t>(m.tally().nonZeroCalls + m.m_nNonZeros);
+        rows.assign(entries, -1);
+        cols.assign(entries, -1);
+        long long* rp = rows.data();
+        long long* cp = cols.data();
+        m.clearEquations();
+        m.setPatternWindow(rp, rp + entries, 0);
+        r.emitted = m.JacPattern(rp, cp, nullptr);
+        for (const int g : m.tally().groups) r.countedGroups.push_back(g - kBase);
+        for (const auto& slot : m.equations()) {
+            r.emittedGroups.push_back(slot.then.group - kBase);
+            r.names.push_back(slot.then.name);
+        }
+        r.entriesAgree = m.patternEntriesWritten() == static_cast<long long>(entries) &&
+                         rp - rows.data() == static_cast<long long>(entries);
+        return r;
+    }
+
+    std::string messages() const {
+        std::string text;
+        for (const auto& s : eqx::Flowsheet::current().messages()) text += s + "\n";
+        return text;
+    }
+
+    ZQ_VESSMOD* vessel = nullptr;
+    std::vector<long long> rows, cols;
+};
+
+}  // namespace vesseltest

@@ -1,0 +1,24 @@
+// The vessel's script answer and the order of its statement topics.
+
+#include "vessel/vessmod.h"
+
+#include "vessel/script_registry.h"
+
+const char16_t* ZQ_VESSMOD::Script(const char16_t* name, int flag) { return vessmod::ScriptRegistry(name, flag); }
+
+// One walk for both passes. The groups from 76 to 240 belong to the topics in this order; the
+// ones not written yet are named where they go.
+template <class Pass>
+void ZQ_VESSMOD::statements(Pass& p) {
+    // groups 76 to 134 and 135 to 187: connections to the property, flash and user-kinetics sub-models
+    solidsPhasesMixture(p);  // 188 to 192
+    // groups 193 to 200: volumes, mixture enthalpy, temperature trackers
+    // groups 201 to 204: vent and pressure control
+    heatInput(p);  // 205 to 207
+    // groups 208 to 210: reaction-set and user-kinetics connections, reaction rates
+    feeds(p);            // 211 and 212
+    holdupsOverflow(p);  // 213 to 225
+    // groups 226 to 240: component balances, energy balance, outlets and cumulative amounts
+}
+
+FRAME_STATEMENTS(ZQ_VESSMOD, statements)
