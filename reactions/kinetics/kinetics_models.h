@@ -84,11 +84,34 @@ class VESSMOD_API ZQ_EQUILRXNRATE : public frame::Frame<ZQ_EQUILRXNRATE, ZQ_GENE
 };
 
 // The rate of one reaction of class "Custom"; the optional element of the distribution model's
-// CUSTOM.
+// CUSTOM. It writes the rate in the power-law frame, times CUSTOMTERM (fixed at 1), and on
+// request of the reaction's custom record the phase quantities a user's rate expression can
+// refer to (reactions/kinetics/custom_rate*.cpp).
 class VESSMOD_API ZQ_CUSTOMRXNRATE : public frame::Frame<ZQ_CUSTOMRXNRATE, ZQ_GENERICMODEL> {
     FRAME_TYPE(ZQ_CUSTOMRXNRATE)
 #define FRAME_ROWS "reactions/kinetics/customrxnrate.rows"
 #include "frame/rows.h"
+    void assignments(const frame::Assignments& a);
+    template <class Pass>
+    void statements(Pass& p);
+
+    // The reaction record IRXNCFG.RXNPARAM(IRXN), looked up afresh; null while the reference,
+    // the link or the element does not exist.
+    ZQ_ARTRXNPARAMUNION* reactionRecord();
+    // Products over the reaction record's forward active components, in set order, leaving out
+    // the one at position `skip` (none when negative or past the end): BAR_TO_N_M2^EXPONENT(i),
+    // and the current COMPDRVFORCETERM(i). Not a number while a factor does not exist.
+    double PressureUnitScale(int skip);
+    double DrivingForceProduct(int skip);
+
+private:
+    // A set of the reaction record, or an empty one while there is none.
+    ZQ_Set& recordSet(ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set);
+    // Topics of the statements: the phase quantities, then the rate of a "Custom" reaction.
+    template <class Pass>
+    void phaseQuantities(Pass& p, ZQ_ARTRXNPARAMUNION& rp);
+    template <class Pass>
+    void rate(Pass& p, ZQ_ARTRXNPARAMUNION& rp);
 };
 
 // The adsorption expression of one subclass of a "GLHHW" class; an element of the class
