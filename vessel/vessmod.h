@@ -71,9 +71,15 @@ private:
     template <class Pass>
     void volumesEnthalpy(Pass& p);  // groups 193 to 200
     template <class Pass>
+    void ventPressure(Pass& p);  // groups 201 to 204
+    template <class Pass>
     void heatInput(Pass& p);  // groups 205 to 207
     template <class Pass>
     void feeds(Pass& p);  // groups 211 and 212
     template <class Pass>
     void holdupsOverflow(Pass& p);  // groups 213 to 225
+    template <class Pass>
+    void balances(Pass& p);  // groups 226 to 228
+    template <class Pass>
+    void outlets(Pass& p);  // groups 229 to 240
 };
