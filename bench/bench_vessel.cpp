@@ -1,10 +1,12 @@
-// Set-up cost of the batch vessel with two continuous feeds: its exported factory (429
-// members built and registered), the two connections, the framework's sweeps (SetDims binding
-// its 90 arrays, the assignment pass, the arrays growing their elements), counting, emission
-// and release, with every routine-call site built (salts, feeds without phase equilibrium, the
-// user heat flux, a calculated pressure). The cost per member and array element shows whether
-// the set-up grows linearly with the component count; the counting pass must take nothing
-// from the framework heap: its allocations are reported per pass.
+// Set-up cost of the batch vessel. The whole vessel as a flowsheet holds it (its defaults, two
+// continuous feeds, a draw and the vent): from the exported factory to emission and release,
+// per emitted equation at 5, 20 and 100 components. And with every routine-call site built
+// (salts, feeds without phase equilibrium, the user heat flux, a calculated pressure): its
+// exported factory (429 members built and registered), the two connections, the framework's
+// sweeps (SetDims binding its 90 arrays, the assignment pass, the arrays growing their
+// elements), counting, emission and release. The cost per member and array element shows
+// whether the set-up grows linearly with the component count; the counting pass must take
+// nothing from the framework heap: its allocations are reported per pass.
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +56,21 @@ ZQ_ModelType* build() {
     set(*block, "HTTRANSMODE", SUValue("Shortcut"));
     set(*block, "THERMALSPECSHORTCUT", SUValue("User Subroutine"));
     set(*block, "PRESTYPE", SUValue("Calculated"));
+    auto* model = dynamic_cast<ZQ_ModelType*>(block);
+    eqx::Build sweeps;
+    sweeps.addBlock(model);
+    sweeps.sweep();
+    return model;
+}
+
+// The whole vessel as a flowsheet holds it: the defaults, two feeds, a draw, the vent.
+ZQ_ModelType* buildWhole() {
+    std::string error;
+    ZQ_Container* block = Factory();
+    eqx::connectPort(block, "IN_F", "F1", error);
+    eqx::connectPort(block, "IN_F", "F2", error);
+    eqx::connectPort(block, "OUT_D", "D1", error);
+    eqx::connectPort(block, "OUT_V", "", error);
     auto* model = dynamic_cast<ZQ_ModelType*>(block);
     eqx::Build sweeps;
     sweeps.addBlock(model);
@@ -113,6 +130,23 @@ void VesselPasses(benchmark::State& state) {
     model->Release();
 }
 
+// The whole vessel's set-up, from the factory to emission and release, per emitted equation.
+void VesselWholeSetUp(benchmark::State& state) {
+    flowsheet(static_cast<int>(state.range(0)));
+    std::vector<long long> rows, cols;
+    bench::SetUpTally warm, tally;
+    ZQ_ModelType* first = buildWhole();
+    bench::countAndEmit(*first, rows, cols, warm);
+    first->Release();
+    for (auto _ : state) {
+        ZQ_ModelType* model = buildWhole();
+        if (!bench::countAndEmit(*model, rows, cols, tally)) state.SkipWithError("emission and counting disagree");
+        model->Release();
+    }
+    bench::reportSetUp(state, tally);
+}
+
+BENCHMARK(VesselWholeSetUp)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselBuild)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselPasses)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
