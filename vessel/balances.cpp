@@ -12,13 +12,11 @@ void ZQ_VESSMOD::balances(Pass& p) {
     const ZQ_SetValue& feeds = IN_F.ConnectionSet.contents();
     const ZQ_SetValue& draws = OUT_D.ConnectionSet.contents();
     const auto perHour = [&] { return 3600 / var(TIMESCALER); };
-    const auto feed = [&](int k) { return p.at(IN_F.CONNECTION, SetKey(feeds, k)); };
-    const auto draw = [&](int k) { return p.at(OUT_D.CONNECTION, SetKey(draws, k)); };
     using Port = ZQ_MATERIALPORT;
     // What the draws take of component i, each at its own factor AV.
     const auto drawn = [&](const SetKey& i) {
         return sum(draws, [&, i](int k) {
-            Port* d = draw(k);
+            Port* d = drawPort(p, k);
             return var(d, &Port::AV) * var(d, &Port::F) * var(p.at(member(d, &Port::Z), i));
         });
     };
@@ -31,7 +29,7 @@ void ZQ_VESSMOD::balances(Pass& p) {
         for (const SetKey i : keys(components)) {
             if (is("Yes", p.read(TRUECOMPS))) {
                 const auto fed = sum(feeds, [&, i](int k) {
-                    Port* f = feed(k);
+                    Port* f = feedPort(p, k);
                     return var(f, &Port::AV) * var(p.at(F_FEED, SetKey(feeds, k))) * var(p.at(member(f, &Port::Z), i));
                 });
                 p.equation(337, 226,
@@ -43,7 +41,7 @@ void ZQ_VESSMOD::balances(Pass& p) {
                                                var(p.link(TOL_MCP)) * var(p.at(RATEELEC, i))));
             } else {
                 const auto fed = sum(feeds, [&, i](int k) {
-                    return var(p.at(F_FEED, SetKey(feeds, k))) * var(p.at(member(feed(k), &Port::Z), i));
+                    return var(p.at(F_FEED, SetKey(feeds, k))) * var(p.at(member(feedPort(p, k), &Port::Z), i));
                 });
                 p.equation(339, 226,
                            var(FL_OVER) * var(p.at(X, i)) +
@@ -77,7 +75,7 @@ void ZQ_VESSMOD::balances(Pass& p) {
                 return var(p.at(FL_NE, c)) * var(p.at(X_NE, c, i));
             });
             const auto drawnWhole = sum(draws, [&, i](int k) {
-                Port* d = draw(k);
+                Port* d = drawPort(p, k);
                 return var(d, &Port::F) * var(p.at(member(d, &Port::Z), i));
             });
             p.equation(346, 226,
@@ -91,10 +89,10 @@ void ZQ_VESSMOD::balances(Pass& p) {
     else p.equation(348, 227, var(E) + (var(p.link(UCF13)) * var(P) * var(V) - var(M) * var(H)));
 
     const auto fedHeat = sum(feeds, [&](int k) {
-        return var(p.at(F_FEED, SetKey(feeds, k))) * var(feed(k), &Port::H);
+        return var(p.at(F_FEED, SetKey(feeds, k))) * var(feedPort(p, k), &Port::H);
     });
     const auto drawnHeat = sum(draws, [&](int k) {
-        Port* d = draw(k);
+        Port* d = drawPort(p, k);
         return var(d, &Port::AV) * var(d, &Port::F) * var(d, &Port::H);
     });
     p.equation("EnergyBalance", 228,

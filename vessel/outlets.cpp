@@ -52,27 +52,25 @@ void ZQ_VESSMOD::outlets(Pass& p) {
     }
 
     // What the feeds have brought and the draws and the vent have taken.
-    const auto feed = [&](int k) { return p.at(IN_F.CONNECTION, SetKey(feeds, k)); };
-    const auto draw = [&](int k) { return p.at(OUT_D.CONNECTION, SetKey(draws, k)); };
     for (const SetKey i : keys(components)) {
         p.equation(369, 231, der(p.at(MC_FEED, i)) - sum(feeds, [&](int k) {
-                                 Port* f = feed(k);
+                                 Port* f = feedPort(p, k);
                                  return var(f, &Port::F) * var(p.at(member(f, &Port::Z), i));
                              }));
         p.equation(370, 231,
                    der(p.at(MC_PROD, i)) - (sum(draws,
                                                 [&](int k) {
-                                                    Port* d = draw(k);
+                                                    Port* d = drawPort(p, k);
                                                     return var(d, &Port::F) * var(d, &Port::AV) *
                                                            var(p.at(member(d, &Port::Z), i));
                                                 }) +
                                             var(FV_VENT) * var(AV_V) * var(p.at(Y, i))));
     }
     p.equation(371, 232, der(E_FEED) - sum(feeds, [&](int k) {
-                             return var(p.at(F_FEED, SetKey(feeds, k))) * var(feed(k), &Port::H);
+                             return var(p.at(F_FEED, SetKey(feeds, k))) * var(feedPort(p, k), &Port::H);
                          }));
     p.equation(372, 233, der(E_PROD) - (var(FV_VENT) * var(AV_V) * var(HV) + sum(draws, [&](int k) {
-                                            Port* d = draw(k);
+                                            Port* d = drawPort(p, k);
                                             return var(d, &Port::F) * var(d, &Port::AV) * var(d, &Port::H);
                                         })));
 

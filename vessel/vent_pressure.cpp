@@ -46,7 +46,7 @@ void ZQ_VESSMOD::ventPressure(Pass& p) {
     // the system the host solves.
     const ZQ_SetValue& feeds = IN_F.ConnectionSet.contents();
     p.equation(179, 202, var(PORTDUMMY) - var(TESTINGDLL) * sum(feeds, [&](int k) {
-                             ZQ_MATERIALPORT* port = p.at(IN_F.CONNECTION, SetKey(feeds, k));
+                             ZQ_MATERIALPORT* port = feedPort(p, k);
                              return var(port, &ZQ_MATERIALPORT::T) + var(port, &ZQ_MATERIALPORT::P) +
                                     (var(port, &ZQ_MATERIALPORT::V) + var(port, &ZQ_MATERIALPORT::F));
                          }));

@@ -61,6 +61,17 @@ private:
     void userKineticsLayout(const frame::Assignments& a);    // 467 to 509
     void finalSpecifications(const frame::Assignments& a);   // 510 to 517
 
+    // The port of the k-th connection of the inlet or the draw multiport, in its set's order;
+    // null, and the pass stopped naming it, when it does not exist.
+    template <class Pass>
+    ZQ_MATERIALPORT* feedPort(Pass& p, int k) {
+        return p.at(IN_F.CONNECTION, frame::SetKey(IN_F.ConnectionSet.contents(), k));
+    }
+    template <class Pass>
+    ZQ_MATERIALPORT* drawPort(Pass& p, int k) {
+        return p.at(OUT_D.CONNECTION, frame::SetKey(OUT_D.ConnectionSet.contents(), k));
+    }
+
     // The topics of the statements, in the order of their groups.
     template <class Pass>
     void connectionsI(Pass& p);  // groups 76 to 134

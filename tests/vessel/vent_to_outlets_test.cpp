@@ -22,13 +22,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-bool same(const char* a, const char* b) { return eqx::iequals(a, b); }
-bool among(const char* a, std::initializer_list<const char*> values) {
-    for (const char* v : values)
-        if (same(a, v)) return true;
-    return false;
-}
-
 // The groups of these statements; 208 to 210 (the reaction statements) lie between them.
 bool ours(int offset) { return (offset >= 201 && offset <= 207) || (offset >= 211 && offset <= 240); }
 
@@ -206,9 +199,6 @@ std::vector<Expected> expectedEquations(const Config& c, int nc) {
     return e;
 }
 
-// The base name of a procedure equation ("ZQ_Eqn300[2_1]" gives "ZQ_Eqn300").
-std::string baseName(const std::string& name) { return name.substr(0, name.find('[')); }
-
 class VentToOutlets : public VesselTest {
 protected:
     static inline const Names kComponents{"WATER", "METHANOL", "NACL"};
@@ -265,22 +255,8 @@ protected:
         }
         auto line = [&](const eqx::Equation& e, int index, const std::string& branch) {
             const int offset = e.group - kBase;
-            std::string text = "[" + std::to_string(index) + "] " + e.name + " +" + std::to_string(offset) + branch;
-            if (auto* proc = dynamic_cast<ZQ_ProcedureType*>(e.procedure)) {
-                Names in, outs;
-                proc->DescribeArguments(in, outs);
-                auto* object = dynamic_cast<ZQ_ProcedureEquationType*>(e.object);
-                text += std::string(" procedure ") + proc->Name() + " " + proc->RoutineLibrary() + ":" +
-                        proc->RoutineName() + " mode " + std::to_string(proc->modeValue()) + " statement " +
-                        std::to_string(object ? object->statementId() : 0) + " inputs {";
-                for (const auto& s : in) text += " " + s;
-                text += " } outputs {";
-                for (const auto& s : outs) text += " " + s;
-                text += " }";
-            } else {
-                for (const std::string& t : eqx::programTokens(e.program, vessel)) text += " " + t;
-            }
-            return text + "\n";
+            return "[" + std::to_string(index) + "] " + e.name + " +" + std::to_string(offset) + branch +
+                   equationText(e, vessel) + "\n";
         };
         for (std::size_t q = 0; q < slots.size(); ++q) {
             const int g = slots[q].then.group - kBase;
@@ -297,16 +273,6 @@ protected:
             out += "\n";
         }
         return out;
-    }
-
-    // The variable and derivative operands of every program the vessel emitted.
-    int programOperands() const {
-        int n = 0;
-        for (const auto& slot : vessel->equations())
-            for (const eqx::Equation* e : {&slot.then, &slot.otherwise})
-                if (e->present && !e->procedure)
-                    for (const eqx::Token& t : e->program) n += t.kind == eqx::Token::Var || t.kind == eqx::Token::Der;
-        return n;
     }
 };
 
@@ -363,10 +329,7 @@ TEST_F(VentToOutlets, CountingAndEmissionAgreeForEveryCombination) {
                                 const int conditionals = vent && same(pressure, "Calculated") ? 4 : 0;
                                 EXPECT_EQ(vessel->tally().conditionals, conditionals);
                                 EXPECT_EQ(vessel->emittedConditionals(), conditionals);
-                                const std::string first = render();
-                                const Passes again = passes();
-                                EXPECT_EQ(again.emitted, r.emitted);
-                                EXPECT_EQ(render(), first);
+                                expectPassesRepeat(r, [&] { return render(); });
                                 ++combinations;
                             }
     EXPECT_EQ(combinations, 3 * 3 * 2 * 5 * 2 * 2 * 2);
