@@ -199,6 +199,19 @@ std::vector<Expected> expectedEquations(const Config& c, int nc) {
     return e;
 }
 
+// The groups counting opens for those equations: one per equation, a THEN and an ELSE apart,
+// and one per procedure call.
+std::vector<int> countedGroups(const std::vector<Expected>& expected) {
+    std::vector<int> groups;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const Expected& x = expected[k];
+        if (x.procedure && k > 0 && expected[k - 1].procedure && expected[k - 1].name == x.name) continue;
+        groups.push_back(x.group);
+        if (x.name.find('/') != std::string::npos) groups.push_back(x.group);
+    }
+    return groups;
+}
+
 class VentToOutlets : public VesselTest {
 protected:
     static inline const Names kComponents{"WATER", "METHANOL", "NACL"};
@@ -283,7 +296,7 @@ const std::pair<const char*, const char*> kHeat[] = {{"Detailed", "Temperature"}
                                                      {"Shortcut", "User Subroutine"}};
 
 // Every combination of the options these statements read, with and without two feeds (the
-// second controlled, named in another letter case) and a draw: counting and emission give the
+// second controlled, named in another letter case), with and without a draw: counting and emission give the
 // same equations in the same groups, every program operand counted once and the condition
 // operands not; which equations come, in which order and group, follows from the statement
 // tables; a second emission repeats the first.
@@ -300,39 +313,30 @@ TEST_F(VentToOutlets, CountingAndEmissionAgreeForEveryCombination) {
                 for (const auto& [mode, thermal] : kHeat)
                     for (const bool salts : {false, true})
                         for (const bool vent : {false, true})
-                            for (const bool connected : {false, true}) {
-                                const Config c{phases,   b.equilibrium, b.trueComponents, pressure,
-                                               mode,     thermal,       salts,            vent,
-                                               connected ? 2 : 0, connected, "f2", 2};
-                                SCOPED_TRACE(describe(c));
-                                configure(c);
-                                const Passes r = passes();
-                                ASSERT_GE(r.counted, 0) << messages();
-                                ASSERT_EQ(r.emitted, r.counted) << messages();
-                                EXPECT_TRUE(r.entriesAgree);
-                                EXPECT_EQ(programOperands(), vessel->tally().nonZeroCalls);
-                                const std::vector<Expected> expected = expectedEquations(c, 3);
-                                ASSERT_EQ(emitted(), expected);
-                                // counting opens a group per equation, a THEN and an ELSE apart, and
-                                // once per procedure call
-                                std::vector<int> counted, groups;
-                                for (const int g : r.countedGroups)
-                                    if (ours(g)) counted.push_back(g);
-                                for (std::size_t k = 0; k < expected.size(); ++k) {
-                                    const Expected& x = expected[k];
-                                    if (x.procedure && k > 0 && expected[k - 1].procedure && expected[k - 1].name == x.name)
-                                        continue;
-                                    groups.push_back(x.group);
-                                    if (x.name.find('/') != std::string::npos) groups.push_back(x.group);
+                            for (const int feeds : {0, 2})
+                                for (const bool draw : {false, true}) {
+                                    const Config c{phases, b.equilibrium, b.trueComponents, pressure, mode, thermal,
+                                                   salts,  vent,          feeds,            draw,     "f2", 2};
+                                    SCOPED_TRACE(describe(c));
+                                    configure(c);
+                                    const Passes r = passes();
+                                    ASSERT_GE(r.counted, 0) << messages();
+                                    ASSERT_EQ(r.emitted, r.counted) << messages();
+                                    EXPECT_TRUE(r.entriesAgree);
+                                    EXPECT_EQ(programOperands(), vessel->tally().nonZeroCalls);
+                                    const std::vector<Expected> expected = expectedEquations(c, 3);
+                                    ASSERT_EQ(emitted(), expected);
+                                    std::vector<int> counted;
+                                    for (const int g : r.countedGroups)
+                                        if (ours(g)) counted.push_back(g);
+                                    EXPECT_EQ(counted, countedGroups(expected));
+                                    const int conditionals = vent && same(pressure, "Calculated") ? 4 : 0;
+                                    EXPECT_EQ(vessel->tally().conditionals, conditionals);
+                                    EXPECT_EQ(vessel->emittedConditionals(), conditionals);
+                                    expectPassesRepeat(r, [&] { return render(); });
+                                    ++combinations;
                                 }
-                                EXPECT_EQ(counted, groups);
-                                const int conditionals = vent && same(pressure, "Calculated") ? 4 : 0;
-                                EXPECT_EQ(vessel->tally().conditionals, conditionals);
-                                EXPECT_EQ(vessel->emittedConditionals(), conditionals);
-                                expectPassesRepeat(r, [&] { return render(); });
-                                ++combinations;
-                            }
-    EXPECT_EQ(combinations, 3 * 3 * 2 * 5 * 2 * 2 * 2);
+    EXPECT_EQ(combinations, 3 * 3 * 2 * 5 * 2 * 2 * 2 * 2);
     EXPECT_TRUE(messages().empty()) << messages();
 }
 
