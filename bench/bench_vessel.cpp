@@ -1,14 +1,18 @@
-// Set-up cost of the batch vessel with two continuous feeds: its exported factory (429
-// members built and registered), the two connections, the framework's sweeps (SetDims binding
-// its 90 arrays, the assignment pass, the arrays growing their elements), counting, emission
-// and release, with every routine-call site built (salts, feeds without phase equilibrium, the
-// user heat flux, a calculated pressure). The cost per member and array element shows whether
-// the set-up grows linearly with the component count; the counting pass must take nothing
-// from the framework heap: its allocations are reported per pass.
+// Set-up cost of the batch vessel. The whole vessel as a flowsheet holds it (its defaults, two
+// continuous feeds, a draw and the vent): from the exported factory to emission and release,
+// per emitted equation at 5, 20 and 100 components. And with every routine-call site built
+// (salts, feeds without phase equilibrium, the user heat flux, a calculated pressure): its
+// exported factory (429 members built and registered), the two connections, the framework's
+// sweeps (SetDims binding its 90 arrays, the assignment pass, the arrays growing their
+// elements), counting, emission and release. The cost per member and array element shows
+// whether the set-up grows linearly with the component count; the counting pass must take
+// nothing from the framework heap: its allocations are reported per pass.
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/set_up_passes.h"
@@ -42,23 +46,35 @@ long long membersAndElements(const ZQ_Container& block) {
     return n;
 }
 
-// A vessel as the host builds one: factory, the two feeds, the options that build every
-// site, the sweeps.
-ZQ_ModelType* build() {
+// A vessel as the host builds one: factory, connections (port and connection name), what
+// `prepare` sets, the sweeps.
+template <class Prepare>
+ZQ_ModelType* made(std::initializer_list<std::pair<const char*, const char*>> connections, Prepare prepare) {
     std::string error;
     ZQ_Container* block = Factory();
-    eqx::connectPort(block, "IN_F", "F1", error);
-    eqx::connectPort(block, "IN_F", "F2", error);
-    set(*block, "INCLSALTS", SUValue(true));
-    set(*block, "PHASEEQUILIBRIUM", SUValue("No"));
-    set(*block, "HTTRANSMODE", SUValue("Shortcut"));
-    set(*block, "THERMALSPECSHORTCUT", SUValue("User Subroutine"));
-    set(*block, "PRESTYPE", SUValue("Calculated"));
+    for (const auto& [port, name] : connections) eqx::connectPort(block, port, name, error);
+    prepare(*block);
     auto* model = dynamic_cast<ZQ_ModelType*>(block);
     eqx::Build sweeps;
     sweeps.addBlock(model);
     sweeps.sweep();
     return model;
+}
+
+// Two feeds and the options that build every routine-call site.
+ZQ_ModelType* build() {
+    return made({{"IN_F", "F1"}, {"IN_F", "F2"}}, [](ZQ_Container& block) {
+        set(block, "INCLSALTS", SUValue(true));
+        set(block, "PHASEEQUILIBRIUM", SUValue("No"));
+        set(block, "HTTRANSMODE", SUValue("Shortcut"));
+        set(block, "THERMALSPECSHORTCUT", SUValue("User Subroutine"));
+        set(block, "PRESTYPE", SUValue("Calculated"));
+    });
+}
+
+// The whole vessel as a flowsheet holds it: the defaults, two feeds, a draw, the vent.
+ZQ_ModelType* buildWhole() {
+    return made({{"IN_F", "F1"}, {"IN_F", "F2"}, {"OUT_D", "D1"}, {"OUT_V", ""}}, [](ZQ_Container&) {});
 }
 
 void perMemberOrElement(benchmark::State& state, long long built) {
@@ -67,25 +83,30 @@ void perMemberOrElement(benchmark::State& state, long long built) {
         static_cast<double>(built), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The whole set-up, once before the loop too: the flowsheet's globals that the passes reach
-// are made on first use, as the vessel's assignment pass will make them all before counting.
-void VesselSetUp(benchmark::State& state) {
+// The whole set-up of vessels that `make` builds, once before the loop too: the flowsheet's
+// globals that the passes reach are made on first use, as the vessel's assignment pass will
+// make them all before counting. Returns the members and elements one vessel has.
+long long timeSetUp(benchmark::State& state, ZQ_ModelType* (*make)()) {
     flowsheet(static_cast<int>(state.range(0)));
     std::vector<long long> rows, cols;
     bench::SetUpTally warm, tally;
-    ZQ_ModelType* first = build();
+    ZQ_ModelType* first = make();
     bench::countAndEmit(*first, rows, cols, warm);
+    const long long built = membersAndElements(*first);
     first->Release();
-    long long built = 0;
     for (auto _ : state) {
-        ZQ_ModelType* model = build();
+        ZQ_ModelType* model = make();
         if (!bench::countAndEmit(*model, rows, cols, tally)) state.SkipWithError("emission and counting disagree");
-        built = membersAndElements(*model);
         model->Release();
     }
     bench::reportSetUp(state, tally);
-    perMemberOrElement(state, built);
+    return built;
 }
+
+// The whole vessel's set-up, from the factory to emission and release, per emitted equation.
+void VesselWholeSetUp(benchmark::State& state) { timeSetUp(state, buildWhole); }
+
+void VesselSetUp(benchmark::State& state) { perMemberOrElement(state, timeSetUp(state, build)); }
 
 // Its two parts apart: building (factory to sweeps), which grows with the members and
 // elements, and the two passes, which grow with the pattern (the solid split's every output
@@ -113,6 +134,7 @@ void VesselPasses(benchmark::State& state) {
     model->Release();
 }
 
+BENCHMARK(VesselWholeSetUp)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselBuild)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselPasses)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -143,6 +143,14 @@ public:
     typename A::Element* at(A* a, const SetKey& k) {
         return a ? at(*a, k) : nullptr;
     }
+    // The element of a two-index array for the members of two sets being walked, the first
+    // index's set and the second's: by position while the array is in step with them.
+    template <class A>
+    typename A::Element* at(A& a, const SetKey& first, const SetKey& second) {
+        auto* e = frame::at(a, first.set(), first.index(), second.set(), second.index());
+        if (!e) missingElement(a, Key(first.str()), Key(second.str()));
+        return e;
+    }
 
     // Stops the pass with a message of the model's own: "<model>: <what>".
     void missing(const std::string& what) { detail::stop(m, status, what); }

@@ -14,12 +14,13 @@ void ZQ_VESSMOD::statements(Pass& p) {
     connectionsII(p);        // 135 to 187
     solidsPhasesMixture(p);  // 188 to 192
     volumesEnthalpy(p);      // 193 to 200
-    // groups 201 to 204: vent and pressure control
-    heatInput(p);  // 205 to 207
+    ventPressure(p);         // 201 to 204
+    heatInput(p);            // 205 to 207
     // groups 208 to 210: reaction-set and user-kinetics connections, reaction rates
     feeds(p);            // 211 and 212
     holdupsOverflow(p);  // 213 to 225
-    // groups 226 to 240: component balances, energy balance, outlets and cumulative amounts
+    balances(p);         // 226 to 228
+    outlets(p);          // 229 to 240
 }
 
 FRAME_STATEMENTS(ZQ_VESSMOD, statements)

@@ -61,6 +61,17 @@ private:
     void userKineticsLayout(const frame::Assignments& a);    // 467 to 509
     void finalSpecifications(const frame::Assignments& a);   // 510 to 517
 
+    // The port of the k-th connection of the inlet or the draw multiport, in its set's order;
+    // null, and the pass stopped naming it, when it does not exist.
+    template <class Pass>
+    ZQ_MATERIALPORT* feedPort(Pass& p, int k) {
+        return p.at(IN_F.CONNECTION, frame::SetKey(IN_F.ConnectionSet.contents(), k));
+    }
+    template <class Pass>
+    ZQ_MATERIALPORT* drawPort(Pass& p, int k) {
+        return p.at(OUT_D.CONNECTION, frame::SetKey(OUT_D.ConnectionSet.contents(), k));
+    }
+
     // The topics of the statements, in the order of their groups.
     template <class Pass>
     void connectionsI(Pass& p);  // groups 76 to 134
@@ -71,9 +82,15 @@ private:
     template <class Pass>
     void volumesEnthalpy(Pass& p);  // groups 193 to 200
     template <class Pass>
+    void ventPressure(Pass& p);  // groups 201 to 204
+    template <class Pass>
     void heatInput(Pass& p);  // groups 205 to 207
     template <class Pass>
     void feeds(Pass& p);  // groups 211 and 212
     template <class Pass>
     void holdupsOverflow(Pass& p);  // groups 213 to 225
+    template <class Pass>
+    void balances(Pass& p);  // groups 226 to 228
+    template <class Pass>
+    void outlets(Pass& p);  // groups 229 to 240
 };

@@ -602,6 +602,12 @@ TEST_F(VesselAssignments, ProcedureCountsGoToAnOwningModelElseToTheVessel) {
     ASSERT_EQ(held.VALIDPHASES.AssignUser(SUValue("Solid-Only")), 0);
     held.SetDims();
     held.ExecuteAssignments(kTop, 0);
+    // the product port's composition, which the vessel's equations set, dimensioned as a
+    // sweep would
+    held.CHRG_P.SetDims();
+    for (ZQ_Container* c : {static_cast<ZQ_Container*>(&held), static_cast<ZQ_Container*>(&held.CHRG_P)})
+        for (const auto& r : c->registrations())
+            if (auto* a = dynamic_cast<ZQ_ArrayBase*>(r.member)) a->sync();
     ZQ_ModelType::m_stLastGroup = 3000;
     ASSERT_GE(held.SetUpEquations(), 0) << messages();
     // the component mole weights, group 207, are counted on the owner

@@ -26,13 +26,6 @@ using Names = std::vector<std::string>;
 
 constexpr int kLastGroup = 200;  // the last group of these statements
 
-bool same(const char* a, const char* b) { return eqx::iequals(a, b); }
-bool among(const char* a, std::initializer_list<const char*> values) {
-    for (const char* v : values)
-        if (same(a, v)) return true;
-    return false;
-}
-
 struct Config {
     const char* phases;
     const char* equilibrium;
@@ -139,9 +132,6 @@ std::vector<Expected> expectedEquations(const Config& c, int components) {
     return e;
 }
 
-// The base name of a procedure equation ("ZQ_Eqn113[2_1]" gives "ZQ_Eqn113").
-std::string baseName(const std::string& name) { return name.substr(0, name.find('[')); }
-
 class Connections : public VesselTest {
 protected:
     static inline const Names kComponents{"WATER", "METHANOL", "NACL"};
@@ -168,21 +158,7 @@ protected:
             const eqx::Equation& e = slots[q].then;
             const int offset = e.group - kBase;
             if (offset > kLastGroup) continue;
-            out += "[" + std::to_string(q) + "] " + e.name + " +" + std::to_string(offset);
-            if (auto* proc = dynamic_cast<ZQ_ProcedureType*>(e.procedure)) {
-                Names in, outs;
-                proc->DescribeArguments(in, outs);
-                auto* object = dynamic_cast<ZQ_ProcedureEquationType*>(e.object);
-                out += std::string(" procedure ") + proc->Name() + " " + proc->RoutineLibrary() + ":" +
-                       proc->RoutineName() + " mode " + std::to_string(proc->modeValue()) + " statement " +
-                       std::to_string(object ? object->statementId() : 0) + " inputs {";
-                for (const auto& s : in) out += " " + s;
-                out += " } outputs {";
-                for (const auto& s : outs) out += " " + s;
-                out += " }";
-            } else {
-                for (const std::string& t : eqx::programTokens(e.program, vessel)) out += " " + t;
-            }
+            out += "[" + std::to_string(q) + "] " + e.name + " +" + std::to_string(offset) + equationText(e, vessel);
             if (slots[q].condition >= 0) out += " if " + vessel->conditions()[static_cast<std::size_t>(slots[q].condition)].name;
             out += "\n";
         }
@@ -201,14 +177,6 @@ protected:
         for (const auto& slot : vessel->equations())
             if (slot.then.group - kBase <= kLastGroup) e.push_back({baseName(slot.then.name), slot.then.group - kBase});
         return e;
-    }
-    // The variable and derivative operands of every program the vessel emitted.
-    int programOperands() const {
-        int n = 0;
-        for (const auto& slot : vessel->equations())
-            if (!slot.then.procedure)
-                for (const eqx::Token& t : slot.then.program) n += t.kind == eqx::Token::Var || t.kind == eqx::Token::Der;
-        return n;
     }
 };
 
@@ -245,10 +213,7 @@ TEST_F(Connections, CountingAndEmissionAgreeForEveryCombination) {
                                     if (k == 0 || expected[k].name != "ZQ_Eqn113" || expected[k - 1].name != "ZQ_Eqn113")
                                         groups.push_back(expected[k].group);
                                 EXPECT_EQ(counted, groups);
-                                const std::string first = render();
-                                const Passes again = passes();
-                                EXPECT_EQ(again.emitted, r.emitted);
-                                EXPECT_EQ(render(), first);
+                                expectPassesRepeat(r, [&] { return render(); });
                                 ++combinations;
                             }
     EXPECT_EQ(combinations, 7 * 2 * 2 * 2 * 2 * 2 * 2);

@@ -17,9 +17,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// The base name of a procedure equation ("ZQ_Eqn113[2_1]" gives "ZQ_Eqn113").
-std::string baseName(const std::string& name) { return name.substr(0, name.find('[')); }
-
 // The group offset of every equation name of the sites.
 int groupOf(const std::string& base) {
     static const std::map<std::string, int> groups{
@@ -37,8 +34,6 @@ struct Options {
     const char* pressure;
     const char* phases;
 };
-
-bool same(const char* a, const char* b) { return eqx::iequals(a, b); }
 
 // The equations the sites give, by base name in order, worked out from the options alone.
 Names expectedNames(const Options& o, int components, int feeds, int profiles) {

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "corvex/corvex.h"
+#include "eqxcore/evaluator.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
+#include "eqxcore/procedure.h"
 #include "vessel/vessmod.h"
 
 extern "C" ZQ_Container* Factory();
@@ -59,6 +62,38 @@ inline const std::vector<MemberRow>& memberTable() {
         return all;
     }();
     return rows;
+}
+
+// Option texts compared as the vessel compares them, ignoring letter case.
+inline bool same(const char* a, const char* b) { return eqx::iequals(a, b); }
+inline bool among(const char* a, std::initializer_list<const char*> values) {
+    for (const char* v : values)
+        if (same(a, v)) return true;
+    return false;
+}
+
+// The base name of a procedure equation ("ZQ_Eqn113[2_1]" gives "ZQ_Eqn113").
+inline std::string baseName(const std::string& name) { return name.substr(0, name.find('[')); }
+
+// One equation of a block as the golden files hold it: its program token for token, or the
+// procedure behind it with its routine, mode, statement and bound arguments.
+inline std::string equationText(const eqx::Equation& e, const ZQ_Container* block) {
+    std::string out;
+    if (auto* proc = dynamic_cast<ZQ_ProcedureType*>(e.procedure)) {
+        std::vector<std::string> in, outs;
+        proc->DescribeArguments(in, outs);
+        auto* object = dynamic_cast<ZQ_ProcedureEquationType*>(e.object);
+        out += std::string(" procedure ") + proc->Name() + " " + proc->RoutineLibrary() + ":" + proc->RoutineName() +
+               " mode " + std::to_string(proc->modeValue()) + " statement " +
+               std::to_string(object ? object->statementId() : 0) + " inputs {";
+        for (const auto& s : in) out += " " + s;
+        out += " } outputs {";
+        for (const auto& s : outs) out += " " + s;
+        out += " }";
+    } else {
+        for (const std::string& t : eqx::programTokens(e.program, block)) out += " " + t;
+    }
+    return out;
 }
 
 // What counting and emission gave for one vessel.
@@ -140,6 +175,28 @@ protected:
         r.entriesAgree = m.patternEntriesWritten() == static_cast<long long>(entries) &&
                          rp - rows.data() == static_cast<long long>(entries);
         return r;
+    }
+
+    // The variable and derivative operands of every equation program the vessel emitted, a
+    // THEN and an ELSE equation each (not those of the conditions): what counting registers
+    // for them.
+    int programOperands() const {
+        int n = 0;
+        for (const auto& slot : vessel->equations())
+            for (const eqx::Equation* e : {&slot.then, &slot.otherwise})
+                if (e->present && !e->procedure)
+                    for (const eqx::Token& t : e->program) n += t.kind == eqx::Token::Var || t.kind == eqx::Token::Der;
+        return n;
+    }
+
+    // Counting and emission once more give what `first` gave, as `render` shows the equations.
+    template <class Render>
+    void expectPassesRepeat(const Passes& first, Render render) {
+        const std::string before = render();
+        const Passes again = passes();
+        EXPECT_EQ(again.counted, first.counted);
+        EXPECT_EQ(again.emitted, first.emitted);
+        EXPECT_EQ(render(), before);
     }
 
     // Emission alone, with no counting before it, into a pattern window of its own: what

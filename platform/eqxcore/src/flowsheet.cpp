@@ -168,13 +168,12 @@ std::vector<std::pair<ZQ_Container*, std::string>> childrenOf(ZQ_Container* c, c
     std::vector<std::pair<ZQ_Container*, std::string>> out;
     auto join = [&](const std::string& n) { return path.empty() ? n : path + "." + n; };
     for (const auto& r : c->registrations()) {
-        if (auto* sub = dynamic_cast<ZQ_Container*>(r.member)) {
+        if (auto* sub = r.member->asContainer()) {
             if (sub == c) continue;
             out.emplace_back(sub, join(r.name));
-        } else if (auto* arr = dynamic_cast<ZQ_ArrayBase*>(r.member)) {
+        } else if (auto* arr = r.member->asArray()) {
             for (const auto& e : arr->elements())
-                if (auto* sub2 = dynamic_cast<ZQ_Container*>(e.object))
-                    out.emplace_back(sub2, join(r.name) + "(" + e.key + ")");
+                if (auto* sub2 = e.object->asContainer()) out.emplace_back(sub2, join(r.name) + "(" + e.key + ")");
         }
     }
     return out;
@@ -183,36 +182,44 @@ std::vector<std::pair<ZQ_Container*, std::string>> childrenOf(ZQ_Container* c, c
 void forEachMember(ZQ_Container* c, const std::function<void(ZQ_Containable*)>& fn) {
     for (const auto& r : c->registrations()) {
         fn(r.member);
-        if (auto* arr = dynamic_cast<ZQ_ArrayBase*>(r.member))
+        if (auto* arr = r.member->asArray())
             for (const auto& e : arr->elements())
-                if (!dynamic_cast<ZQ_Container*>(e.object)) fn(e.object);
+                if (!e.object->asContainer()) fn(e.object);
     }
 }
 
 void markStale(ZQ_Container* c) {
     forEachMember(c, [](ZQ_Containable* m) {
-        if (auto* vp = dynamic_cast<ZQ_VarParam*>(m)) {
-            if (!dynamic_cast<ZQ_Container*>(m)) vp->markAllStale();
+        if (auto* vp = m->asVarParam()) {
+            if (!m->asContainer()) vp->markAllStale();
         }
     });
 }
 
 void syncArrays(ZQ_Container* c) {
     for (const auto& r : c->registrations())
-        if (auto* arr = dynamic_cast<ZQ_ArrayBase*>(r.member)) arr->sync();
+        if (auto* arr = r.member->asArray()) arr->sync();
 }
 
 // A fingerprint of everything a sweep can change structurally.
+// Sets and structure references by their kind first: most members are neither.
+ZQ_Set* asSet(ZQ_Containable* m) {
+    return m->memberKind() == ZQ_MemberKind::Set ? dynamic_cast<ZQ_Set*>(m) : nullptr;
+}
+ZQ_GlobalStructureRefBase* asReference(ZQ_Containable* m) {
+    return m->memberKind() == ZQ_MemberKind::Structure ? dynamic_cast<ZQ_GlobalStructureRefBase*>(m) : nullptr;
+}
+
 void fingerprint(ZQ_Container* c, std::string& out) {
     for (const auto& r : c->registrations()) {
-        if (auto* s = dynamic_cast<ZQ_Set*>(r.member)) out += SUValue(s->contents()).toText() + ";";
-        else if (auto* ref = dynamic_cast<ZQ_GlobalStructureRefBase*>(r.member)) out += std::string(ref->String()) + ";";
-        else if (auto* arr = dynamic_cast<ZQ_ArrayBase*>(r.member)) {
+        if (auto* s = asSet(r.member)) out += SUValue(s->contents()).toText() + ";";
+        else if (auto* ref = asReference(r.member)) out += std::string(ref->String()) + ";";
+        else if (auto* arr = r.member->asArray()) {
             out += std::to_string(arr->elements().size()) + "[";
             for (const auto& e : arr->elements()) {
                 out += e.key + ",";
-                if (auto* ref2 = dynamic_cast<ZQ_GlobalStructureRefBase*>(e.object)) out += ref2->String();
-                else if (auto* s2 = dynamic_cast<ZQ_Set*>(e.object)) out += SUValue(s2->contents()).toText();
+                if (auto* ref2 = asReference(e.object)) out += ref2->String();
+                else if (auto* s2 = asSet(e.object)) out += SUValue(s2->contents()).toText();
             }
             out += "];";
         }

@@ -123,6 +123,7 @@ public:
     virtual const char16_t* Script(const char16_t* name, int flag) { (void)name; (void)flag; return nullptr; }
 
     ZQ_MemberKind memberKind() const override { return ZQ_MemberKind::Model; }
+    ZQ_Container* asContainer() override { return this; }
     // "ZQ_" and the type name from the description ("Model PROPS_VAPOR\tV12" gives ZQ_PROPS_VAPOR).
     const char* TypeName() const override;
 
@@ -247,6 +248,7 @@ public:
     const std::vector<Element>& elements() const { return m_elements; }
     std::vector<std::string> currentKeys() const;
     ZQ_MemberKind memberKind() const override { return ZQ_MemberKind::Array; }
+    ZQ_ArrayBase* asArray() override { return this; }
     const char* TypeName() const override { return "ZQ_ARRAY"; }
     int dimensions() const { return m_set2 ? 2 : 1; }
     // The set bound to index i (0 first), or null.

@@ -53,6 +53,11 @@ public:
 
     virtual bool IsSolverVariable() const { return m_solverOverride == 1; }
     virtual ZQ_MemberKind memberKind() const { return ZQ_MemberKind::Other; }
+    // What the object is, without a dynamic_cast: the sweeps ask this of every member and
+    // element, and a cast across the libraries' type information costs far more.
+    virtual ZQ_Container* asContainer() { return nullptr; }
+    virtual ZQ_ArrayBase* asArray() { return nullptr; }
+    virtual ZQ_VarParam* asVarParam() { return nullptr; }
     // The type class name ("ZQ_TEMPERATURE", "ZQ_PROPS_VAPOR"); kinds answer their root name.
     virtual const char* TypeName() const { return "ZQ_Containable"; }
 
@@ -183,6 +188,7 @@ public:
 
     const std::vector<ZQ_VarParamProp*>& attributes() const { return m_attrOrder; }
     virtual void markAllStale();
+    ZQ_VarParam* asVarParam() override { return this; }
 
 protected:
     // Fixed attribute names of the kind, in id order (VALUE first).
