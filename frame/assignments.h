@@ -39,17 +39,18 @@ public:
         }
     }
 
-    // A configuration name handed down into a child's structure reference: the name the
-    // parent's own reference holds, as one ranked statement, whether or not the child can
-    // resolve it yet. Nothing is created. Skipped when the parent's reference does not
-    // resolve (or either side does not exist).
-    template <class T, class U>
-    void handDown(ZQ_GLOBALSTRUCTUREREFNAME<T>* from, ZQ_GLOBALSTRUCTUREREFNAME<U>* to, int ordinal) const {
+    // A structure's name handed down into a child's structure reference (or text parameter):
+    // the name the parent's own reference holds, as one ranked statement, whether or not the
+    // child can resolve it yet. Nothing is created. Skipped when the parent's reference does
+    // not resolve (or either side does not exist).
+    template <class T, class To>
+    void handDown(ZQ_GLOBALSTRUCTUREREFNAME<T>* from, To* to, int ordinal) const {
+        static_assert(std::is_base_of_v<ZQ_VarParamProp, To>, "a name goes into a reference or a text parameter");
         if (!from || !to || !from->Dereference()) return;
-        (*this)(to, from->String(), ordinal);
+        (*this)(static_cast<ZQ_VarParamProp*>(to), from->String(), ordinal);
     }
-    template <class T, class U>
-    void handDown(ZQ_GLOBALSTRUCTUREREFNAME<T>& from, ZQ_GLOBALSTRUCTUREREFNAME<U>* to, int ordinal) const {
+    template <class T, class To>
+    void handDown(ZQ_GLOBALSTRUCTUREREFNAME<T>& from, To* to, int ordinal) const {
         handDown(&from, to, ordinal);
     }
 

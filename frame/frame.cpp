@@ -14,6 +14,20 @@ std::string where(const ZQ_Container& c) {
     return path.empty() ? std::string(c.TypeName()) : std::string(c.TypeName()) + " at " + path;
 }
 
+Match match(const ZQ_SetValue& set, const char* name) {
+    const char* n = name ? name : "";
+    Match m;
+    for (int k = 0; k < set.SetSize(); ++k) {
+        if (set.item(k) == n) return {k, -1, -1};
+        if (!eqx::iequals(set.item(k).c_str(), n)) continue;
+        if (m.first < 0) m.first = k;
+        else if (m.second < 0) m.second = k;
+    }
+    // No exact item: a name that matches one item ignoring case means that item.
+    if (m.first >= 0 && m.second < 0) m.position = m.first;
+    return m;
+}
+
 namespace {
 // "T", "Z(A)", "T@UPPER".
 std::string targetName(const ZQ_VarParamProp& t) {

@@ -89,6 +89,18 @@ inline bool oneOf(const char* text, std::initializer_list<const char*> values) {
 
 inline bool is(const char* literal, const char* text) { return SUValue::CompareCI(literal, text) == 0; }
 
+// Where a name stands in a set: the item equal to it, else the only item equal to it ignoring
+// case, as the arrays' own look-up finds elements. `position` is -1 when no item matches, and
+// also when two items match ignoring case and none exactly (`first` and `second` are then
+// those two). `first` alone is set for a match found ignoring case, neither for an exact one.
+struct Match {
+    int position = -1;
+    int first = -1;
+    int second = -1;
+    bool ambiguous() const { return second >= 0; }
+};
+VESSMOD_API Match match(const ZQ_SetValue& set, const char* name);
+
 // The k-th element of a set while walking it: its text, its integer value and its position.
 class SetKey {
 public:

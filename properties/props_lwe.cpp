@@ -50,20 +50,13 @@ int ZQ_PROPS_LWE::waterComponent(std::string* problem) {
     }
     const char* w = id->String();
     const ZQ_SetValue& components = ComponentList.contents();
-    int first = -1;
-    int second = -1;
-    for (int k = 0; k < components.SetSize(); ++k) {
-        if (components.item(k) == w) return k;
-        if (!eqx::iequals(components.item(k).c_str(), w)) continue;
-        if (first < 0) first = k;
-        else if (second < 0) second = k;
-    }
-    if (first >= 0 && second < 0) return first;
+    const Match m = match(components, w);
+    if (m.position >= 0) return m.position;
     if (problem) {
         *problem = std::string("WATERID \"") + w + "\" ";
-        *problem += first < 0 ? std::string("names no component of the component list")
-                              : "is ambiguous: it matches " + components.item(first) + " and " + components.item(second) +
-                                    " ignoring case";
+        *problem += !m.ambiguous() ? std::string("names no component of the component list")
+                                   : "is ambiguous: it matches " + components.item(m.first) + " and " +
+                                         components.item(m.second) + " ignoring case";
     }
     return -1;
 }

@@ -30,7 +30,37 @@ class VESSMOD_API ZQ_VESSMOD : public frame::Frame<ZQ_VESSMOD, ZQ_GENERICMODEL> 
     template <class Pass>
     void statements(Pass& p);
 
+    // ---- the assignment pass (vessel/assignments*.cpp) ----
+    // The flowsheet globals' defaults, once, before the first hidden-set sweep.
+    void leadingAssignments(const frame::Assignments& a);
+    // The hidden index sets of the optional sub-models and user-sized arrays, in both sweeps.
+    void hiddenSets(const frame::HiddenSets& h);
+    // The vessel's defaults, bounds and specifications and what it hands to its sub-models
+    // and structures, in statement order.
+    void assignments(const frame::Assignments& a);
+
+    // The inlet connection the pressure controller manipulates, as a position in
+    // IN_F.ConnectionSet: the connection `pcfeed` names exactly, else the only one it names
+    // ignoring case; -1 when it names none (or two, ignoring case): then no feed is controlled.
+    // The assignment pass and the equations both decide by it, so they agree on one feed.
+    int controlledFeed(const char* pcfeed) const;
+
+    // The phase layouts by VALIDPHASES, the first that matches (letter case ignored): the
+    // reaction-set phase flags and the user-kinetics layout choose their statements by it.
+    // "Solid-Only", and anything else, has none.
+    enum class PhaseLayout { VaporOnly, LiquidOnly, LiquidFreeWater, VaporLiquid, ThreePhase, None };
+    static PhaseLayout phaseLayout(const char* validPhases);
+
 private:
+    // Topics of the assignment pass, in statement order.
+    void ownDefaults(const frame::Assignments& a);           // 183 to 342
+    void phaseDefaults(const frame::Assignments& a);         // 343 to 420
+    void handDowns(const frame::Assignments& a);             // 421 to 426
+    void optionSpecifications(const frame::Assignments& a);  // 427 to 432
+    void reactionSets(const frame::Assignments& a);          // 433 to 466
+    void userKineticsLayout(const frame::Assignments& a);    // 467 to 509
+    void finalSpecifications(const frame::Assignments& a);   // 510 to 517
+
     // The topics of the statements, in the order of their groups.
     template <class Pass>
     void solidsPhasesMixture(Pass& p);  // groups 188 to 192

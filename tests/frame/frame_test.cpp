@@ -238,6 +238,26 @@ TEST_F(FrameTest, AssignmentsRunBaseFirstOneLevelDownWithHiddenSetsBeforeAndAfte
     for (const auto& r : fs.assignmentLog()) EXPECT_EQ(r.second, 7) << r.target;
 }
 
+// A base whose assignments fail stops nothing: every block of the level runs, in its order,
+// and the base's status is what the pass returns.
+struct FailingRoot : ZQ_GENERICMODEL {
+    FailingRoot(bool initialise, ZQ_Container* owner) : ZQ_GENERICMODEL(initialise, owner) {}
+    int ExecuteAssignments(int, int) override { return -3; }
+};
+class ON_FAILING_BASE : public frame::Frame<ON_FAILING_BASE, FailingRoot> {
+    FRAME_TYPE(ON_FAILING_BASE)
+    Names ran;
+    void leadingAssignments(const frame::Assignments&) { ran.push_back("leading"); }
+    void hiddenSets(const frame::HiddenSets& h) { ran.push_back("sets " + std::to_string(h.pass())); }
+    void assignments(const frame::Assignments&) { ran.push_back("own"); }
+};
+
+TEST_F(FrameTest, AFailingBaseStopsNothingAndItsStatusIsReturned) {
+    ON_FAILING_BASE* t = make<ON_FAILING_BASE>();
+    EXPECT_EQ(t->ExecuteAssignments(10, 0), -3);
+    EXPECT_EQ(t->ran, (Names{"leading", "sets 0", "own", "sets 1"}));
+}
+
 TEST_F(FrameTest, ATypeWithoutStatementsReturnsItsBasesResult) {
     // FX_REC's base answers 0; a level that only calls the base returns what the base returned
     FX_REC* rec = make<FX_REC>();
@@ -459,6 +479,29 @@ TEST_F(FrameTest, SetsAndElements) {
     EXPECT_NE(optional(v->DETAIL), nullptr);
     EXPECT_EQ(member(optional(v->DETAIL), &FX_SUB::RATE), &optional(v->DETAIL)->RATE);
     EXPECT_EQ(member(static_cast<FX_SUB*>(nullptr), &FX_SUB::RATE), nullptr);
+}
+
+// A name in a set: the item equal to it, else its one match ignoring case; two matches that
+// differ only in case and no exact one find nothing, and say which two.
+TEST_F(FrameTest, ANameStandsWhereItIsExactlyElseWhereItIsTheOneCaseInsensitiveMatch) {
+    const ZQ_SetValue set = ZQ_StrSetValue("Feed\"FEED\"F3\"f4\"");
+    struct Case {
+        const char* name;
+        int position, first, second;
+    };
+    const Case cases[] = {
+        {"Feed", 0, -1, -1}, {"FEED", 1, -1, -1}, {"f3", 2, 2, -1}, {"F4", 3, 3, -1},
+        {"feed", -1, 0, 1},  {"F5", -1, -1, -1},  {"", -1, -1, -1}, {nullptr, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "null");
+        const frame::Match m = frame::match(set, c.name);
+        EXPECT_EQ(m.position, c.position);
+        EXPECT_EQ(m.first, c.first);
+        EXPECT_EQ(m.second, c.second);
+        EXPECT_EQ(m.ambiguous(), c.second >= 0);
+    }
+    EXPECT_EQ(frame::match(ZQ_SetValue(ZQ_VK_SET), "A").position, -1);
 }
 
 // What a reference names and the sets and attributes of instances that may not exist: an

@@ -87,7 +87,9 @@ TEST(VesselEval, SiteResidualsMatchTheHandCalculation) {
         EXPECT_NEAR(e.residuals.at(name), value, 1e-12) << name;
     }
     EXPECT_GT(e.compared, 0);
-    EXPECT_LT(e.maxRelError, 1e-6);
+    // the check covers the sub-models the options select as well (the solid's and the bulk
+    // phases' property routines), whose differences are a little coarser
+    EXPECT_LT(e.maxRelError, 1e-5);
 }
 
 // The zero overflows of a phase set without the phase: the factor and the overflow themselves.
@@ -95,7 +97,7 @@ TEST(VesselEval, ZeroOverflowsAreTheirOwnResiduals) {
     for (const char* phases : {"Liquid-Only", "Vapor-Only"}) {
         SCOPED_TRACE(phases);
         const hostrun::HostRun run = hostrun::eqxhost(
-            std::string("eval VESSMOD --option PRESTYPE=Calculated --option VALIDPHASES=") + phases +
+            std::string("eval VESSMOD --components WATER --option PRESTYPE=Calculated --option VALIDPHASES=") + phases +
             " --global DEL_PL=1 --global DEL_PU=1 --global DEL_VL=1 --global DEL_VU=1 --value AV_V=0.25 "
             "--value FV_OVER=3 --value AV_L=0.75 --value FL_OVER=4 --json");
         ASSERT_EQ(run.code, 0) << run.err;
@@ -111,10 +113,10 @@ TEST(VesselEval, ZeroOverflowsAreTheirOwnResiduals) {
     }
 }
 
-// Overflow widths that close the characteristic (DL + DU <= 0, as the vessel's globals stand
-// before its assignment pass gives them values) fail the evaluation, named.
+// Overflow widths that close the characteristic (DL + DU <= 0) fail the evaluation, named.
 TEST(VesselEval, AClosedOverflowFailsTheEvaluation) {
-    const hostrun::HostRun run = hostrun::eqxhost("eval VESSMOD --option PRESTYPE=Calculated --json");
+    const hostrun::HostRun run = hostrun::eqxhost(
+        "eval VESSMOD --components WATER --option PRESTYPE=Calculated --global DEL_PL=0 --global DEL_PU=0 --json");
     EXPECT_EQ(run.code, 6);
     EXPECT_NE(run.err.find("ZQ_Eqn327"), std::string::npos) << run.err;
 }
@@ -155,7 +157,9 @@ TEST_F(VesselHeatFlux, JacketLawAndProfilesByHand) {
     EXPECT_NEAR(e.residuals.at("QCalc_User[2_1]"), 20.0 - 25.0, 1e-12);
     EXPECT_NEAR(e.residuals.at("QCalc_User[2_2]"), 30.0 - 25.0, 1e-12);
     EXPECT_GT(e.compared, 0);
-    EXPECT_LT(e.maxRelError, 1e-6);
+    // the check covers the sub-models the options select as well (the solid's and the bulk
+    // phases' property routines), whose differences are a little coarser
+    EXPECT_LT(e.maxRelError, 1e-5);
 }
 
 }  // namespace

@@ -121,11 +121,18 @@ std::string dumpType(const MemberRow& r) {
     return r.type.rfind("ZQ_GLOBALSTRUCTUREREFNAME<", 0) == 0 ? "ZQ_STRINGPARAMETER" : r.type;
 }
 
-// Elements an array has with the sets as the command line leaves them: the hidden sets empty.
+// Elements an array has with the sets as the command line leaves them: the hidden sets as the
+// assignment pass fills them by default (one user integer and one user real parameter, the
+// two-phase flash of a "Vapor-Liquid" vessel in equilibrium, the user-kinetics index 1), the
+// other hidden sets and NURTYPE empty.
 std::size_t elementsOver(const MemberRow& r, std::size_t components, std::size_t feeds, std::size_t draws) {
+    static const std::set<std::string> filled{"ZQ_QINTPARM_SET1", "ZQ_QRELPARM_SET1", "ZQ_PFLASH2_SET1", "ZQ_USR_SET2"};
     std::size_t n = 1;
     for (const std::string& s : r.indexSets)
-        n *= s == "ComponentList" ? components : s == "IN_F.ConnectionSet" ? feeds : s == "OUT_D.ConnectionSet" ? draws : 0;
+        n *= s == "ComponentList"        ? components
+             : s == "IN_F.ConnectionSet" ? feeds
+             : s == "OUT_D.ConnectionSet" ? draws
+                                          : filled.count(s);
     return n;
 }
 
@@ -384,16 +391,15 @@ TEST_F(VesselFrame, SetDimsBindsTheNinetyArraysInOrderThenTheBaseOnce) {
 // A bound array follows what its sets hold later, not what they held when it was bound.
 TEST_F(VesselFrame, ArraysFollowTheirSetsAfterBinding) {
     ZQ_VESSMOD& v = make({"WATER"});
-    EXPECT_TRUE(v.QINTPARM.elements().empty());
+    EXPECT_EQ(v.QINTPARM.currentKeys(), (Names{"1"}));  // NINTQ 1 by default
     EXPECT_TRUE(v.USR.elements().empty());
-    fill(v.ZQ_QINTPARM_SET1, frame::range(1, 3));
-    set(v.NURTYPE, SUValue(frame::range(1, 3)));
-    fill(v.ZQ_USR_SET2, frame::range(1, 1));
+    set(v.NINTQ, SUValue(3));
+    set(v.NURID, SUValue(3));
     sweep();
     EXPECT_EQ(v.QINTPARM.currentKeys(), (Names{"1", "2", "3"}));
     // with NURID 3: the elements (1, 1), (2, 1), (3, 1)
     EXPECT_EQ(v.USR.currentKeys(), (Names{"1,1", "2,1", "3,1"}));
-    fill(v.ZQ_QINTPARM_SET1, frame::range(1, 0));
+    set(v.NINTQ, SUValue(0));
     sweep();
     EXPECT_TRUE(v.QINTPARM.elements().empty());
 }
@@ -473,10 +479,16 @@ TEST_F(VesselFrame, FilledHiddenSetsCreateSubModelsOfTheirTypes) {
 // they cross hold; without components neither do the component arrays.
 TEST_F(VesselFrame, EmptySetsLeaveTheirArraysEmpty) {
     ZQ_VESSMOD& v = make({});
-    fill(v.ZQ_PFLASH2NE_CONFEED_SET1, frame::range(1, 1));
+    set(v.PHASEEQUILIBRIUM, SUValue("No"));  // the feed flashes' first index {1}
     sweep();
+    EXPECT_EQ(v.ZQ_PFLASH2NE_CONFEED_SET1.contents().items(), (Names{"1"}));
+    auto overHiddenSetsOnly = [](const MemberRow& r) {
+        for (const std::string& s : r.indexSets)
+            if (s == "ComponentList" || s == "IN_F.ConnectionSet" || s == "OUT_D.ConnectionSet") return false;
+        return true;
+    };
     for (const MemberRow& r : memberTable()) {
-        if (!r.isArray()) continue;
+        if (!r.isArray() || overHiddenSetsOnly(r)) continue;
         const auto* a = dynamic_cast<ZQ_ArrayBase*>(v.FindMember(r.name.c_str()));
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->elements().empty()) << r.name;

@@ -83,14 +83,14 @@ std::vector<int> expectedCountedGroups(const Options& o, int feeds) {
 
 class Sites : public VesselTest {
 protected:
-    // The user heat-flux vectors sized as the assignment pass will size them.
+    // The user heat-flux vectors, sized by the assignment pass from their counts (the profile
+    // values only for the user's routine). Options applied later without a sweep leave the
+    // sets as they are.
     void userVectors(int integers, int reals, int profiles) {
         set(vessel->NINTQ, SUValue(integers));
         set(vessel->NRELQ, SUValue(reals));
         set(vessel->NPROFV, SUValue(profiles));
-        fill(vessel->ZQ_QINTPARM_SET1, frame::range(1, integers));
-        fill(vessel->ZQ_QRELPARM_SET1, frame::range(1, reals));
-        fill(vessel->ZQ_PROFVAL_SET1, frame::range(1, profiles));
+        set(vessel->THERMALSPECSHORTCUT, SUValue("User Subroutine"));
         sweep();
     }
     void apply(const Options& o) {
@@ -256,10 +256,14 @@ TEST_F(Sites, UserVectorsRunOverTheirCountsAndNameAMissingElement) {
         set(vessel->NINTQ, SUValue(c.integers));
         set(vessel->NRELQ, SUValue(c.reals));
         set(vessel->NPROFV, SUValue(c.profiles));
+        sweep();
+        // sets out of step with their counts, as no sweep leaves them, and the arrays following them
         fill(vessel->ZQ_QINTPARM_SET1, frame::range(1, c.integerSet));
         fill(vessel->ZQ_QRELPARM_SET1, frame::range(1, c.realSet));
         fill(vessel->ZQ_PROFVAL_SET1, frame::range(1, c.profileSet));
-        sweep();
+        for (ZQ_ArrayBase* a : {static_cast<ZQ_ArrayBase*>(&vessel->QINTPARM), static_cast<ZQ_ArrayBase*>(&vessel->QRELPARM),
+                                static_cast<ZQ_ArrayBase*>(&vessel->PROFVAL)})
+            a->sync();
         const Passes r = passes();
         if (c.missing) {
             EXPECT_LT(r.counted, 0);
@@ -387,7 +391,7 @@ TEST(SitesGolden, ConfigurationsThroughTheHost) {
                                "--connect IN_F=F2"},
         {"user_subroutine", "dump VESSMOD --components WATER,METHANOL --option HTTRANSMODE=Shortcut "
                             "--option \"THERMALSPECSHORTCUT=User Subroutine\" --value BLOCKID=B1"},
-        {"user_subroutine_detailed", "dump VESSMOD --components WATER,METHANOL "
+        {"user_subroutine_detailed", "dump VESSMOD --components WATER,METHANOL --option HTTRANSMODE=Detailed "
                                      "--option \"THERMALSPECSHORTCUT=User Subroutine\""},
         {"coolant_shortcut", "dump VESSMOD --components WATER --option HTTRANSMODE=Shortcut "
                              "--option \"THERMALSPECSHORTCUT=Coolant temperature\""},
@@ -411,15 +415,14 @@ TEST(SitesGolden, ConfigurationsThroughTheHost) {
     }
 }
 
-// A site's element that the command line cannot make exists fails the build with the element
-// named; the dump still shows what was built.
-TEST(SitesGolden, TheHostReportsAMissingElementByName) {
+// The command line sizes the user vectors through their counts: the heat flux binds every
+// real parameter NRELQ asks for.
+TEST(SitesGolden, TheCommandLineSizesTheUserVectorsThroughTheirCounts) {
     const hostrun::HostRun r = hostrun::eqxhost(
         "dump VESSMOD --components WATER --option HTTRANSMODE=Shortcut --option \"THERMALSPECSHORTCUT=User Subroutine\" "
-        "--value NRELQ=2");
-    EXPECT_EQ(r.code, 5);
-    EXPECT_NE(r.err.find("statement QCalc_User binds QRELPARM(1), which does not exist"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        "--value NRELQ=2 --value NINTQ=0");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("T_HRS, QRELPARM(1), QRELPARM(2), NIQWK"), std::string::npos) << blockEquations(r.out);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Drives the batch vessel as the host does (components, connections on IN_F and OUT_D,
-// options set by the user, the framework's sweeps, counting and emission), with what the
-// vessel's own assignment pass will do later done here by hand: filling hidden index sets.
+// options set by the user, the framework's sweeps, counting and emission). A hidden index set
+// can be filled by hand to hold it out of step with the options until the next sweep.
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ protected:
         EXPECT_EQ(build.sweep(), 0);
     }
 
-    // A hidden index set filled as the assignment pass fills it.
+    // A hidden index set filled by hand (the next sweep fills it from the options again).
     void fill(ZQ_Set& set, const ZQ_SetValue& value) {
         ZQ_Value v(value, 0u);
         vessel->InitialiseInternalIndexSet(set, &v, 0);
