@@ -131,6 +131,18 @@ public:
     typename A::Element* at(C* container, A D::*array, const K&... keys) {
         return container ? at(container->*array, keys...) : nullptr;
     }
+    // The element of a one-index array for the member of a set being walked: by position while
+    // the array is in step with the set, so that a walk over it stays linear; else by key.
+    template <class A>
+    typename A::Element* at(A& a, const SetKey& k) {
+        auto* e = frame::at(a, k.set(), k.index());
+        if (!e) missingElement(a, Key(k.str()));
+        return e;
+    }
+    template <class A>
+    typename A::Element* at(A* a, const SetKey& k) {
+        return a ? at(*a, k) : nullptr;
+    }
 
     // Stops the pass with a message of the model's own: "<model>: <what>".
     void missing(const std::string& what) { detail::stop(m, status, what); }
@@ -142,8 +154,8 @@ public:
     void connect(Name name, int group, A&& a, B&& b, const ZQ_SetValue& over,
                  std::source_location place = std::source_location::current()) {
         for (int k = 0; k < over.SetSize() && !failed(); ++k) {
-            auto* x = at(a, over.item(k));
-            auto* y = at(b, over.item(k));
+            auto* x = at(a, SetKey(over, k));
+            auto* y = at(b, SetKey(over, k));
             self().equation(name, group, var(x) - var(y), place);
         }
     }

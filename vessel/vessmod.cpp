@@ -10,9 +10,10 @@ const char16_t* ZQ_VESSMOD::Script(const char16_t* name, int flag) { return vess
 // ones not written yet are named where they go.
 template <class Pass>
 void ZQ_VESSMOD::statements(Pass& p) {
-    // groups 76 to 134 and 135 to 187: connections to the property, flash and user-kinetics sub-models
+    connectionsI(p);         // 76 to 134
+    connectionsII(p);        // 135 to 187
     solidsPhasesMixture(p);  // 188 to 192
-    // groups 193 to 200: volumes, mixture enthalpy, temperature trackers
+    volumesEnthalpy(p);      // 193 to 200
     // groups 201 to 204: vent and pressure control
     heatInput(p);  // 205 to 207
     // groups 208 to 210: reaction-set and user-kinetics connections, reaction rates

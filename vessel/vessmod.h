@@ -63,7 +63,13 @@ private:
 
     // The topics of the statements, in the order of their groups.
     template <class Pass>
+    void connectionsI(Pass& p);  // groups 76 to 134
+    template <class Pass>
+    void connectionsII(Pass& p);  // groups 135 to 187
+    template <class Pass>
     void solidsPhasesMixture(Pass& p);  // groups 188 to 192
+    template <class Pass>
+    void volumesEnthalpy(Pass& p);  // groups 193 to 200
     template <class Pass>
     void heatInput(Pass& p);  // groups 205 to 207
     template <class Pass>

@@ -151,6 +151,43 @@ struct DoublingProcedure : eqx::ProcedureHook {
 
 struct ProcObject : ZQ_PtrVectorObject {};
 
+// max(a - b, 0) has no derivative where a = b: the check leaves that row out there (its
+// one-sided differences disagree) and compares it on either side, where it is smooth.
+TEST(EvaluatorCheck, AKinkAtThePointIsNotCompared) {
+    eqx::Flowsheet::current().reset();
+    ZQ_GENERICMODEL model(true, nullptr);
+    ZQ_REALVARIABLE a(true), b(true);
+    long long* none = nullptr;
+    int n = 0;
+    model.AddEquation("ZQ_Eqn1", n, 7);  // max(1000 * (a - b), 0)
+    model.AddOp(EOp_Max, 0);
+    model.AddOp(EOp_Times, 0);
+    model.AddTerm(1000, 0);
+    model.AddOp(EOp_Minus, 0);
+    model.AddTerm(&a, none, none, 0);
+    model.AddTerm(&b, none, none, 0);
+    model.AddTerm(0, 0);
+    model.AddEquation("ZQ_Eqn2", n, 7);  // a * b
+    model.AddOp(EOp_Times, 1);
+    model.AddTerm(&a, none, none, 1);
+    model.AddTerm(&b, none, none, 1);
+    eqx::Evaluator ev;
+    ASSERT_TRUE(ev.compileModel(&model, "").ok());
+    struct Case {
+        double a, b;
+        int compared;
+    };
+    for (const Case& c : {Case{25, 25, 2}, Case{25.01, 25, 4}, Case{24.99, 25, 2}}) {
+        SCOPED_TRACE(c.a);
+        a.SetCurrentValue(c.a);
+        b.SetCurrentValue(c.b);
+        eqx::JacobianCheck check;
+        ASSERT_TRUE(ev.checkJacobian(ev.currentPoint(), check).ok());
+        EXPECT_EQ(check.compared, c.compared);
+        EXPECT_LT(check.maxRelError, 1e-6) << check.worst;
+    }
+}
+
 TEST(EvaluatorProcedures, ResidualsAndRowsComeThroughTheHook) {
     eqx::Flowsheet::current().reset();
     ZQ_GENERICMODEL model(true, nullptr);

@@ -481,6 +481,28 @@ TEST_F(FrameTest, SetsAndElements) {
     EXPECT_EQ(member(static_cast<FX_SUB*>(nullptr), &FX_SUB::RATE), nullptr);
 }
 
+// A statement walking a set finds each element by position while the array is in step with
+// the set, by key otherwise; a key the array does not hold stops the pass with the element named.
+TEST_F(FrameTest, AWalkedSetFindsItsElementsInStepOrNot) {
+    using namespace frame;
+    FX_VESSEL* v = make<FX_VESSEL>();
+    build.addBlock(v);
+    build.sweep();
+    CountPass p(*v, 0, 0);
+    const ZQ_SetValue reversed = ZQ_StrSetValue("METHANOL\"WATER\"");
+    for (const ZQ_SetValue* s : {&v->ComponentList.contents(), &reversed})
+        for (const SetKey c : keys(*s)) {
+            ASSERT_NE(p.at(v->Z, c), nullptr);
+            EXPECT_EQ(p.at(v->Z, c), v->Z.Find(c.text()));
+        }
+    EXPECT_EQ(p.at(static_cast<decltype(v->Z)*>(nullptr), SetKey(reversed, 0)), nullptr);
+    EXPECT_FALSE(p.failed());  // a missing array was reported where it was looked up
+    const ZQ_SetValue other = ZQ_StrSetValue("WATER\"ETHANOL\"");
+    EXPECT_EQ(p.at(v->Z, SetKey(other, 1)), nullptr);
+    EXPECT_TRUE(p.failed());
+    EXPECT_TRUE(reported("ZQ_FX_VESSEL: element Z(ETHANOL) does not exist"));
+}
+
 // A name in a set: the item equal to it, else its one match ignoring case; two matches that
 // differ only in case and no exact one find nothing, and say which two.
 TEST_F(FrameTest, ANameStandsWhereItIsExactlyElseWhereItIsTheOneCaseInsensitiveMatch) {

@@ -81,7 +81,12 @@ TEST(VesselEval, SiteResidualsMatchTheHandCalculation) {
         {"ZQ_Eqn330[2]", 2 - 100 * al},
     };
     EXPECT_NEAR(al, 0.15625, 1e-15);
-    ASSERT_EQ(e.residuals.size(), expected.size());
+    // the sites' equations, and no others of theirs, among the block's
+    std::size_t sites = 0;
+    for (const auto& [name, value] : e.residuals)
+        for (const char* base : {"ZQ_Eqn113[", "QCalc_User[", "ZQ_Eqn199[", "ZQ_Eqn300[", "ZQ_Eqn327[", "ZQ_Eqn330["})
+            sites += name.rfind(base, 0) == 0;
+    ASSERT_EQ(sites, expected.size());
     for (const auto& [name, value] : expected) {
         ASSERT_TRUE(e.residuals.count(name)) << name;
         EXPECT_NEAR(e.residuals.at(name), value, 1e-12) << name;

@@ -142,6 +142,17 @@ protected:
         return r;
     }
 
+    // Emission alone, with no counting before it, into a pattern window of its own: what
+    // JacPattern returns.
+    int emitAlone() {
+        std::vector<long long> buffer(1024);
+        long long* rp = buffer.data();
+        long long* cp = buffer.data() + 512;
+        vessel->clearEquations();
+        vessel->setPatternWindow(rp, rp + 512, 0);
+        return vessel->JacPattern(rp, cp, nullptr);
+    }
+
     std::string messages() const {
         std::string text;
         for (const auto& s : eqx::Flowsheet::current().messages()) text += s + "\n";

@@ -973,6 +973,10 @@ EvalStatus Evaluator::checkJacobian(const std::vector<double>& x, JacobianCheck&
         }
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             if (bp[i] != b0[i] || bm[i] != b0[i]) continue;
+            // A row with a kink at the point in this column (max or min at a tie, abs at 0) has
+            // no derivative there to compare: its one-sided differences disagree.
+            const double forward = (rp[i] - r0[i]) / h, backward = (r0[i] - rm[i]) / h;
+            if (std::fabs(forward - backward) > 0.1 * std::max({1.0, std::fabs(forward), std::fabs(backward)})) continue;
             const double fd = (rp[i] - rm[i]) / (2.0 * h);
             double exact = 0.0;
             for (const JacobianEntry& e : jac[i])
