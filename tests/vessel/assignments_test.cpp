@@ -78,7 +78,7 @@ protected:
         return out;
     }
     static double real(ZQ_VarParamProp* p) { return p ? p->Real() : -999.0; }
-    static int spec(ZQ_Variable* v) { return v ? v->specValue() : -1; }
+    static int specification(ZQ_Variable* v) { return v ? v->specValue() : -1; }
 
 public:
     // A global structure of type T under `name`, released with the test.
@@ -109,7 +109,7 @@ struct Configuration {
     std::function<void(ZQ_VESSMOD&)> after;                          // on elements the sweep made
 };
 
-class Golden : public VesselAssignments {
+class AssignmentGolden : public VesselAssignments {
 protected:
     // The block's member lines as the host dumps them, and the specification of every array
     // element that is a variable (the dump shows only their values).
@@ -243,7 +243,7 @@ const std::vector<Configuration>& configurations() {
     return table;
 }
 
-TEST_F(Golden, RecordsAndMembersOfEachConfiguration) {
+TEST_F(AssignmentGolden, RecordsAndMembersOfEachConfiguration) {
     Names baseline;
     for (const Configuration& c : configurations()) {
         SCOPED_TRACE(c.file);
@@ -392,7 +392,7 @@ TEST_F(VesselAssignments, UserSizedArraysFollowTheirCounts) {
     sweep();
     EXPECT_EQ(vessel->ZQ_PROFVAL_SET1.contents().items(), (Names{"1", "2", "3"}));
     for (int j = 1; j <= 3; ++j) {
-        EXPECT_EQ(spec(vessel->PROFVAL.Find(j)), ZQ_SPEC_INITIAL);
+        EXPECT_EQ(specification(vessel->PROFVAL.Find(j)), ZQ_SPEC_INITIAL);
         EXPECT_EQ(real(vessel->PROFVAL.Find(j)), 0.0);
     }
     EXPECT_EQ(vessel->ZQ_IRXNMODEL_SET1.contents().items(), Names{});
@@ -447,7 +447,7 @@ TEST_F(VesselAssignments, ComputedDefaultsFollowTheValuesTheyRead) {
 TEST_F(VesselAssignments, TheTemperatureIsFreedOnlyByShortcutTemperatureAndCalculatedPressure) {
     make({"WATER"});
     struct Case {
-        const char *mode, *spec, *pressure;
+        const char *mode, *thermal, *pressure;
         bool freed;
     };
     const Case cases[] = {
@@ -456,9 +456,9 @@ TEST_F(VesselAssignments, TheTemperatureIsFreedOnlyByShortcutTemperatureAndCalcu
         {"Shortcut", "Temperature", "Fixed", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.spec + " " + c.pressure);
+        SCOPED_TRACE(std::string(c.mode) + " " + c.thermal + " " + c.pressure);
         option(vessel->HTTRANSMODE, c.mode);
-        option(vessel->THERMALSPECSHORTCUT, c.spec);
+        option(vessel->THERMALSPECSHORTCUT, c.thermal);
         option(vessel->PRESTYPE, c.pressure);
         const Records r = onePass();
         const Records t = of(r, "T@SPEC"), e = of(r, "E@SPEC");
@@ -545,13 +545,13 @@ TEST_F(VesselAssignments, TheControlledFeedIsOneConnection) {
         option(vessel->PCFEED, pcfeed);
         sweep();
         std::vector<int> got;
-        for (const char* f : {"Feed", "FEED", "F3"}) got.push_back(spec(vessel->FM_FEED.Find(f)));
+        for (const char* f : {"Feed", "FEED", "F3"}) got.push_back(specification(vessel->FM_FEED.Find(f)));
         EXPECT_EQ(got, expected);
     }
     // a feed that takes its inlet's flow keeps it free
     ASSERT_EQ(vessel->USEINLETFEEDFLOW.Find("Feed")->AssignUser(SUValue(true)), 0);
     sweep();
-    EXPECT_EQ(spec(vessel->FM_FEED.Find("Feed")), ZQ_SPEC_FREE);
+    EXPECT_EQ(specification(vessel->FM_FEED.Find("Feed")), ZQ_SPEC_FREE);
 }
 
 // ---- references that do not resolve ----------------------------------------------------------
