@@ -597,6 +597,9 @@ TEST_F(VesselAssignments, ProcedureCountsGoToAnOwningModelElseToTheVessel) {
     eqx::Flowsheet::current().setComponents({"WATER"});
     ZQ_GENERICMODEL owner(true, nullptr);
     ZQ_VESSMOD held(true, &owner);
+    // a phase setting without sub-models: this vessel is dimensioned by hand, and no sweep
+    // dimensions sub-models for it
+    ASSERT_EQ(held.VALIDPHASES.AssignUser(SUValue("Solid-Only")), 0);
     held.SetDims();
     held.ExecuteAssignments(kTop, 0);
     ZQ_ModelType::m_stLastGroup = 3000;

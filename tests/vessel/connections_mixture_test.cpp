@@ -187,6 +187,7 @@ protected:
             out += "\n";
         }
         for (const eqx::Condition& c : vessel->conditions()) {
+            if (slots[static_cast<std::size_t>(c.firstThen)].then.group - kBase > kLastGroup) continue;
             out += "condition " + c.name + " then " + std::to_string(c.firstThen) + ".." + std::to_string(c.lastThen);
             for (const std::string& t : eqx::programTokens(c.program, vessel)) out += " " + t;
             out += "\n";
