@@ -15,10 +15,11 @@ void ZQ_VESSMOD::statements(Pass& p) {
     solidsPhasesMixture(p);  // 188 to 192
     volumesEnthalpy(p);      // 193 to 200
     // groups 201 to 204: vent and pressure control
-    heatInput(p);  // 205 to 207
-    // groups 208 to 210: reaction-set and user-kinetics connections, reaction rates
-    feeds(p);            // 211 and 212
-    holdupsOverflow(p);  // 213 to 225
+    heatInput(p);            // 205 to 207
+    reactionConnections(p);  // 208 and 209
+    reactionRates(p);        // 210
+    feeds(p);                // 211 and 212
+    holdupsOverflow(p);      // 213 to 225
     // groups 226 to 240: component balances, energy balance, outlets and cumulative amounts
 }
 
