@@ -192,7 +192,8 @@ TEST_F(OperatorTable, AListOverPairsFollowsItsInnerSetPerOuterKeyAndClosesOnce) 
     EXPECT_EQ(f.tokens, (std::vector<std::string>{"op:44", "var:A", "var:B", "var:B", "op:0"}));
     // a list's term may take the element itself
     const Emitted t = emitOne(h, sum(twoThree, [&](SetKey k) { return var(h.A) * k.integer(); }));
-    EXPECT_EQ(t.tokens, (std::vector<std::string>{"op:44", "op:21", "var:A", "int:2", "op:21", "var:A", "int:3", "op:0"}));
+    EXPECT_EQ(t.tokens,
+              (std::vector<std::string>{"op:44", "op:21", "var:A", "int:2", "op:21", "var:A", "int:3", "op:0"}));
 }
 
 // An inner-set function must give a set that outlives the call.

@@ -202,14 +202,6 @@ protected:
             if (slot.then.group - kBase <= kLastGroup) e.push_back({baseName(slot.then.name), slot.then.group - kBase});
         return e;
     }
-    // The variable and derivative operands of every program the vessel emitted.
-    int programOperands() const {
-        int n = 0;
-        for (const auto& slot : vessel->equations())
-            if (!slot.then.procedure)
-                for (const eqx::Token& t : slot.then.program) n += t.kind == eqx::Token::Var || t.kind == eqx::Token::Der;
-        return n;
-    }
 };
 
 // Every combination of the options the statements read, with and without feeds, a draw and

@@ -153,6 +153,15 @@ protected:
         return vessel->JacPattern(rp, cp, nullptr);
     }
 
+    // The variable and derivative operands of every program the vessel emitted.
+    int programOperands() const {
+        int n = 0;
+        for (const auto& slot : vessel->equations())
+            if (!slot.then.procedure)
+                for (const eqx::Token& t : slot.then.program) n += t.kind == eqx::Token::Var || t.kind == eqx::Token::Der;
+        return n;
+    }
+
     std::string messages() const {
         std::string text;
         for (const auto& s : eqx::Flowsheet::current().messages()) text += s + "\n";
