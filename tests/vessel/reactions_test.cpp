@@ -57,12 +57,6 @@ std::string describe(const Config& c) {
     return text;
 }
 
-struct Expected {
-    std::string name;
-    int group;
-    bool operator==(const Expected&) const = default;
-};
-
 // The equations of groups 208 to 210 in emission order, from the statement tables, for a
 // vessel of `n` components whose sub-models hold the same components.
 std::vector<Expected> expectedEquations(const Config& c, int n) {

@@ -61,6 +61,13 @@ inline const std::vector<MemberRow>& memberTable() {
     return rows;
 }
 
+// One equation a statement table expects: its name and group offset.
+struct Expected {
+    std::string name;
+    int group;
+    bool operator==(const Expected&) const = default;
+};
+
 // What counting and emission gave for one vessel.
 struct Passes {
     int counted = 0;
