@@ -55,14 +55,24 @@ struct Nary : Expr {
     const ZQ_SetValue* set;
     F f;  // element name -> expression
 };
-// An n-ary operator over every pair of keys of two sets (the second varying fastest),
-// closed once.
-template <int Op, class F>
+// An n-ary operator over pairs of keys, closed once: every key of `outer` and, for each, every
+// key of the set that `inner` gives for it (the second varying fastest). The inner set may
+// depend on the outer key; one that does not is the same set for every key.
+template <int Op, class Inner, class F>
 struct NaryPairs : Expr {
     const ZQ_SetValue* outer;
-    const ZQ_SetValue* inner;
-    F f;  // (SetKey, SetKey) -> expression
+    Inner inner;  // SetKey -> const ZQ_SetValue&
+    F f;          // (SetKey, SetKey) -> expression
 };
+// The inner set of a list over every pair of two sets.
+struct SameSet {
+    const ZQ_SetValue* set;
+    const ZQ_SetValue& operator()(const SetKey&) const { return *set; }
+};
+// What an inner-set function must be: the set it gives lives on after the call.
+template <class Inner>
+concept InnerSet = std::is_invocable_r_v<const ZQ_SetValue&, const Inner&, const SetKey&> &&
+                   std::is_lvalue_reference_v<std::invoke_result_t<const Inner&, const SetKey&>>;
 // Residual is the operand itself (code 1).
 template <class A>
 struct Residual : Expr {
@@ -120,13 +130,22 @@ template <class F> auto sum(const ZQ_SetValue&& s, F f) = delete;
 template <class F> auto product(const ZQ_SetValue&& s, F f) = delete;
 // sum(RXNSET, components, [&](SetKey r, SetKey c) { ... }): one list over nested loops.
 template <class F> auto sum(const ZQ_SetValue& a, const ZQ_SetValue& b, F f) {
-    return NaryPairs<EOp_Sum, F>{{}, &a, &b, std::move(f)};
+    return NaryPairs<EOp_Sum, SameSet, F>{{}, &a, SameSet{&b}, std::move(f)};
 }
 template <class F> auto product(const ZQ_SetValue& a, const ZQ_SetValue& b, F f) {
-    return NaryPairs<EOp_Product, F>{{}, &a, &b, std::move(f)};
+    return NaryPairs<EOp_Product, SameSet, F>{{}, &a, SameSet{&b}, std::move(f)};
 }
 template <class F> auto sum(const ZQ_SetValue&& a, const ZQ_SetValue& b, F f) = delete;
 template <class F> auto sum(const ZQ_SetValue& a, const ZQ_SetValue&& b, F f) = delete;
+// sum(sets, [&](SetKey i) -> const ZQ_SetValue& { ... }, [&](SetKey i, SetKey ph) { ... }): one
+// list over nested loops whose inner set depends on the outer key.
+template <InnerSet Inner, class F> auto sum(const ZQ_SetValue& outer, Inner inner, F f) {
+    return NaryPairs<EOp_Sum, Inner, F>{{}, &outer, std::move(inner), std::move(f)};
+}
+template <InnerSet Inner, class F> auto product(const ZQ_SetValue& outer, Inner inner, F f) {
+    return NaryPairs<EOp_Product, Inner, F>{{}, &outer, std::move(inner), std::move(f)};
+}
+template <InnerSet Inner, class F> auto sum(const ZQ_SetValue&& outer, Inner inner, F f) = delete;
 
 inline Var var(ZQ_VarParamProp* e) { return Var{{}, e}; }
 inline Var var(ZQ_VarParamProp& e) { return Var{{}, &e}; }
@@ -136,12 +155,22 @@ Var var(C* owner, M D::*member) { return Var{{}, owner ? &(owner->*member) : nul
 inline Der der(ZQ_Variable& v) { return Der{{}, &v}; }
 inline Der der(ZQ_Variable* v) { return Der{{}, v}; }
 
-// The k-th operand of an n-ary node: its function takes the element's position in the set
-// or the element's name.
+// The k-th operand of an n-ary node: its function takes the element's position in the set,
+// the element itself (its text, integer value and position) or the element's name.
 template <int Op, class F>
 auto term(const Nary<Op, F>& n, int k) {
     if constexpr (std::is_invocable_v<const F&, int>) return n.f(k);
+    else if constexpr (std::is_invocable_v<const F&, SetKey>) return n.f(SetKey(*n.set, k));
     else return n.f(n.set->item(k).c_str());
+}
+// Every operand of a list over pairs, in order.
+template <int Op, class Inner, class F, class Visit>
+void eachTerm(const NaryPairs<Op, Inner, F>& n, Visit&& visit) {
+    for (int i = 0; i < n.outer->SetSize(); ++i) {
+        const SetKey outer(*n.outer, i);
+        const ZQ_SetValue& inner = n.inner(outer);
+        for (int j = 0; j < inner.SetSize(); ++j) visit(n.f(outer, SetKey(inner, j)));
+    }
 }
 
 // The element of a one-index array for the k-th member of the set it runs over: found by
@@ -226,9 +255,8 @@ struct NonZeroVisitor {
     template <int Op, class F> void operator()(const Nary<Op, F>& n) {
         for (int k = 0; k < n.set->SetSize(); ++k) (*this)(term(n, k));
     }
-    template <int Op, class F> void operator()(const NaryPairs<Op, F>& n) {
-        for (int i = 0; i < n.outer->SetSize(); ++i)
-            for (int j = 0; j < n.inner->SetSize(); ++j) (*this)(n.f(SetKey(*n.outer, i), SetKey(*n.inner, j)));
+    template <int Op, class Inner, class F> void operator()(const NaryPairs<Op, Inner, F>& n) {
+        eachTerm(n, [this](const auto& t) { (*this)(t); });
     }
 };
 
@@ -262,10 +290,9 @@ struct ProgramVisitor {
         for (int k = 0; k < n.set->SetSize(); ++k) (*this)(term(n, k));
         m.AddOp(EOp_End, q);
     }
-    template <int Op, class F> void operator()(const NaryPairs<Op, F>& n) {
+    template <int Op, class Inner, class F> void operator()(const NaryPairs<Op, Inner, F>& n) {
         m.AddOp(Op, q);
-        for (int i = 0; i < n.outer->SetSize(); ++i)
-            for (int j = 0; j < n.inner->SetSize(); ++j) (*this)(n.f(SetKey(*n.outer, i), SetKey(*n.inner, j)));
+        eachTerm(n, [this](const auto& t) { (*this)(t); });
         m.AddOp(EOp_End, q);
     }
 };

@@ -16,11 +16,12 @@ void ZQ_VESSMOD::statements(Pass& p) {
     volumesEnthalpy(p);      // 193 to 200
     ventPressure(p);         // 201 to 204
     heatInput(p);            // 205 to 207
-    // groups 208 to 210: reaction-set and user-kinetics connections, reaction rates
-    feeds(p);            // 211 and 212
-    holdupsOverflow(p);  // 213 to 225
-    balances(p);         // 226 to 228
-    outlets(p);          // 229 to 240
+    reactionConnections(p);  // 208 and 209
+    reactionRates(p);        // 210
+    feeds(p);                // 211 and 212
+    holdupsOverflow(p);      // 213 to 225
+    balances(p);             // 226 to 228
+    outlets(p);              // 229 to 240
 }
 
 FRAME_STATEMENTS(ZQ_VESSMOD, statements)

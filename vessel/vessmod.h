@@ -86,6 +86,10 @@ private:
     template <class Pass>
     void heatInput(Pass& p);  // groups 205 to 207
     template <class Pass>
+    void reactionConnections(Pass& p);  // groups 208 and 209
+    template <class Pass>
+    void reactionRates(Pass& p);  // group 210
+    template <class Pass>
     void feeds(Pass& p);  // groups 211 and 212
     template <class Pass>
     void holdupsOverflow(Pass& p);  // groups 213 to 225

@@ -163,4 +163,43 @@ TEST_F(OperatorTable, NestedExpressionsKeepPrefixOrderAndCountEveryOccurrence) {
     EXPECT_EQ(e.entries, 4);
 }
 
+// A list over pairs whose inner set depends on the outer key: the outer key varies slowest,
+// an outer key with an empty inner set adds nothing, and one code 0 closes the whole list; the
+// fixed-set form is the same list with one inner set for every key.
+TEST_F(OperatorTable, AListOverPairsFollowsItsInnerSetPerOuterKeyAndClosesOnce) {
+    Holder h;
+    const ZQ_StrSetValue outer("X\"Y\"Z\"");
+    const ZQ_IntSetValue twoThree(2, 3), none(1, 0), one(1, 1);
+    const ZQ_SetValue* inner[] = {&twoThree, &none, &one};
+    auto innerOf = [&](const SetKey& o) -> const ZQ_SetValue& { return *inner[o.index()]; };
+    const Emitted e = emitOne(h, sum(outer, innerOf, [&](SetKey o, SetKey k) {
+        return var(o.str() == "X" ? h.A : h.B) * k.integer();
+    }));
+    EXPECT_EQ(e.tokens, (std::vector<std::string>{"op:44", "op:21", "var:A", "int:2", "op:21", "var:A", "int:3",
+                                                  "op:21", "var:B", "int:1", "op:0"}));
+    EXPECT_EQ(e.counted, 3);
+    EXPECT_EQ(e.entries, 3);
+    // no outer key, or only empty inner sets: code 44 directly followed by code 0
+    auto empty = [&](const SetKey&) -> const ZQ_SetValue& { return none; };
+    const ZQ_SetValue noKeys(ZQ_VK_SET);
+    for (const ZQ_SetValue* o : {static_cast<const ZQ_SetValue*>(&outer), &noKeys}) {
+        const Emitted n = emitOne(h, product(*o, empty, [&](SetKey, SetKey) { return var(h.A); }));
+        EXPECT_EQ(n.tokens, (std::vector<std::string>{"op:45", "op:0"}));
+        EXPECT_EQ(n.counted, 0);
+    }
+    // two fixed sets
+    const Emitted f = emitOne(h, sum(outer, one, [&](SetKey o, SetKey) { return var(o.index() == 0 ? h.A : h.B); }));
+    EXPECT_EQ(f.tokens, (std::vector<std::string>{"op:44", "var:A", "var:B", "var:B", "op:0"}));
+    // a list's term may take the element itself
+    const Emitted t = emitOne(h, sum(twoThree, [&](SetKey k) { return var(h.A) * k.integer(); }));
+    EXPECT_EQ(t.tokens,
+              (std::vector<std::string>{"op:44", "op:21", "var:A", "int:2", "op:21", "var:A", "int:3", "op:0"}));
+}
+
+// An inner-set function must give a set that outlives the call.
+auto byValue = [](const SetKey&) { return ZQ_SetValue(ZQ_VK_SET); };
+auto byReference = [](const SetKey& k) -> const ZQ_SetValue& { return k.set(); };
+static_assert(!InnerSet<decltype(byValue)>);
+static_assert(InnerSet<decltype(byReference)>);
+
 }  // namespace

@@ -42,13 +42,6 @@ std::string describe(const Config& c) {
            ", " + std::to_string(c.userTypes) + " user types";
 }
 
-// One expected equation: its name and group offset.
-struct Expected {
-    std::string name;
-    int group;
-    bool operator==(const Expected&) const = default;
-};
-
 // The equations of groups 76 to 200 in emission order, from the statement tables: each
 // connection row is a scalar (one equation) or a composition (one per component); statement n
 // of the connections lies in group 75 + n.

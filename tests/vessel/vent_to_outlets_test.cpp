@@ -47,16 +47,6 @@ std::string describe(const Config& c) {
            ", PCFEED \"" + c.pcfeed + "\"";
 }
 
-// One expected equation index: its name (THEN/ELSE for a run-time condition), group offset,
-// and whether a procedure statement made it.
-struct Expected {
-    std::string name;
-    int group;
-    bool procedure = false;
-    bool operator==(const Expected& o) const { return name == o.name && group == o.group; }
-};
-std::ostream& operator<<(std::ostream& out, const Expected& e) { return out << e.name << " +" << e.group; }
-
 // The equations of these groups in emission order, from the statement tables.
 std::vector<Expected> expectedEquations(const Config& c, int nc) {
     std::vector<Expected> e;

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,16 @@ inline std::string equationText(const eqx::Equation& e, const ZQ_Container* bloc
     }
     return out;
 }
+
+// One equation a statement table expects: its name and group offset, and whether a procedure
+// states it (procedure objects count a group once, however many equations they give).
+struct Expected {
+    std::string name;
+    int group;
+    bool procedure = false;
+    bool operator==(const Expected& o) const { return name == o.name && group == o.group; }
+};
+inline std::ostream& operator<<(std::ostream& out, const Expected& e) { return out << e.name << " +" << e.group; }
 
 // What counting and emission gave for one vessel.
 struct Passes {
