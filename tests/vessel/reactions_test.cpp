@@ -469,8 +469,8 @@ TEST(ReactionEval, OneReactionSetResidualsByHand) {
         for (const char* absent : {"ZQ_Eqn221", "ZQ_Eqn227", "ZQ_Eqn286", "ZQ_Eqn292", "ZQ_Eqn293"})
             EXPECT_FALSE(got.count(absent)) << absent;
         EXPECT_GT(doc["jacobian_check"]["compared"].get<int>(), 0);
-        // the whole vessel's system is checked; the temperature controller's derivative by its
-        // gain is T - TR, small beside T, so finite differences of it carry rounding near 1e-5
+        // the whole vessel's system is checked: the temperature controller's gain of 2500 makes
+        // its residual large beside the step, so its finite differences carry rounding near 1e-5
         EXPECT_LT(doc["jacobian_check"]["max_rel_error"].get<double>(), 1e-5) << doc["jacobian_check"].dump();
     }
 
