@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/set_up_passes.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
 #include "eqxhost/paths.h"
@@ -82,12 +83,7 @@ bool settle(const std::vector<Setting>& settings) {
 }
 
 void CustomRateSetUp(benchmark::State& state) {
-    std::vector<std::string> comps;
-    for (int i = 0; i < state.range(0); ++i) comps.push_back("C" + std::to_string(i));
-    eqx::Flowsheet& fs = eqx::Flowsheet::current();
-    fs.reset();
-    fs.loggingAssignments = false;
-    fs.setComponents(comps);
+    eqx::Flowsheet& fs = bench::freshFlowsheet({}, state.range(0));
     ZQ_Container* cfg = ARTRXNCFGFactory();
     fs.registerStructure("RS1", dynamic_cast<ZQ_ModelType*>(cfg));
     if (!settle(customReaction())) state.SkipWithError("the configuration cannot be set");

@@ -20,12 +20,7 @@ namespace {
 
 // The flowsheet's components and the chemistry ELEC over them, its lists derived.
 ZQ_CHEMISTRY* chemistry(int n) {
-    std::vector<std::string> names{"WATER", "NA+", "CL-", "NACL"};
-    for (int i = 4; i < n; ++i) names.push_back("C" + std::to_string(i));
-    eqx::Flowsheet& fs = eqx::Flowsheet::current();
-    fs.reset();
-    fs.loggingAssignments = false;
-    fs.setComponents(names);
+    eqx::Flowsheet& fs = bench::freshFlowsheet({"WATER", "NA+", "CL-", "NACL"}, n);
     auto* chem = dynamic_cast<ZQ_CHEMISTRY*>(CHEMISTRYFactory());
     fs.registerStructure("ELEC", chem);
     eqx::Build structures;

@@ -17,12 +17,7 @@ enum Path : int { Rigorous = 0, LocalMurphree = 1 };
 
 void Flash2SetUp(benchmark::State& state) {
     const Path path = static_cast<Path>(state.range(1));
-    std::vector<std::string> names;
-    for (int i = 0; i < state.range(0); ++i) names.push_back("C" + std::to_string(i + 1));
-    eqx::Flowsheet& fs = eqx::Flowsheet::current();
-    fs.reset();
-    fs.loggingAssignments = false;
-    fs.setComponents(names);
+    eqx::Flowsheet& fs = bench::freshFlowsheet({}, state.range(0), 1);
     if (path == LocalMurphree) fs.presetGlobal("GLOBALPROPMODE", SUValue("Local"));
     bench::measureSetUp(state, PROPS_FLASH2Factory, [&](ZQ_ModelType& model) {
         if (path == LocalMurphree)

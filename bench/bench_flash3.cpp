@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/set_up_passes.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
 #include "eqxcore/model.h"
@@ -20,12 +21,7 @@ namespace {
 const char* const kForms[] = {"Equation", "Local", "Procedure"};
 
 void setUp(int n, int form) {
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) names.push_back("C" + std::to_string(i));
-    eqx::Flowsheet& fs = eqx::Flowsheet::current();
-    fs.reset();
-    fs.loggingAssignments = false;
-    fs.setComponents(names);
+    eqx::Flowsheet& fs = bench::freshFlowsheet({}, n);
     fs.presetGlobal("GLOBALFLASHBASIS", SUValue(form == 2 ? "Procedure" : "Equation"));
     fs.presetGlobal("GLOBALPROPMODE", SUValue(form == 1 ? "Local" : "Rigorous"));
 }

@@ -12,12 +12,7 @@ extern "C" ZQ_Container* PROPS_LWEFactory();
 namespace {
 
 void LweSetUp(benchmark::State& state) {
-    std::vector<std::string> names{"WATER"};
-    for (int i = 1; i < state.range(0); ++i) names.push_back("C" + std::to_string(i));
-    eqx::Flowsheet& fs = eqx::Flowsheet::current();
-    fs.reset();
-    fs.loggingAssignments = false;
-    fs.setComponents(names);
+    eqx::Flowsheet& fs = bench::freshFlowsheet({"WATER"}, state.range(0));
     fs.presetGlobal("WATERID", SUValue("WATER"));
     bench::measureSetUp(state, PROPS_LWEFactory, [](ZQ_ModelType&) {});
 }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/set_up_passes.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
 #include "eqxhost/paths.h"
@@ -108,10 +109,7 @@ std::vector<Setting> reactionSet(const std::vector<std::string>& comps, const Sh
 void setUp(benchmark::State& state, const Shape& shape) {
     std::vector<std::string> comps;
     for (int i = 0; i < state.range(0); ++i) comps.push_back("C" + std::to_string(i));
-    eqx::Flowsheet& fs = eqx::Flowsheet::current();
-    fs.reset();
-    fs.loggingAssignments = false;
-    fs.setComponents(comps);
+    eqx::Flowsheet& fs = bench::freshFlowsheet(comps, state.range(0));
     ZQ_Container* cfg = ARTRXNCFGFactory();
     fs.registerStructure("RS1", dynamic_cast<ZQ_ModelType*>(cfg));
     {

@@ -18,12 +18,7 @@ extern "C" ZQ_Container* USERREACTIONFactory();
 namespace {
 
 void flowsheet(int n) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= n; ++i) names.push_back("C" + std::to_string(i));
-    eqx::Flowsheet& fs = eqx::Flowsheet::current();
-    fs.reset();
-    fs.loggingAssignments = false;
-    fs.setComponents(names);
+    eqx::Flowsheet& fs = bench::freshFlowsheet({}, n, 1);
     ZQ_SetValue kbase = ZQ_StrSetValue("1\"");
     fs.setComponentOption("KBASE", SUValue(kbase));
 }

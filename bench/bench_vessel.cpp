@@ -24,12 +24,7 @@ extern "C" ZQ_Container* Factory();
 namespace {
 
 void flowsheet(int n) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= n; ++i) names.push_back("C" + std::to_string(i));
-    eqx::Flowsheet& fs = eqx::Flowsheet::current();
-    fs.reset();
-    fs.loggingAssignments = false;
-    fs.setComponents(names);
+    bench::freshFlowsheet({}, n, 1);
 }
 
 void set(ZQ_Container& block, const char* name, const SUValue& value) {

@@ -7,12 +7,25 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
 #include "eqxcore/model.h"
 
 namespace bench {
+
+// A new flowsheet of `n` components, `names` first and then "C<k>" for each index k (plus
+// `offset`), that does not log its assignments.
+inline eqx::Flowsheet& freshFlowsheet(std::vector<std::string> names, long long n, int offset = 0) {
+    for (auto k = static_cast<long long>(names.size()); k < n; ++k) names.push_back("C" + std::to_string(k + offset));
+    eqx::Flowsheet& fs = eqx::Flowsheet::current();
+    fs.reset();
+    fs.loggingAssignments = false;
+    fs.setComponents(names);
+    return fs;
+}
 
 struct SetUpTally {
     long long equations = 0;  // of the last run

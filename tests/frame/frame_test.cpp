@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(frame::find(v->CFGS, 1)->AssignUser(SUValue("C1")), 0);
         return v;
     }
-    const eqx::Instance& instanceOf(const ZQ_Container* c) {
+    const eqx::Instance& instance(const ZQ_Container* c) {
         for (const auto& in : build.instances())
             if (in.object == c) return in;
         ADD_FAILURE() << "no instance";
@@ -283,7 +283,7 @@ TEST_F(FrameTest, HandDownsPutTheNameIntoTheChildsReferenceAndCreateNothing) {
     FX_SUB* detail = frame::optional(v->DETAIL);
     ASSERT_TRUE(sub && detail);
     EXPECT_STREQ(sub->CFG.String(), "C1");
-    EXPECT_EQ(sub->CFG.assignedLevel(), instanceOf(v).level);  // the parent's level
+    EXPECT_EQ(sub->CFG.assignedLevel(), instance(v).level);  // the parent's level
     EXPECT_EQ(sub->CFG.assignedStatement(), 17);               // and ordinal
     EXPECT_STREQ(detail->CFG.String(), "MAIN");
     EXPECT_STREQ(frame::find(v->USR, 2, 1)->CFG.String(), "MAIN");
@@ -348,7 +348,7 @@ TEST_F(FrameTest, TwoRunTimeConditionsInARowShareNoIndex) {
 TEST_F(FrameTest, EmittingOneInstanceTwiceGivesTheSameSystem) {
     FX_VESSEL* v = fullFixture();
     ASSERT_EQ(build.run(), 0);
-    const eqx::Instance& in = instanceOf(v);
+    const eqx::Instance& in = instance(v);
     const std::string first = eqxhost::instanceJson(in).dump();
     const long long entries = v->patternEntriesWritten();
     const auto offset = static_cast<std::size_t>(
@@ -369,7 +369,7 @@ TEST_F(FrameTest, CountingTakesNothingFromTheFrameworkHeap) {
     ASSERT_EQ(build.run(), 0);
     ZQ_ModelType::m_stLastGroup = 0;
     const auto before = eqx::heapStats().allocations;
-    EXPECT_EQ(v->SetUpEquations(), instanceOf(v).countResult);
+    EXPECT_EQ(v->SetUpEquations(), instance(v).countResult);
     EXPECT_EQ(eqx::heapStats().allocations, before);
 }
 

@@ -19,6 +19,7 @@
 #include "eqxhost/paths.h"
 #include "reactions/config/config_models.h"
 #include "support/cr_host.h"
+#include "support/host_line.h"
 
 extern "C" {
 ZQ_Container* CRHOSTFactory();
@@ -127,43 +128,16 @@ inline std::vector<std::string> hostArguments(const Reaction& r) {
     return a;
 }
 
-// The same command for a shell: every word quoted.
 inline std::string hostLine(const std::string& command, const Reaction& r) {
-    std::string line = command;
-    for (const auto& w : hostArguments(r)) line += " '" + w + "'";
-    return line;
+    return hostline::quoted(command, hostArguments(r));
 }
 
-struct RunResult {
-    int code = -1;
-    std::string out, error;
-    eqxhost::Json doc;
-};
-
-// Runs the host in this process; the JSON document when asked.
+using RunResult = hostline::InProcess;
 inline RunResult runHost(const std::string& command, const Reaction& r, bool json = true) {
-    std::vector<std::string> args{command};
-    for (const auto& w : hostArguments(r)) args.push_back(w);
-    if (json) args.push_back("--json");
-    eqxhost::HostOptions o;
-    RunResult result;
-    if (eqxhost::parseArguments(args, o, result.error) != eqxhost::Parsed::Run) return result;
-    result.code = eqxhost::runHost(o, result.out, result.error);
-    if (json && !result.out.empty()) result.doc = eqxhost::Json::parse(result.out);
-    return result;
+    return hostline::run(command, hostArguments(r), json);
 }
-
-inline const eqxhost::Json* instanceOf(const eqxhost::Json& doc, const std::string& path) {
-    for (const auto& i : doc["instances"])
-        if (i["path"] == path) return &i;
-    return nullptr;
-}
-
-inline const eqxhost::Json* memberOf(const eqxhost::Json& in, const std::string& name) {
-    for (const auto& m : in["members"])
-        if (m["name"] == name) return &m;
-    return nullptr;
-}
+using hostline::instance;
+using hostline::memberOf;
 
 // ---- inside the test: CRHOST -------------------------------------------------------------------
 

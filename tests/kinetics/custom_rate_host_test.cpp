@@ -112,10 +112,10 @@ TEST(CustomRateHost, TheDistributionModelHoldsTheRateModel) {
     r.vars = everyRequest();
     const RunResult h = runHost("dump", r);
     ASSERT_EQ(h.code, 0) << h.error;
-    const Json* dist = instanceOf(h.doc, "IRXNMODEL(1).RXNDIST(R1)");
+    const Json* dist = instance(h.doc, "IRXNMODEL(1).RXNDIST(R1)");
     ASSERT_NE(dist, nullptr);
     EXPECT_EQ((*memberOf(*dist, "CUSTOM"))["elements"], Json::array({"1"}));
-    const Json* rate = instanceOf(h.doc, kRate);
+    const Json* rate = instance(h.doc, kRate);
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ((*rate)["description"], "Model CUSTOMRXNRATE\tV12");
     EXPECT_EQ((*memberOf(*rate, "IRXNCFG"))["value"], "RS1");

@@ -14,6 +14,7 @@
 #include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "support/host_line.h"
 
 namespace rxnset {
 
@@ -108,49 +109,16 @@ inline std::vector<std::string> arguments(const ReactionSet& set) {
     return a;
 }
 
-// The command line for a shell: every word quoted (element keys come in parentheses).
 inline std::string commandLine(const std::string& command, const ReactionSet& set) {
-    std::string line = command;
-    for (const auto& w : arguments(set)) line += " '" + w + "'";
-    return line;
+    return hostline::quoted(command, arguments(set));
 }
 
-struct Result {
-    int code = -1;
-    std::string out, error;
-    eqxhost::Json doc;
-};
-
-// Runs the host in this process.
+using Result = hostline::InProcess;
 inline Result run(const std::string& command, const ReactionSet& set, bool json = true) {
-    std::vector<std::string> args{command};
-    for (const auto& w : arguments(set)) args.push_back(w);
-    if (json) args.push_back("--json");
-    eqxhost::HostOptions o;
-    std::string error;
-    Result r;
-    if (eqxhost::parseArguments(args, o, error) != eqxhost::Parsed::Run) {
-        r.error = error;
-        return r;
-    }
-    r.code = eqxhost::runHost(o, r.out, r.error);
-    if (json && !r.out.empty()) r.doc = eqxhost::Json::parse(r.out);
-    return r;
+    return hostline::run(command, arguments(set), json);
 }
-
-// An instance of a dump by its path, or null.
-inline const eqxhost::Json* instance(const eqxhost::Json& doc, const std::string& path) {
-    for (const auto& i : doc["instances"])
-        if (i["path"] == path) return &i;
-    return nullptr;
-}
-
-// A member of an instance by name, or null.
-inline const eqxhost::Json* memberOf(const eqxhost::Json& in, const std::string& name) {
-    for (const auto& m : in["members"])
-        if (m["name"] == name) return &m;
-    return nullptr;
-}
+using hostline::instance;
+using hostline::memberOf;
 
 // The element keys of an array member.
 inline std::vector<std::string> elements(const eqxhost::Json& in, const std::string& name) {

@@ -47,8 +47,8 @@ std::string describe(const Config& c) {
 // of the connections lies in group 75 + n.
 std::vector<Expected> expectedEquations(const Config& c, int components) {
     std::vector<Expected> e;
-    auto add = [&](const std::string& name, int group, int times = 1) {
-        for (int k = 0; k < times; ++k) e.push_back({name, group});
+    auto add = [&](const std::string& name, int group, int times = 1, bool procedure = false) {
+        for (int k = 0; k < times; ++k) e.push_back({name, group, procedure});
     };
     auto eqn = [](int n) { return "ZQ_Eqn" + std::to_string(n); };
     // rows: 'S' scalar, 'C' composition, for the statements first, first + 1, ...
@@ -79,7 +79,7 @@ std::vector<Expected> expectedEquations(const Config& c, int components) {
     add(eqn(112), 187, c.userTypes * components);
     // solids split
     if (c.salts) {
-        add("ZQ_Eqn113", 188, 2 * components + 1);
+        add("ZQ_Eqn113", 188, 2 * components + 1, true);
     } else {
         add(eqn(114), 188, components);
         add(eqn(115), 188);
@@ -165,12 +165,8 @@ protected:
     }
 
     // The emitted equations of groups 76 to 200, by base name and group.
-    std::vector<Expected> emitted() const {
-        std::vector<Expected> e;
-        for (const auto& slot : vessel->equations())
-            if (slot.then.group - kBase <= kLastGroup) e.push_back({baseName(slot.then.name), slot.then.group - kBase});
-        return e;
-    }
+    static bool ours(int offset) { return offset <= kLastGroup; }
+    std::vector<Expected> emitted() const { return emittedIn(ours); }
 };
 
 // Every combination of the options the statements read, with and without feeds, a draw and
@@ -191,21 +187,8 @@ TEST_F(Connections, CountingAndEmissionAgreeForEveryCombination) {
                                 const Config c{phases, equilibrium, trueComponents, salts, feeds, draw, userTypes};
                                 SCOPED_TRACE(describe(c));
                                 configure(c);
-                                const Passes r = passes();
-                                ASSERT_GE(r.counted, 0) << messages();
-                                ASSERT_EQ(r.emitted, r.counted) << messages();
-                                EXPECT_TRUE(r.entriesAgree);
-                                EXPECT_EQ(programOperands(), vessel->tally().nonZeroCalls);
-                                const std::vector<Expected> expected = expectedEquations(c, 3);
-                                ASSERT_EQ(emitted(), expected);
-                                // counting opens a group per equation, and once per procedure call
-                                std::vector<int> counted, groups;
-                                for (const int g : r.countedGroups)
-                                    if (g <= kLastGroup) counted.push_back(g);
-                                for (std::size_t k = 0; k < expected.size(); ++k)
-                                    if (k == 0 || expected[k].name != "ZQ_Eqn113" || expected[k - 1].name != "ZQ_Eqn113")
-                                        groups.push_back(expected[k].group);
-                                EXPECT_EQ(counted, groups);
+                                const Passes r = expectAgreement(expectedEquations(c, 3), ours);
+                                ASSERT_FALSE(HasFailure());
                                 expectPassesRepeat(r, [&] { return render(); });
                                 ++combinations;
                             }

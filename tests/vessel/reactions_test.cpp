@@ -165,14 +165,8 @@ protected:
         sweep();
     }
 
-    std::vector<Expected> emitted() const {
-        std::vector<Expected> e;
-        for (const auto& slot : vessel->equations()) {
-            const int offset = slot.then.group - kBase;
-            if (offset >= kFirstGroup && offset <= kLastGroup) e.push_back({slot.then.name, offset});
-        }
-        return e;
-    }
+    static bool ours(int offset) { return offset >= kFirstGroup && offset <= kLastGroup; }
+    std::vector<Expected> emitted() const { return emittedIn(ours); }
     // The variable operands of each equation named `name`.
     std::vector<int> operandsOf(const std::string& name) const {
         std::vector<int> counts;
@@ -211,18 +205,8 @@ TEST_F(ReactionStatements, CountingAndEmissionAgreeForEveryCombination) {
                 const Config c{phases, disable, choices[k], static_cast<int>(k % 3)};
                 SCOPED_TRACE(describe(c));
                 configure(c);
-                const Passes r = passes();
-                ASSERT_GE(r.counted, 0) << messages();
-                ASSERT_EQ(r.emitted, r.counted) << messages();
-                EXPECT_TRUE(r.entriesAgree);
-                EXPECT_EQ(programOperands(), vessel->tally().nonZeroCalls);
-                const std::vector<Expected> expected = expectedEquations(c, 3);
-                ASSERT_EQ(emitted(), expected);
-                std::vector<int> counted, groups;
-                for (const int g : r.countedGroups)
-                    if (g >= kFirstGroup && g <= kLastGroup) counted.push_back(g);
-                for (const Expected& x : expected) groups.push_back(x.group);
-                EXPECT_EQ(counted, groups);
+                const Passes r = expectAgreement(expectedEquations(c, 3), ours);
+                ASSERT_FALSE(HasFailure());
                 if (same(disable, "No")) {
                     int terms = 0;
                     for (const std::string& a : c.active) terms += static_cast<int>(activeKeys(a).size());

@@ -189,19 +189,6 @@ std::vector<Expected> expectedEquations(const Config& c, int nc) {
     return e;
 }
 
-// The groups counting opens for those equations: one per equation, a THEN and an ELSE apart,
-// and one per procedure call.
-std::vector<int> countedGroups(const std::vector<Expected>& expected) {
-    std::vector<int> groups;
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        const Expected& x = expected[k];
-        if (x.procedure && k > 0 && expected[k - 1].procedure && expected[k - 1].name == x.name) continue;
-        groups.push_back(x.group);
-        if (x.name.find('/') != std::string::npos) groups.push_back(x.group);
-    }
-    return groups;
-}
-
 class VentToOutlets : public VesselTest {
 protected:
     static inline const Names kComponents{"WATER", "METHANOL", "NACL"};
@@ -231,17 +218,7 @@ protected:
 
     // The equation indices of these groups: the name (THEN/ELSE under a run-time condition)
     // and group offset.
-    std::vector<Expected> emitted() const {
-        std::vector<Expected> e;
-        for (const auto& slot : vessel->equations()) {
-            const int group = slot.then.group - kBase;
-            if (!ours(group)) continue;
-            std::string name = baseName(slot.then.name);
-            if (slot.otherwise.present) name += "/" + slot.otherwise.name;
-            e.push_back({name, group});
-        }
-        return e;
-    }
+    std::vector<Expected> emitted() const { return emittedIn(ours); }
 
     // These groups' equations as text: the index (from the first equation of group 201, and
     // again from that of group 211, so that the statements of other groups do not move it),
@@ -309,17 +286,8 @@ TEST_F(VentToOutlets, CountingAndEmissionAgreeForEveryCombination) {
                                                    salts,  vent,          feeds,            draw,     "f2", 2};
                                     SCOPED_TRACE(describe(c));
                                     configure(c);
-                                    const Passes r = passes();
-                                    ASSERT_GE(r.counted, 0) << messages();
-                                    ASSERT_EQ(r.emitted, r.counted) << messages();
-                                    EXPECT_TRUE(r.entriesAgree);
-                                    EXPECT_EQ(programOperands(), vessel->tally().nonZeroCalls);
-                                    const std::vector<Expected> expected = expectedEquations(c, 3);
-                                    ASSERT_EQ(emitted(), expected);
-                                    std::vector<int> counted;
-                                    for (const int g : r.countedGroups)
-                                        if (ours(g)) counted.push_back(g);
-                                    EXPECT_EQ(counted, countedGroups(expected));
+                                    const Passes r = expectAgreement(expectedEquations(c, 3), ours);
+                                    ASSERT_FALSE(HasFailure());
                                     const int conditionals = vent && same(pressure, "Calculated") ? 4 : 0;
                                     EXPECT_EQ(vessel->tally().conditionals, conditionals);
                                     EXPECT_EQ(vessel->emittedConditionals(), conditionals);

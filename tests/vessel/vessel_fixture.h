@@ -200,6 +200,45 @@ protected:
         return n;
     }
 
+    // The equations emitted in the groups `ours` takes (offsets from the base): base name, a
+    // THEN and an ELSE name joined by '/', and group offset.
+    template <class Ours>
+    std::vector<Expected> emittedIn(Ours ours) const {
+        std::vector<Expected> e;
+        for (const auto& slot : vessel->equations()) {
+            const int group = slot.then.group - kBase;
+            if (!ours(group)) continue;
+            std::string name = baseName(slot.then.name);
+            if (slot.otherwise.present) name += "/" + slot.otherwise.name;
+            e.push_back({name, group});
+        }
+        return e;
+    }
+
+    // Counting and emission of the whole vessel agree (count, pattern entries, operands) and,
+    // in the groups `ours` takes, give `expected` in that order; counting opens a group per
+    // equation, a THEN and an ELSE apart, and one per procedure call.
+    template <class Ours>
+    Passes expectAgreement(const std::vector<Expected>& expected, Ours ours) {
+        const Passes r = passes();
+        EXPECT_GE(r.counted, 0) << messages();
+        EXPECT_EQ(r.emitted, r.counted) << messages();
+        EXPECT_TRUE(r.entriesAgree);
+        EXPECT_EQ(programOperands(), vessel->tally().nonZeroCalls);
+        EXPECT_EQ(emittedIn(ours), expected);
+        std::vector<int> counted, groups;
+        for (const int g : r.countedGroups)
+            if (ours(g)) counted.push_back(g);
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const Expected& x = expected[k];
+            if (x.procedure && k > 0 && expected[k - 1].procedure && expected[k - 1].name == x.name) continue;
+            groups.push_back(x.group);
+            if (x.name.find('/') != std::string::npos) groups.push_back(x.group);
+        }
+        EXPECT_EQ(counted, groups);
+        return r;
+    }
+
     // Counting and emission once more give what `first` gave, as `render` shows the equations.
     template <class Render>
     void expectPassesRepeat(const Passes& first, Render render) {
