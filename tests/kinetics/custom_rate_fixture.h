@@ -128,6 +128,13 @@ inline std::vector<std::string> hostArguments(const Reaction& r) {
     return a;
 }
 
+// Every request of a custom record: each kind of variable that sets a flag, in each phase.
+inline std::vector<CustomVar> everyRequest() {
+    return {{"PS", "Saturation Pressure", "", ""}, {"PA", "Partial Pressure", "", "WATER"},
+            {"FL", "Fugacity", "Liquid", "WATER"}, {"G1", "Mole-Gamma", "Liquid1", "METHANOL"},
+            {"H2", "pH", "Liquid2", ""},           {"XS", "Mole Fraction", "Liquid+Solid", "ETHANOL"}};
+}
+
 inline std::string hostLine(const std::string& command, const Reaction& r) {
     return hostline::quoted(command, hostArguments(r));
 }

@@ -31,12 +31,6 @@ Reaction basic() {
     return r;
 }
 
-std::vector<CustomVar> everyRequest() {
-    return {{"PS", "Saturation Pressure", "", ""}, {"PA", "Partial Pressure", "", "WATER"},
-            {"FL", "Fugacity", "Liquid", "WATER"}, {"G1", "Mole-Gamma", "Liquid1", "METHANOL"},
-            {"H2", "pH", "Liquid2", ""},           {"XS", "Mole Fraction", "Liquid+Solid", "ETHANOL"}};
-}
-
 // The rate model's part of a text dump: its instance and those below it, with the group base
 // written as G, so that the file does not follow the number of instances before it.
 std::string ratePart(const std::string& dump) {

@@ -35,13 +35,6 @@ Reaction basic() {
     return r;
 }
 
-// Every request of a custom record: each kind of variable that sets a flag, in each phase.
-std::vector<CustomVar> everyRequest() {
-    return {{"PS", "Saturation Pressure", "", ""}, {"PA", "Partial Pressure", "", "WATER"},
-            {"FL", "Fugacity", "Liquid", "WATER"}, {"G1", "Mole-Gamma", "Liquid1", "METHANOL"},
-            {"H2", "pH", "Liquid2", ""},           {"XS", "Mole Fraction", "Liquid+Solid", "ETHANOL"}};
-}
-
 double value(const ZQ_VarParamProp* p) { return p ? p->v().Real() : std::nan(""); }
 
 // ---- frame and exports ------------------------------------------------------------------------
