@@ -422,9 +422,7 @@ Host host(const std::string& args) {
 
 // As many equations as unknowns for the configurations meant to be square: phase equilibrium
 // in apparent components, one or two phases, either pressure, every heat option, salts or
-// not, the vent and a draw connected or not, reactions disabled or not. The reaction rates
-// (TRATE and QREACT) are stated by the reaction statements; a vessel that does not emit those
-// yet leaves exactly them open.
+// not, the vent and a draw connected or not, reactions disabled or not.
 TEST(VentToOutletsHost, SystemCountsAreEqualForTheSquareConfigurations) {
     const Names phaseSets{"Vapor-Only", "Liquid-Only", "Vapor-Liquid"};
     int row = 0;
@@ -446,16 +444,8 @@ TEST(VentToOutletsHost, SystemCountsAreEqualForTheSquareConfigurations) {
                 SCOPED_TRACE(line);
                 const Host h = host(line);
                 ASSERT_EQ(h.code, 0) << h.err;
-                bool rates = false;
-                for (const auto& in : h.doc["instances"])
-                    if (in["path"] == "")
-                        for (const auto& e : in["equations"]) {
-                            const int g = e["group_offset"].get<int>();
-                            rates = rates || (g >= 208 && g <= 210);
-                        }
-                const int open = rates ? 0 : 3 + 1;  // TRATE of three components, QREACT
                 const auto& system = h.doc["system"];
-                EXPECT_EQ(system["unknowns"].get<int>() - system["equations"].get<int>(), open);
+                EXPECT_EQ(system["unknowns"].get<int>(), system["equations"].get<int>());
             }
     EXPECT_EQ(row, 30);
 }
