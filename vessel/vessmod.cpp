@@ -6,8 +6,7 @@
 
 const char16_t* ZQ_VESSMOD::Script(const char16_t* name, int flag) { return vessmod::ScriptRegistry(name, flag); }
 
-// One walk for both passes. The groups from 76 to 240 belong to the topics in this order; the
-// ones not written yet are named where they go.
+// One walk for both passes. The groups from 76 to 240 belong to the topics in this order.
 template <class Pass>
 void ZQ_VESSMOD::statements(Pass& p) {
     connectionsI(p);         // 76 to 134

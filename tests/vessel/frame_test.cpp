@@ -515,7 +515,7 @@ TEST_F(VesselFrame, DescriptionAndTypeTest) {
     EXPECT_EQ(v.Jacobian(nullptr, 0, 0), 0);
     EXPECT_EQ(values[0], 3.0);
     EXPECT_EQ(values[1], 4.0);
-    // its assignment pass is its base's, one level down, and assigns nothing of its own yet
+    // its assignment pass returns its base's status and leaves the phase setting at its default
     EXPECT_EQ(v.ExecuteAssignments(7, 3), 0);
     EXPECT_STREQ(v.VALIDPHASES.v(), "Vapor-Liquid");
 }
