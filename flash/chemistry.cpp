@@ -116,3 +116,5 @@ void ZQ_CHEMISTRY::reactionLists(const Assignments& a) {
         }
     }
 }
+
+FRAME_DEFINE(ZQ_CHEMISTRY)

@@ -246,3 +246,5 @@ void ZQ_PROPS_EFLASH::statements(Pass& p) {
     reactions(p);
 }
 FRAME_STATEMENTS(ZQ_PROPS_EFLASH, statements)
+
+FRAME_DEFINE(ZQ_PROPS_EFLASH)

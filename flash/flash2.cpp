@@ -261,3 +261,5 @@ void ZQ_PROPS_FLASH2::procedureForm(Pass& p) {
 }
 
 FRAME_STATEMENTS(ZQ_PROPS_FLASH2, statements)
+
+FRAME_DEFINE(ZQ_PROPS_FLASH2)

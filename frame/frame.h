@@ -14,6 +14,8 @@
 //       int checkStructure();                                // optional: negative stops counting
 //   };
 //
+//   FRAME_DEFINE(ZQ_PROPS_VAPOR)                             // in the type's one source file
+//
 // The row file lists the type's members, one row per line (frame/rows.h gives the kinds);
 // declaration, construction, registration, array sizing and (reverse) destruction all follow
 // it. The frame gives the description ("Model NAME\tV12", "Structure NAME\tV12" or
@@ -238,14 +240,23 @@ private:
 
 }  // namespace frame
 
-// The class head of a generated type: its type name and its constructor (register, owner),
-// which builds the base without registration, the members in row order, and registers when asked.
-#define FRAME_TYPE(CLASS)                                                                       \
-public:                                                                                         \
-    static constexpr std::string_view kTypeName = ::frame::typeName(#CLASS);                    \
-    CLASS(bool initialise, ZQ_Container* owner) : Frame(owner) {                                \
-        if (initialise) this->RegisterProperties();                                             \
-    }
+// The class head of a generated type: its type name, its constructor (register, owner) and
+// its destructor. Both are defined by FRAME_DEFINE in the type's one source file: with the
+// destructor its key function, the members' construction, registration, array sizing and
+// destruction compile there once, not in every file that uses the type.
+#define FRAME_TYPE(CLASS)                                                    \
+public:                                                                      \
+    static constexpr std::string_view kTypeName = ::frame::typeName(#CLASS); \
+    CLASS(bool initialise, ZQ_Container* owner);                             \
+    ~CLASS() override;
+
+// The constructor builds the base without registration, the members in row order, and
+// registers when asked; the destructor destroys the members in reverse.
+#define FRAME_DEFINE(CLASS)                                             \
+    CLASS::CLASS(bool initialise, ZQ_Container* owner) : Frame(owner) { \
+        if (initialise) this->RegisterProperties();                     \
+    }                                                                   \
+    CLASS::~CLASS() = default;
 
 // Instantiates one statement function of a type for both passes. A large type splits its
 // statements into topic files, each ending with this line, and calls them in source order

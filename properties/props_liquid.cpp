@@ -45,3 +45,5 @@ void ZQ_PROPS_LIQUID::statements(Pass& p) {
 }
 
 FRAME_STATEMENTS(ZQ_PROPS_LIQUID, statements)
+
+FRAME_DEFINE(ZQ_PROPS_LIQUID)

@@ -139,3 +139,5 @@ void ZQ_PROPS_LWE::statements(Pass& p) {
 }
 
 FRAME_STATEMENTS(ZQ_PROPS_LWE, statements)
+
+FRAME_DEFINE(ZQ_PROPS_LWE)

@@ -22,3 +22,5 @@ void ZQ_PROPS_SOLID::statements(Pass& p) {
 }
 
 FRAME_STATEMENTS(ZQ_PROPS_SOLID, statements)
+
+FRAME_DEFINE(ZQ_PROPS_SOLID)

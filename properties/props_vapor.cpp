@@ -36,3 +36,5 @@ void ZQ_PROPS_VAPOR::statements(Pass& p) {
 }
 
 FRAME_STATEMENTS(ZQ_PROPS_VAPOR, statements)
+
+FRAME_DEFINE(ZQ_PROPS_VAPOR)

@@ -24,3 +24,5 @@ void ZQ_VESSMOD::statements(Pass& p) {
 }
 
 FRAME_STATEMENTS(ZQ_VESSMOD, statements)
+
+FRAME_DEFINE(ZQ_VESSMOD)

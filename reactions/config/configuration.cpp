@@ -141,3 +141,8 @@ void ZQ_ARTRXNCFG::assignments(const Assignments& a) {
     a(ACTIVEPHASE, reactionPhases(), 8);
     reverseExponents(a);
 }
+
+FRAME_DEFINE(ZQ_ARTRXNATTRDEF)
+FRAME_DEFINE(ZQ_RXNCLSDEFSTRUCT)
+FRAME_DEFINE(ZQ_ARTRXNBASECFG)
+FRAME_DEFINE(ZQ_ARTRXNCFG)

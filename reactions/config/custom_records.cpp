@@ -110,3 +110,7 @@ void ZQ_CUSTOMRXNPARAM::assignments(const Assignments& a) {
 void ZQ_CSTOICHPARAM::assignments(const Assignments& a) {
     for (const SetKey r : keys(ACTIVERXN.contents())) a(rxcfg::specOf(find(COEF, r.text())), ZQ_SPEC_FIXED, 1);
 }
+
+FRAME_DEFINE(ZQ_CUSTOMRXNPARAM)
+FRAME_DEFINE(ZQ_CUSTOMVARSTRUCT)
+FRAME_DEFINE(ZQ_CSTOICHPARAM)

@@ -144,3 +144,5 @@ void ZQ_ARTRXNPARAMUNION::assignments(const Assignments& a) {
     // pressure unit of partial-pressure concentrations
     rxcfg::pressureUnitFactors(a, CBASIS, PRESUNIT, CONCUNITCONV1, CONCUNITCONV2, 57);
 }
+
+FRAME_DEFINE(ZQ_ARTRXNPARAMUNION)

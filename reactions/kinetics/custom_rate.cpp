@@ -186,3 +186,5 @@ void ZQ_CUSTOMRXNRATE::assignments(const Assignments& a) {
     a(linked(DRVFORCETERMREV, reaction), 0.0, 35);
     a(linked(KREV, reaction), 0.0, 36);
 }
+
+FRAME_DEFINE(ZQ_CUSTOMRXNRATE)

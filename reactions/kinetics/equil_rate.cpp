@@ -252,3 +252,5 @@ void ZQ_EQUILRXNRATE::statements(Pass& p) {
     else pair(14, CONCUSER, 20, "EquilRate");
 }
 FRAME_STATEMENTS(ZQ_EQUILRXNRATE, statements)
+
+FRAME_DEFINE(ZQ_EQUILRXNRATE)

@@ -188,3 +188,5 @@ void ZQ_GLHHWCLSDIST::statements(Pass& p) {
                                                var(rec->ADS_POWER)));
 }
 FRAME_STATEMENTS(ZQ_GLHHWCLSDIST, statements)
+
+FRAME_DEFINE(ZQ_GLHHWCLSDIST)

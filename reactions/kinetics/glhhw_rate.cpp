@@ -329,3 +329,5 @@ void ZQ_GLHHWRXNRATE::statements(Pass& p) {
     }
 }
 FRAME_STATEMENTS(ZQ_GLHHWRXNRATE, statements)
+
+FRAME_DEFINE(ZQ_GLHHWRXNRATE)

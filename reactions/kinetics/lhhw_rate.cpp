@@ -243,3 +243,5 @@ void ZQ_LHHWRXNRATE::statements(Pass& p) {
     }
 }
 FRAME_STATEMENTS(ZQ_LHHWRXNRATE, statements)
+
+FRAME_DEFINE(ZQ_LHHWRXNRATE)

@@ -133,3 +133,5 @@ void ZQ_USERREACTION::assignments(const Assignments& a) {
         for (int k = 0; k < reactions.SetSize(); ++k) a(specOf(at(QH, reactions, k)), ZQ_SPEC_FREE, 48);
     }
 }
+
+FRAME_DEFINE(ZQ_USERREACTION)

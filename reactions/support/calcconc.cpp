@@ -30,3 +30,5 @@ void ZQ_CALCCONC::statements(Pass& p) {
     }
 }
 FRAME_STATEMENTS(ZQ_CALCCONC, statements)
+
+FRAME_DEFINE(ZQ_CALCCONC)

@@ -133,3 +133,5 @@ void ZQ_CALCDHRXN::statements(Pass& p) {
     }
 }
 FRAME_STATEMENTS(ZQ_CALCDHRXN, statements)
+
+FRAME_DEFINE(ZQ_CALCDHRXN)

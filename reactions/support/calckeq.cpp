@@ -104,3 +104,5 @@ void ZQ_CALCKEQ::statements(Pass& p) {
     p.equation(10, 40, keqOfLn());
 }
 FRAME_STATEMENTS(ZQ_CALCKEQ, statements)
+
+FRAME_DEFINE(ZQ_CALCKEQ)

@@ -199,3 +199,5 @@ void ZQ_MF2CONC::statements(Pass& p) {
     }
 }
 FRAME_STATEMENTS(ZQ_MF2CONC, statements)
+
+FRAME_DEFINE(ZQ_MF2CONC)

@@ -15,6 +15,8 @@
 #include "eqxhost/dump.h"
 #include "frame/probe.h"
 
+FRAME_DEFINE(PROBE)
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -251,6 +253,7 @@ class ON_FAILING_BASE : public frame::Frame<ON_FAILING_BASE, FailingRoot> {
     void hiddenSets(const frame::HiddenSets& h) { ran.push_back("sets " + std::to_string(h.pass())); }
     void assignments(const frame::Assignments&) { ran.push_back("own"); }
 };
+FRAME_DEFINE(ON_FAILING_BASE)
 
 TEST_F(FrameTest, AFailingBaseStopsNothingAndItsStatusIsReturned) {
     ON_FAILING_BASE* t = make<ON_FAILING_BASE>();

@@ -28,3 +28,5 @@ void CR_HOST::assignments(const Assignments& a) {
 }
 
 VESSMOD_EXPORT_TYPE(CRHOST, CR_HOST)
+
+FRAME_DEFINE(CR_HOST)

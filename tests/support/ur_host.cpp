@@ -16,3 +16,5 @@ void UR_HOST::assignments(const Assignments& a) {
 }
 
 VESSMOD_EXPORT_TYPE(URHOST, UR_HOST)
+
+FRAME_DEFINE(UR_HOST)

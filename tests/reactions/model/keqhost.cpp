@@ -16,3 +16,5 @@ void KEQHOST::assignments(const Assignments& a) {
 }
 
 VESSMOD_EXPORT_TYPE(KEQHOST, KEQHOST)
+
+FRAME_DEFINE(KEQHOST)
