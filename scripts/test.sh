@@ -13,8 +13,24 @@ bash "$root/scripts/build.sh" "$root/build-test" -DVESSMOD_TESTS=ON -DVESSMOD_BE
 ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
 
 bash "$root/scripts/build.sh" "$root/build-asan" -DVESSMOD_SANITIZE=ON -DVESSMOD_TESTS=ON -DVESSMOD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+# Under the sanitizers each test program runs whole in one process, the largest first, as many
+# at a time as there are cores: starting an instrumented process for each of the 1300 tests
+# would cost more than the tests themselves.
 # The exhaustive counting-against-emission sweeps (every combination of a model's options) run
-# in the normal build only: under the sanitizers they take most of the run's time and walk the
-# code paths that the golden, evaluation and refused-allocation tests already take there.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -E 'ForEveryCombination$'
+# in the normal build only: under the sanitizers they would take most of the run's time and walk
+# the code paths that the golden, evaluation and refused-allocation tests already take there.
+run_sanitized() {
+  local log="$(dirname "$1")/../$(basename "$1").log"
+  if (cd "$(dirname "$1")/../tests" && "$1" --gtest_filter='-*ForEveryCombination' >"$log" 2>&1); then
+    echo "$(basename "$1"): $(grep -E '^\[  PASSED  \]' "$log")"
+  else
+    cat "$log"
+    echo "$(basename "$1"): FAILED"
+    return 1
+  fi
+}
+export -f run_sanitized
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export EQX_ROUTINE_PATH="$root/build-asan/bin"
+ls -S "$root"/build-asan/bin/test_* | xargs -P "$jobs" -n 1 bash -c 'run_sanitized "$0"'
+echo "sanitizer build: every test program passed"
