@@ -151,3 +151,28 @@ class VESSMOD_API ZQ_ARTRXNCFG : public frame::Frame<ZQ_ARTRXNCFG, ZQ_ARTRXNBASE
     // The reverse exponents of reversible reactions whose reverse parameters are calculated.
     void reverseExponents(const frame::Assignments& a);
 };
+
+namespace rxcfg {
+
+// The record of a sub-model's reaction: RXNPARAM(IRXN) of the configuration its reference
+// IRXNCFG names. Null while any of them is missing: assignment statements that read it are
+// skipped, and the next sweep catches up.
+template <class M>
+ZQ_ARTRXNPARAMUNION* reactionRecord(M& m) {
+    ZQ_ARTRXNCFG* cfg = frame::deref(m.IRXNCFG);
+    ZQ_STRINGPARAMETER* irxn = cfg ? m.IRXN.ExternalLink() : nullptr;
+    return irxn && *irxn->v() ? frame::find(cfg->RXNPARAM, irxn->v()) : nullptr;
+}
+
+// The same in an equation pass, with the reaction's name when asked: what is missing stops
+// the pass with a message naming it.
+template <class Pass, class M>
+ZQ_ARTRXNPARAMUNION* reactionRecord(Pass& p, M& m, const char** name = nullptr) {
+    ZQ_ARTRXNCFG* cfg = p.ref(m.IRXNCFG);
+    ZQ_STRINGPARAMETER* irxn = cfg ? p.link(m.IRXN) : nullptr;
+    if (!irxn) return nullptr;
+    if (name) *name = p.read(*irxn);
+    return p.at(cfg->RXNPARAM, p.read(*irxn));
+}
+
+}  // namespace rxcfg

@@ -13,26 +13,13 @@
 
 using namespace frame;
 
-ZQ_ARTRXNPARAMUNION* ZQ_CUSTOMRXNRATE::reactionRecord() {
-    ZQ_ARTRXNCFG* cfg = deref(IRXNCFG);
-    ZQ_STRINGPARAMETER* irxn = cfg ? IRXN.ExternalLink() : nullptr;
-    if (!irxn || !*irxn->v()) return nullptr;
-    return find(cfg->RXNPARAM, irxn->v());
-}
-
-ZQ_Set& ZQ_CUSTOMRXNRATE::recordSet(ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set) {
-    if (ZQ_ARTRXNPARAMUNION* rp = reactionRecord()) return rp->*set;
-    static ZQ_STRINGSET none(true);
-    return none;
-}
-
 namespace {
 
 // The product of factor(i) over the reaction record's forward active components in set
 // order, but for the one at position `skip`; nothing while the record or a factor is missing.
 template <class Factor>
 std::optional<double> product(ZQ_CUSTOMRXNRATE& m, int skip, Factor factor) {
-    ZQ_ARTRXNPARAMUNION* rp = m.reactionRecord();
+    ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(m);
     if (!rp) return std::nullopt;
     double result = 1.0;
     int counter = skip;
@@ -92,7 +79,7 @@ void ZQ_CUSTOMRXNRATE::assignments(const Assignments& a) {
     a(DFC, 1.0, 9);
     a(DFCREV, 0.0, 10);
 
-    ZQ_ARTRXNPARAMUNION* rp = reactionRecord();
+    ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(*this);
     if (rp) {
         ZQ_SetValue all = rp->ACTIVECOMPS.contents();
         all += rp->ACTIVECOMPSREV.contents();

@@ -18,9 +18,7 @@ using Flag = ZQ_LOGICALPARAMETER ZQ_CUSTOMRXNPARAM::*;
 
 template <class Pass>
 void ZQ_CUSTOMRXNRATE::statements(Pass& p) {
-    ZQ_ARTRXNCFG* cfg = p.ref(IRXNCFG);
-    ZQ_STRINGPARAMETER* irxn = cfg ? p.link(IRXN) : nullptr;
-    ZQ_ARTRXNPARAMUNION* rp = irxn ? p.at(cfg->RXNPARAM, p.read(*irxn)) : nullptr;
+    ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(p, *this);
     if (!rp) return;
     phaseQuantities(p, *rp);
     if (!p.failed() && is("Custom", p.read(rp->RXNCLASS))) rate(p, *rp);

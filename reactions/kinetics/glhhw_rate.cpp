@@ -37,18 +37,6 @@ double driveConstant(double a, double b, double c, double d, double tk) {
 
 }  // namespace
 
-ZQ_ARTRXNPARAMUNION* ZQ_GLHHWRXNRATE::reactionRecord() {
-    ZQ_ARTRXNCFG* cfg = deref(IRXNCFG);
-    ZQ_STRINGPARAMETER* irxn = cfg ? IRXN.ExternalLink() : nullptr;
-    return irxn ? find(cfg->RXNPARAM, irxn->v()) : nullptr;
-}
-
-ZQ_Set& ZQ_GLHHWRXNRATE::recordSet(ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set) {
-    if (ZQ_ARTRXNPARAMUNION* rp = reactionRecord()) return rp->*set;
-    static ZQ_STRINGSET none(true);
-    return none;
-}
-
 // The unit constants, before the equilibrium sub-model's set is first filled.
 void ZQ_GLHHWRXNRATE::leadingAssignments(const Assignments& a) {
     a(BAR_TO_N_M2, rates::kBarToNm2, 1);
@@ -58,14 +46,14 @@ void ZQ_GLHHWRXNRATE::leadingAssignments(const Assignments& a) {
 }
 
 void ZQ_GLHHWRXNRATE::hiddenSets(const HiddenSets& h) {
-    if (ZQ_ARTRXNPARAMUNION* rp = reactionRecord()) h(ZQ_EQUILCALC_SET1, oneIf(automaticReverse(*rp)), 5);
+    if (ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(*this)) h(ZQ_EQUILCALC_SET1, oneIf(automaticReverse(*rp)), 5);
 }
 
 void ZQ_GLHHWRXNRATE::assignments(const Assignments& a) {
     a(DFC, 1.0, 6);
     a(DFCREV, 0.0, 7);
     // Statements that read the reaction's record are skipped while it does not exist.
-    ZQ_ARTRXNPARAMUNION* rp = reactionRecord();
+    ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(*this);
     const ZQ_SetValue& forward = contentsOf(rp, &ZQ_ARTRXNPARAMUNION::ACTIVECOMPS);
     const ZQ_SetValue& reverse = contentsOf(rp, &ZQ_ARTRXNPARAMUNION::ACTIVECOMPSREV);
     for (const SetKey i : keys(forward)) a(lowerOf(find(COMPDRVFORCETERM, i.text())), 0, 8);
@@ -196,11 +184,9 @@ void ZQ_GLHHWRXNRATE::assignments(const Assignments& a) {
 
 template <class Pass>
 void ZQ_GLHHWRXNRATE::statements(Pass& p) {
-    ZQ_ARTRXNCFG* cfg = p.ref(IRXNCFG);
-    ZQ_STRINGPARAMETER* irxn = cfg ? p.link(IRXN) : nullptr;
-    ZQ_ARTRXNPARAMUNION* rp = irxn ? p.at(cfg->RXNPARAM, p.read(*irxn)) : nullptr;
+    const char* r = "";
+    ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(p, *this, &r);
     if (!rp) return;
-    const char* r = p.read(*irxn);
     ZQ_TEMPERATURE* t = p.link(T);
     ZQ_REALPARAMETER* offset = p.link(C_TO_K);
     ZQ_POS_LARGE* k = p.at(p.link(K), r);

@@ -16,10 +16,15 @@ class ZQ_ARTCLSDISTUNION;
 class ZQ_MF2CONC;
 
 namespace kinetics {
-// A set of the record of a rate sub-model's reaction (RXNPARAM(IRXN) of the configuration its
-// reference names), for sizing an array over it: an empty set while there is no such record.
-VESSMOD_API ZQ_Set& recordSet(ZQ_GLOBALSTRUCTUREREFNAME<ZQ_ARTRXNCFG>& cfg, ZQ_External<ZQ_STRINGPARAMETER>& irxn,
-                              ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set);
+// An empty set, sized over while nothing better exists; never filled.
+VESSMOD_API ZQ_Set& noSet();
+// A set of the record of a rate sub-model's reaction, for sizing an array over it: an empty
+// set while there is no such record.
+template <class M>
+ZQ_Set& recordSet(M& m, ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set) {
+    ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(m);
+    return rp ? static_cast<ZQ_Set&>(rp->*set) : noSet();
+}
 // The component list of the configuration a reference names, for sizing an array over it: an
 // empty set while the reference names none.
 VESSMOD_API ZQ_Set& configComponents(ZQ_GLOBALSTRUCTUREREFNAME<ZQ_ARTRXNCFG>& cfg);
@@ -64,10 +69,6 @@ class VESSMOD_API ZQ_GLHHWRXNRATE : public frame::Frame<ZQ_GLHHWRXNRATE, ZQ_GENE
     void assignments(const frame::Assignments& a);
     template <class Pass>
     void statements(Pass& p);
-    // The reaction's record IRXNCFG.RXNPARAM(IRXN), or null.
-    ZQ_ARTRXNPARAMUNION* reactionRecord();
-    // A component set of the reaction's record, for sizing; empty while there is no record.
-    ZQ_Set& recordSet(ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set);
 };
 
 // The rate of one reaction of class "Equil"; the optional element of the distribution model's
@@ -95,9 +96,6 @@ class VESSMOD_API ZQ_CUSTOMRXNRATE : public frame::Frame<ZQ_CUSTOMRXNRATE, ZQ_GE
     template <class Pass>
     void statements(Pass& p);
 
-    // The reaction record IRXNCFG.RXNPARAM(IRXN), looked up afresh; null while the reference,
-    // the link or the element does not exist.
-    ZQ_ARTRXNPARAMUNION* reactionRecord();
     // Products over the reaction record's forward active components, in set order, leaving out
     // the one at position `skip` (none when negative or past the end): BAR_TO_N_M2^EXPONENT(i),
     // and the current COMPDRVFORCETERM(i). Not a number while a factor does not exist.
@@ -105,8 +103,6 @@ class VESSMOD_API ZQ_CUSTOMRXNRATE : public frame::Frame<ZQ_CUSTOMRXNRATE, ZQ_GE
     double DrivingForceProduct(int skip);
 
 private:
-    // A set of the reaction record, or an empty one while there is none.
-    ZQ_Set& recordSet(ZQ_STRINGSET ZQ_ARTRXNPARAMUNION::*set);
     // Topics of the statements: the phase quantities, then the rate of a "Custom" reaction.
     template <class Pass>
     void phaseQuantities(Pass& p, ZQ_ARTRXNPARAMUNION& rp);

@@ -33,13 +33,13 @@ double lnAdsorption(Reads& r, ZQ_LHHWRXNPARAM& lr, int j, double x) {
 void ZQ_LHHWRXNRATE::leadingAssignments(const Assignments& a) { kinetics::unitConstants(a, *this); }
 
 void ZQ_LHHWRXNRATE::hiddenSets(const HiddenSets& h) {
-    h(ZQ_EQUILCALC_SET1, oneIf(kinetics::automaticReverse(kinetics::record(*this))), 5);
+    h(ZQ_EQUILCALC_SET1, oneIf(kinetics::automaticReverse(rxcfg::reactionRecord(*this))), 5);
 }
 
 void ZQ_LHHWRXNRATE::assignments(const Assignments& a) {
     a(DFC, 1.0, 6);
     a(DFCREV, 0.0, 7);
-    ZQ_ARTRXNPARAMUNION* rp = kinetics::record(*this);
+    ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(*this);
     ZQ_LHHWRXNPARAM* lr = rp ? find(rp->LHHW, 1) : nullptr;
     if (lr) a(ADSTERMSET, range(1, lr->NADSTERM.v()), 8);
     const ZQ_SetValue& terms = ADSTERMSET.contents();

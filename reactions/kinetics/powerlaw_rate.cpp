@@ -11,14 +11,14 @@ using kinetics::Reads;
 void ZQ_POWERLAWRXNRATE::leadingAssignments(const Assignments& a) { kinetics::unitConstants(a, *this); }
 
 void ZQ_POWERLAWRXNRATE::hiddenSets(const HiddenSets& h) {
-    h(ZQ_EQUILCALC_SET1, oneIf(kinetics::automaticReverse(kinetics::record(*this))), 5);
+    h(ZQ_EQUILCALC_SET1, oneIf(kinetics::automaticReverse(rxcfg::reactionRecord(*this))), 5);
 }
 
 void ZQ_POWERLAWRXNRATE::assignments(const Assignments& a) {
     a(DFC, 1.0, 6);
     a(DFCREV, 0.0, 7);
     kinetics::handToEquilibrium(a, *this, 8);
-    ZQ_ARTRXNPARAMUNION* rp = kinetics::record(*this);
+    ZQ_ARTRXNPARAMUNION* rp = rxcfg::reactionRecord(*this);
     const ZQ_SetValue& forward = contentsOf(rp, &ZQ_ARTRXNPARAMUNION::ACTIVECOMPS);
     const ZQ_SetValue& reverse = contentsOf(rp, &ZQ_ARTRXNPARAMUNION::ACTIVECOMPSREV);
     for (const SetKey c : keys(forward)) a(lowerOf(at(COMPDRVFORCETERM, forward, c.index())), 0, 9);

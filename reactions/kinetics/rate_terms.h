@@ -17,16 +17,6 @@ using namespace ::frame;
 
 // ---- the reaction --------------------------------------------------------------------------
 
-// The record of the model's reaction, RXNPARAM(IRXN) of its configuration; null while any of
-// them is missing.
-template <class M>
-ZQ_ARTRXNPARAMUNION* record(M& m) {
-    ZQ_ARTRXNCFG* cfg = deref(m.IRXNCFG);
-    ZQ_STRINGPARAMETER* irxn = cfg ? m.IRXN.ExternalLink() : nullptr;
-    if (!irxn || !*irxn->v()) return nullptr;
-    return find(cfg->RXNPARAM, irxn->v());
-}
-
 // The reaction's name, "" while the link to it does not resolve.
 template <class M>
 const char* reactionName(M& m) {
@@ -44,7 +34,7 @@ inline bool automaticReverse(ZQ_ARTRXNPARAMUNION* rp) {
 // while the reaction needs one.
 template <class M>
 void handToEquilibrium(const Assignments& a, M& m, int ordinal) {
-    const int n = automaticReverse(record(m)) ? 1 : 0;
+    const int n = automaticReverse(rxcfg::reactionRecord(m)) ? 1 : 0;
     for (int i = 1; i <= n; ++i) a.handDown(m.IRXNCFG, member(find(m.EQUILCALC, i), &ZQ_CALCKEQ::IRXNCFG), ordinal);
 }
 
@@ -238,13 +228,7 @@ void assignReverse(const Assignments& a, M& m, ZQ_ARTRXNPARAMUNION& rp, Record* 
 template <class Pass, class M>
 class Rate {
 public:
-    Rate(Pass& pass, M& model) : p(pass), m(model) {
-        ZQ_ARTRXNCFG* cfg = p.ref(m.IRXNCFG);
-        ZQ_STRINGPARAMETER* irxn = cfg ? p.link(m.IRXN) : nullptr;
-        if (!irxn) return;
-        name = p.read(*irxn);
-        rp = p.at(cfg->RXNPARAM, name);
-    }
+    Rate(Pass& pass, M& model) : p(pass), m(model), rp(rxcfg::reactionRecord(p, m, &name)) {}
 
     Pass& p;
     M& m;

@@ -197,7 +197,7 @@ protected:
 
     CR_HOST& host() { return *dynamic_cast<CR_HOST*>(block); }
     ZQ_CUSTOMRXNRATE& rate() { return *frame::find(host().CUSTOM, 1); }
-    ZQ_ARTRXNPARAMUNION& record() { return *rate().reactionRecord(); }
+    ZQ_ARTRXNPARAMUNION& record() { return *rxcfg::reactionRecord(rate()); }
     ZQ_CUSTOMRXNPARAM* customRecord() { return frame::find(record().CUSTOM, 1); }
 
     const eqx::Instance& instance() {
