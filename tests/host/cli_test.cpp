@@ -186,6 +186,28 @@ TEST(EqxhostCli, LibraryFilesAreCheckedBeforeTheyAreLoaded) {
     fs::remove_all(dir);
 }
 
+// A library named without a folder is the file in the working folder, the one the check
+// read: never a file of that name that the loader's search path finds (the build's own
+// libvessmod.so lies on the host's, and every process has a libm.so.6 loaded).
+TEST(EqxhostCli, TheLibraryLoadedIsTheFileChecked) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("eqxhost_named_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* name : {"libvessmod.so", "libm.so.6"}) std::ofstream(dir / name) << std::string(4096, '#');
+    fs::copy_file(fs::path(kBin) / "libtestmodel.so", dir / "libcopied.so");
+    const std::string here = "cd '" + dir.string() + "' && ";
+    expectFailures({
+        {"dump PROPS_VAPOR --library libvessmod.so", eqxhost::ExitLoad,
+         "cannot load model library ./libvessmod.so: invalid ELF header", here},
+        {"dump PROPS_VAPOR --library libm.so.6", eqxhost::ExitLoad, "./libm.so.6: invalid ELF header", here},
+    });
+    const HostRun copied = eqxhost("dump TESTVESSEL --library libcopied.so --structure MAIN=TESTCFG", here);
+    EXPECT_EQ(copied.code, 0) << copied.err;
+    EXPECT_EQ(copied.out.rfind("type TESTVESSEL\n", 0), 0u) << copied.out;
+    fs::remove_all(dir);
+}
+
 // A report that does not reach its reader is an error, not a success.
 TEST(EqxhostCli, OutputThatCannotBeWrittenIsAnError) {
     const std::string dump = "dump TESTVESSEL " + kTestModel;
