@@ -208,6 +208,24 @@ TEST(EqxhostCli, TheLibraryLoadedIsTheFileChecked) {
     fs::remove_all(dir);
 }
 
+// Settings are applied as their paths come to exist, so a value that a later setting replaces
+// may have made elements for a while. In the finished build every setting's path must exist,
+// and no array keeps an element for a key its sets no longer hold.
+TEST(EqxhostCli, ASettingWhosePathTheFinishedBuildLacksIsRefused) {
+    const std::string vessel = "dump VESSMOD --components WATER,METHANOL ";
+    expectFailures({
+        {"dump CHEMISTRY --components WATER --value NRXN=1 --option 'RXN_TYPE(1)=Salt' --value NRXN=2",
+         eqxhost::ExitSetting, "no element (1) of \"RXN_TYPE\"; it has (2) (path \"RXN_TYPE(1)\")"},
+        {vessel + "--value ComponentList=WATER,ETHANOL --value 'Z(ETHANOL)=0.9' --value ComponentList=WATER,METHANOL",
+         eqxhost::ExitSetting, "no element (ETHANOL) of \"Z\"; it has (WATER, METHANOL) (path \"Z(ETHANOL)\")"},
+        {vessel + "--connect IN_F=F1 --value ComponentList=WATER,ETHANOL --value 'IN_F.CONNECTION(F1).Z(ETHANOL)=0.9'"
+                  " --value ComponentList=WATER,METHANOL",
+         eqxhost::ExitSetting, "(path \"IN_F.CONNECTION(F1).Z(ETHANOL)\")"},
+        {"dump ARTRXNCFG --components A,B --option RXNSET=R1,R2 --value 'RXNPARAM(R2).PRE_EXP=2' --option RXNSET=R1",
+         eqxhost::ExitSetting, "no element (R2) of \"RXNPARAM\"; it has (R1) (path \"RXNPARAM(R2).PRE_EXP\")"},
+    });
+}
+
 // A report that does not reach its reader is an error, not a success.
 TEST(EqxhostCli, OutputThatCannotBeWrittenIsAnError) {
     const std::string dump = "dump TESTVESSEL " + kTestModel;
