@@ -186,6 +186,46 @@ TEST(EqxhostCli, LibraryFilesAreCheckedBeforeTheyAreLoaded) {
     fs::remove_all(dir);
 }
 
+// A library named without a folder is the file in the working folder, the one the check
+// read: never a file of that name that the loader's search path finds (the build's own
+// libvessmod.so lies on the host's, and every process has a libm.so.6 loaded).
+TEST(EqxhostCli, TheLibraryLoadedIsTheFileChecked) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("eqxhost_named_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* name : {"libvessmod.so", "libm.so.6"}) std::ofstream(dir / name) << std::string(4096, '#');
+    fs::copy_file(fs::path(kBin) / "libtestmodel.so", dir / "libcopied.so");
+    const std::string here = "cd '" + dir.string() + "' && ";
+    expectFailures({
+        {"dump PROPS_VAPOR --library libvessmod.so", eqxhost::ExitLoad,
+         "cannot load model library ./libvessmod.so: invalid ELF header", here},
+        {"dump PROPS_VAPOR --library libm.so.6", eqxhost::ExitLoad, "./libm.so.6: invalid ELF header", here},
+    });
+    const HostRun copied = eqxhost("dump TESTVESSEL --library libcopied.so --structure MAIN=TESTCFG", here);
+    EXPECT_EQ(copied.code, 0) << copied.err;
+    EXPECT_EQ(copied.out.rfind("type TESTVESSEL\n", 0), 0u) << copied.out;
+    fs::remove_all(dir);
+}
+
+// Settings are applied as their paths come to exist, so a value that a later setting replaces
+// may have made elements for a while. In the finished build every setting's path must exist,
+// and no array keeps an element for a key its sets no longer hold.
+TEST(EqxhostCli, ASettingWhosePathTheFinishedBuildLacksIsRefused) {
+    const std::string vessel = "dump VESSMOD --components WATER,METHANOL ";
+    expectFailures({
+        {"dump CHEMISTRY --components WATER --value NRXN=1 --option 'RXN_TYPE(1)=Salt' --value NRXN=2",
+         eqxhost::ExitSetting, "no element (1) of \"RXN_TYPE\"; it has (2) (path \"RXN_TYPE(1)\")"},
+        {vessel + "--value ComponentList=WATER,ETHANOL --value 'Z(ETHANOL)=0.9' --value ComponentList=WATER,METHANOL",
+         eqxhost::ExitSetting, "no element (ETHANOL) of \"Z\"; it has (WATER, METHANOL) (path \"Z(ETHANOL)\")"},
+        {vessel + "--connect IN_F=F1 --value ComponentList=WATER,ETHANOL --value 'IN_F.CONNECTION(F1).Z(ETHANOL)=0.9'"
+                  " --value ComponentList=WATER,METHANOL",
+         eqxhost::ExitSetting, "(path \"IN_F.CONNECTION(F1).Z(ETHANOL)\")"},
+        {"dump ARTRXNCFG --components A,B --option RXNSET=R1,R2 --value 'RXNPARAM(R2).PRE_EXP=2' --option RXNSET=R1",
+         eqxhost::ExitSetting, "no element (R2) of \"RXNPARAM\"; it has (R1) (path \"RXNPARAM(R2).PRE_EXP\")"},
+    });
+}
+
 // A report that does not reach its reader is an error, not a success.
 TEST(EqxhostCli, OutputThatCannotBeWrittenIsAnError) {
     const std::string dump = "dump TESTVESSEL " + kTestModel;

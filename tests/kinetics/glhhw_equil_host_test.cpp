@@ -147,19 +147,25 @@ TEST(RateModelsAlone, StopNamingTheConfigurationAndPrintTheirInstance) {
 // it: a subclass without its adsorption model, a stoichiometric coefficient the reaction's
 // phase does not give a component.
 TEST(RateModelsInTheBlock, MissingRecordsFailTheCountNamingThem) {
+    // The command line of the equilibrium reaction without B's stoichiometry.
+    std::vector<std::string> withoutB;
+    for (const std::string& word : rxnset::arguments(equil())) {
+        if (word.rfind("RS1.CSTOICH(Liquid,B).", 0) == 0) withoutB.pop_back();  // and its flag
+        else withoutB.push_back(word);
+    }
     const struct {
         const char* what;
-        ReactionSet set;
+        std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {"subclass", with(glhhw(), {}, {{"RS1.RXNCLS(R1,2)", "2"}}),
+        {"subclass", rxnset::arguments(with(glhhw(), {}, {{"RS1.RXNCLS(R1,2)", "2"}})),
          "ZQ_GLHHWRXNRATE at " + kGlhhw + ": element IRXNMODEL(1).CLSDIST(1).GLHHW(2) does not exist"},
-        {"coefficient", with(equil(), {}, {{"RS1.CSTOICH(Liquid,B).ACTIVERXN", ""}}),
+        {"coefficient", withoutB,
          "ZQ_EQUILRXNRATE at " + kEquil + ": element RS1.CSTOICH(Liquid,B).COEF(R1) does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const rxnset::Result r = rxnset::run("dump", c.set);
+        const rxnset::Result r = hostline::run("dump", c.args);
         EXPECT_EQ(r.code, eqxhost::ExitBuild);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
         const Json* in = rxnset::instance(r.doc, c.what == std::string("subclass") ? kGlhhw : kEquil);

@@ -342,6 +342,36 @@ TEST(ReactionSet, MolarWeightsSumOverTheComponentsBothModelsKnow) {
     EXPECT_EQ((*rsm)["counts"]["equations"], 1 * (3 + 2) + 1);
 }
 
+// A component named on the command line in another letter case is the block's component: the
+// reaction's species, collected by set union, name it once, and the reaction stays on (a name
+// the block does not hold would switch it off).
+TEST(ReactionSet, AComponentInAnotherLetterCaseIsOneComponent) {
+    const struct {
+        const char* what;
+        std::vector<std::string> blockComponents;
+        const char* activeComponents;
+    } cases[] = {
+        {"an active component", {"A", "B", "C"}, "a"},
+        {"the block's own list", {"a", "b", "C"}, "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReactionSet set = basic(1);
+        set.blockComponents = c.blockComponents;
+        set.extra = {"--value", std::string("RS1.RXNPARAM(R1).ACTIVECOMPS=") + c.activeComponents};
+        const Result r = run("dump", set);
+        ASSERT_EQ(r.code, 0) << r.error;
+        const Json* block = instance(r.doc, "");
+        const Json* record = instance(r.doc, "RS1.RXNPARAM(R1)");
+        ASSERT_NE(block, nullptr);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ((*memberOf(*block, "ComponentList"))["value"], Json::array({"A", "B", "C"}));
+        EXPECT_EQ((*memberOf(*record, "ACTIVECOMPS"))["value"], Json::array({"A"}));
+        EXPECT_EQ((*memberOf(*record, "RXNCOMPS"))["value"], Json::array({"A", "B"}));
+        EXPECT_NE(instance(r.doc, "IRXNMODEL(1).RXNDIST(R1).POWERLAW(1)"), nullptr) << "the reaction is off";
+    }
+}
+
 // ---- evaluation ---------------------------------------------------------------------------------
 
 // The residuals at a chosen point against hand calculation (R1 on in the liquid, R2 off in the

@@ -6,6 +6,9 @@
 #include <vector>
 
 #if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+
 #  include <filesystem>
 #else
 #  include <dlfcn.h>
@@ -30,6 +33,18 @@ bool checkLibraryFile(const std::string& path, std::string& error) {
 }
 
 long long exportedSymbolSize(const void*) { return -1; }
+
+void* openCheckedLibrary(const std::string& path, std::string& error) {
+    // A relative path, with or without folders, is looked up along the DLL search path:
+    // only an absolute one names one file.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const std::string file = ec ? path : absolute.string();
+    if (!checkLibraryFile(file, error)) return nullptr;
+    void* h = reinterpret_cast<void*>(LoadLibraryA(file.c_str()));
+    if (!h) error = file + ": the loader refused it (error " + std::to_string(GetLastError()) + ")";
+    return h;
+}
 
 #else
 
@@ -100,6 +115,19 @@ bool checkLibraryFile(const std::string& path, std::string& error) {
     close(fd);
     if (!ok) error = path + ": " + why;
     return ok;
+}
+
+void* openCheckedLibrary(const std::string& path, std::string& error) {
+    // With a '/' in it the loader opens the path as given, relative to the working folder
+    // like the check; a bare name it would search for.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    if (!checkLibraryFile(file, error)) return nullptr;
+    void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* why = dlerror();
+        error = why ? why : file + ": the loader refused it";
+    }
+    return h;
 }
 
 long long exportedSymbolSize(const void* address) {

@@ -67,11 +67,6 @@ std::string hostFolder() {
     auto cut = p.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : p.substr(0, cut);
 }
-void* openLibrary(const std::string& path, std::string& why) {
-    void* h = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
-    if (!h) why = path + ": the loader refused it (error " + std::to_string(GetLastError()) + ")";
-    return h;
-}
 RawFunction symbol(void* h, const char* name) {
     return reinterpret_cast<RawFunction>(GetProcAddress(static_cast<HMODULE>(h), name));
 }
@@ -84,15 +79,6 @@ std::string hostFolder() {
     std::string p(buf, static_cast<std::size_t>(n));
     auto cut = p.find_last_of('/');
     return cut == std::string::npos ? std::string() : p.substr(0, cut);
-}
-void* openLibrary(const std::string& path, std::string& why) {
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        // The loader's message names the file.
-        const char* e = dlerror();
-        why = e ? e : path + ": the loader refused it";
-    }
-    return h;
 }
 RawFunction symbol(void* h, const char* name) {
     // dlsym hands out object pointers; routines are functions.
@@ -136,8 +122,7 @@ Load loadLibrary(const std::string& name, void*& handle, std::string& why) {
         const std::string path = folder + "/" + file;
         std::error_code ec;
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)) || ec) continue;
-        if (!checkLibraryFile(path, why)) return Load::Unloadable;
-        handle = openLibrary(path, why);
+        handle = openCheckedLibrary(path, why);
         if (!handle) return Load::Unloadable;
         libraries()[name] = handle;
         return Load::Loaded;

@@ -45,6 +45,45 @@ void linkGlobal(const eqx::Build& build, const std::string& name) {
             }
 }
 
+// What a setting writes to in the finished build: the member its path names (a fixed
+// variable's specification), or the global of its name. Null with a message naming the
+// setting when the path does not exist there.
+ZQ_Containable* settingTarget(ZQ_Container* block, const eqx::Build& build, const Setting& s, std::string& error) {
+    eqx::Flowsheet& fs = eqx::Flowsheet::current();
+    if (s.kind == Setting::Global) {
+        // A global is made when a pass first reaches it; one that a model links but none of
+        // its passes reached is made now, so that its setting applies.
+        if (!fs.findGlobal(s.name)) linkGlobal(build, s.name);
+        ZQ_VarParam* g = fs.findGlobal(s.name);
+        if (!g) error = "no model links the global " + s.name;
+        return g;
+    }
+    ZQ_Containable* m = resolvePath(block, s.name, error);
+    if (auto* var = dynamic_cast<ZQ_Variable*>(m); var && s.kind == Setting::Fix) return var->SPEC();
+    return m;
+}
+
+// The finished build decides. Every setting's path must exist in it, whatever came before
+// the setting on the command line. Then each member takes once more the last value the
+// command line gives it (a global that did not exist when its setting was first met is
+// checked and set only here). A value that a later setting replaced is not applied again,
+// not even for a moment: a set would bring back keys it no longer holds, and the arrays over
+// it elements for them.
+int settleSettings(ZQ_Container* block, const eqx::Build& build, const std::vector<Setting>& settings,
+                   std::string& error) {
+    std::vector<ZQ_Containable*> targets;
+    targets.reserve(settings.size());
+    for (const Setting& s : settings) {
+        targets.push_back(settingTarget(block, build, s, error));
+        if (!targets.back()) return ExitSetting;
+    }
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        if (std::find(targets.begin() + static_cast<std::ptrdiff_t>(i) + 1, targets.end(), targets[i]) != targets.end())
+            continue;
+        if (applySetting(block, settings[i], error) < 0) return ExitSetting;
+    }
+    return ExitOk;
+}
 
 int run(const HostOptions& o, std::string& out, std::string& error) {
     Session session;
@@ -112,17 +151,7 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
     }
 
     const int built = build.run();
-
-    for (const Setting& s : o.settings) {
-        // A global is made when a pass first reaches it; one that a model links but none of
-        // its passes reached is made now, so that its setting applies.
-        if (s.kind == Setting::Global && !fs.findGlobal(s.name)) linkGlobal(build, s.name);
-        if (s.kind == Setting::Global && !fs.findGlobal(s.name)) {
-            error = "no model links the global " + s.name;
-            return ExitSetting;
-        }
-        if (applySetting(session.block, s, error) < 0) return ExitSetting;
-    }
+    if (int rc = settleSettings(session.block, build, o.settings, error); rc != ExitOk) return rc;
 
     // A failed build still shows what was built: its dump, whatever the command.
     Json doc;

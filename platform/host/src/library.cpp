@@ -17,14 +17,9 @@ ModelLibrary::~ModelLibrary() { close(); }
 bool ModelLibrary::open(const std::string& path, std::string& error) {
     close();
     std::string why;
-    if (!eqx::checkLibraryFile(path, why)) {
-        error = "cannot load model library " + why;
-        return false;
-    }
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_handle = eqx::openCheckedLibrary(path, why);
     if (!m_handle) {
-        const char* why = dlerror();
-        error = "cannot load model library " + path + (why ? std::string(": ") + why : std::string());
+        error = "cannot load model library " + why;
         return false;
     }
     m_path = path;

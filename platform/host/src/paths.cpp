@@ -213,6 +213,33 @@ std::string unreadable(const ZQ_VarParamProp* target) {
     }
 }
 
+// The items of a set value for `set`, each component named as the component lists around the
+// set spell it: the list of the model that holds the set (for a component list itself, the
+// one it would otherwise follow), then the flowsheet's. Elements are found ignoring case, but
+// set unions and intersections compare texts exactly, so one name is one component only when
+// every set spells it alike. Other items are kept as given.
+ZQ_SetValue inComponentSpelling(const ZQ_Set& set, const ZQ_SetValue& items) {
+    if (set.elementKind() == ZQ_VK_INTEGER) return items;
+    const ZQ_Container* holder = set.enclosing();
+    if (holder && &set == &holder->ComponentList) holder = holder->enclosing();
+    const ZQ_SetValue* lists[] = {holder ? &holder->ComponentList.contents() : nullptr,
+                                  &eqx::Flowsheet::current().components()};
+    ZQ_SetValue out(items.ValueType());
+    for (const std::string& item : items.items()) {
+        const std::string* spelled = &item;
+        for (const ZQ_SetValue* list : lists) {
+            if (!list || spelled != &item) continue;
+            for (const std::string& c : list->items())
+                if (eqx::iequals(c, item)) {
+                    spelled = &c;
+                    break;
+                }
+        }
+        out.addText(*spelled);
+    }
+    return out;
+}
+
 // A set from its comma-separated text; false with a message when an item does not fit.
 bool readSet(const Setting& s, const ZQ_Set& set, ZQ_SetValue& items, std::string& error) {
     items = ZQ_SetValue(ZQ_VK_SET | set.elementKind());
@@ -291,10 +318,10 @@ int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
                 error = s.name + ": " + error;
                 return -1;
             }
-            list->setOwnList(items);
+            list->setOwnList(inComponentSpelling(*set, items));
             return 0;
         }
-        v = SUValue(items);
+        v = SUValue(inComponentSpelling(*set, items));
     }
     const int r = target->AssignUser(v);
     if (r < 0) {
