@@ -387,7 +387,7 @@ TEST_F(VentToOutlets, TheControlledFeedAndGivenMassFlowsTakeNoInletFlow) {
 
 // A feed whose component list is not the vessel's, in names or order, would have its fractions
 // paired with the wrong components: counting stops naming the connection, and emission alone
-// stops as well.
+// stops as well. Letter case does not make a name another.
 TEST_F(VentToOutlets, AFeedListingOtherComponentsStopsCounting) {
     for (const char* own : {"METHANOL\"WATER\"", "WATER\"", "WATER\"METHANOL\"ETHANOL\""}) {
         SCOPED_TRACE(own);
@@ -402,6 +402,14 @@ TEST_F(VentToOutlets, AFeedListingOtherComponentsStopsCounting) {
         EXPECT_NE(messages().find("not the vessel's {WATER, METHANOL}"), std::string::npos) << messages();
         EXPECT_LT(emitAlone(), 0);
     }
+    // the vessel's names in other letter cases are the same names
+    eqx::Flowsheet::current().reset();
+    make({"WATER", "METHANOL"}, {"F1", "F2"});
+    vessel->IN_F.CONNECTION.Find("F2")->ComponentList.setOwnList(ZQ_StrSetValue("water\"Methanol\""));
+    sweep();
+    const Passes r = passes();
+    EXPECT_GT(r.counted, 0) << messages();
+    EXPECT_EQ(r.emitted, r.counted) << messages();
 }
 
 // ---- through the host ----------------------------------------------------------------------
