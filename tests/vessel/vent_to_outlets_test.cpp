@@ -458,6 +458,39 @@ TEST(VentToOutletsHost, SystemCountsAreEqualForTheSquareConfigurations) {
     EXPECT_EQ(row, 30);
 }
 
+// The configurations that are not square as written: no phase equilibrium, the free-water and
+// three-phase sets, "Solid-Only", true components without an electrolyte flash, a draw from a
+// vapour-only pot and the vent of a liquid-only one. With three components, since the
+// free-water set's equations outnumber its unknowns by the number of components less two.
+TEST(VentToOutletsHost, SystemCountsDifferForTheConfigurationsNotSquare) {
+    const char* const configurations[] = {
+        "--option PHASEEQUILIBRIUM=No",
+        "--option VALIDPHASES=Liquid-FreeWater",
+        "--option VALIDPHASES=Vapor-Liquid-FreeWater",
+        "--option VALIDPHASES=Vapor-Liquid-Liquid",
+        "--option VALIDPHASES=Solid-Only",
+        "--option VALIDPHASES=Vapor-Only --option TRUECOMPS=Yes",
+        "--option VALIDPHASES=Vapor-Only --connect OUT_D=D1",
+        "--option VALIDPHASES=Liquid-Only --connect OUT_V",
+    };
+    for (const char* configuration : configurations) {
+        const std::string line = std::string("dump VESSMOD --json --components WATER,METHANOL,BENZENE ") + configuration;
+        SCOPED_TRACE(line);
+        const Host h = host(line);
+        ASSERT_EQ(h.code, 0) << h.err;
+        const auto& system = h.doc["system"];
+        EXPECT_NE(system["unknowns"].get<int>(), system["equations"].get<int>());
+    }
+    for (const auto& [components, surplus] :
+         {std::pair{"WATER", -1}, std::pair{"WATER,METHANOL", 0}, std::pair{"WATER,METHANOL,BENZENE", 1}}) {
+        const Host h = host(std::string("dump VESSMOD --json --option VALIDPHASES=Liquid-FreeWater --components ") +
+                            components);
+        ASSERT_EQ(h.code, 0) << h.err;
+        const auto& system = h.doc["system"];
+        EXPECT_EQ(system["equations"].get<int>() - system["unknowns"].get<int>(), surplus) << components;
+    }
+}
+
 // A discharge time of zero makes the product flow infinite: the evaluation fails naming the
 // equation, and nothing crashes.
 TEST(VentToOutletsHost, AZeroDischargeTimeFailsTheEvaluationNamingTheEquation) {
