@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "eqxcore/flowsheet.h"
+#include "frame/lists.h"
 
 using namespace frame;
 
@@ -212,16 +213,20 @@ int ZQ_PROPS_EFLASH::checkStructure() {
         fs.report(where(*this) + ": " + what);
         status = kChemistryMismatch;
     };
+    // The component types and coefficients go to the routines over the chemistry's list, the
+    // compositions over the flash's: only the same names in the same order pair them rightly.
     const ZQ_SetValue& components = ComponentList.contents();
+    const ZQ_SetValue& chemistryComponents = chem->ComponentList.contents();
+    if (!sameList(chemistryComponents, components)) {
+        problem("the chemistry \"" + name + "\" lists the components " + listed(chemistryComponents) +
+                ", not the flash's " + listed(components));
+        return status;
+    }
     for (int k = 0; k < components.SetSize(); ++k) {
         const std::string& c = components.item(k);
         const ZQ_CTYPETYPE* type = at(chem->CTYPE, components, k);
-        if (!type) {
-            problem("component " + c + " is not a component of the chemistry \"" + name + "\"");
-            continue;
-        }
         const ZQ_INTEGERPARAMETER* csalt = at(chem->CSALT, components, k);
-        if (is("Salt", type->v()) && !(csalt && find(SF, csalt->v())))
+        if (type && is("Salt", type->v()) && !(csalt && find(SF, csalt->v())))
             problem("salt component " + c + " names salt reaction " + std::to_string(csalt ? csalt->v() : 0) +
                     " (CSALT), which is not a salt reaction of the chemistry \"" + name + "\" (NSRXN)");
     }

@@ -5,6 +5,7 @@
 
 #include "eqxcore/flowsheet.h"
 #include "frame/assignments.h"
+#include "frame/lists.h"
 #include "frame/statements.h"
 
 namespace frame {
@@ -12,6 +13,19 @@ namespace frame {
 std::string where(const ZQ_Container& c) {
     const std::string path = c.path();
     return path.empty() ? std::string(c.TypeName()) : std::string(c.TypeName()) + " at " + path;
+}
+
+bool sameList(const ZQ_SetValue& a, const ZQ_SetValue& b) {
+    if (a.SetSize() != b.SetSize()) return false;
+    for (int k = 0; k < a.SetSize(); ++k)
+        if (!eqx::iequals(a.item(k).c_str(), b.item(k).c_str())) return false;
+    return true;
+}
+
+std::string listed(const ZQ_SetValue& s) {
+    std::string text;
+    for (const std::string& item : s.items()) text += (text.empty() ? "" : ", ") + item;
+    return "{" + text + "}";
 }
 
 Match match(const ZQ_SetValue& set, const char* name) {

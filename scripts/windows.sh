@@ -11,4 +11,4 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/scripts/mingw-
   -DCMAKE_BUILD_TYPE=Release -DVESSMOD_TESTS=OFF -DVESSMOD_BENCH=OFF >/dev/null
 cmake --build "$dir" --target eqxcore vessmod
 # Debian's own python3: the checks need its python3-pefile and python3-olefile.
-/usr/bin/python3 "$root/tests/vessel/check_pe.py" "$dir" "$root"
+/usr/bin/python3 "$root/tests/vessel/check_pe.py" "$dir"

@@ -2,19 +2,12 @@
 
 #include <string>
 
+#include "frame/lists.h"
 #include "procedures/phase_property_procs.h"
 #include "procedures/vessel_procs.h"
 #include "vessel/vessmod.h"
 
 using namespace frame;
-
-namespace {
-std::string listed(const ZQ_SetValue& s) {
-    std::string text;
-    for (const std::string& item : s.items()) text += (text.empty() ? "" : ", ") + item;
-    return "{" + text + "}";
-}
-}  // namespace
 
 template <class Pass>
 void ZQ_VESSMOD::feeds(Pass& p) {
@@ -31,7 +24,7 @@ void ZQ_VESSMOD::feeds(Pass& p) {
         // components: a feed listing other components, or the same in another order, would
         // pair them wrongly.
         const ZQ_SetValue& own = port->ComponentList.contents();
-        if (own.items() != components.items()) {
+        if (!sameList(own, components)) {
             p.missing("IN_F connection " + c.str() + " lists the components " + listed(own) +
                       ", not the vessel's " + listed(components));
             return;

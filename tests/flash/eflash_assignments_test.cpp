@@ -98,7 +98,7 @@ TEST_F(Assignments, BoundsSpecificationsAndStartingValues) {
 // A reaction one of whose species is no component here is in neither local set; its
 // reaction arrays keep their elements.
 TEST_F(Assignments, IncompleteReactionsAreNotLocal) {
-    ASSERT_EQ(run(kSalt + " --value ComponentList=WATER,NA+,NACL"), 0) << messages();
+    ASSERT_EQ(run(kSalt + " --option ELEC.PROD(1)=NA+,CL-,KCL"), 0) << messages();
     EXPECT_TRUE(flash->NRXN.contents().empty());
     EXPECT_TRUE(flash->NSRXN.contents().empty());
     ASSERT_NE(frame::find(flash->EQRESID, 1), nullptr);

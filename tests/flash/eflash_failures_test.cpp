@@ -18,10 +18,20 @@ TEST(EflashFailures, AChemistryThatCannotServeEndsTheBuild) {
         {"--components WATER", "ZQ_PROPS_EFLASH: CHEMISTRYNAME is empty; the electrolyte flash has no chemistry"},
         {"--components WATER --option CHEMISTRYNAME=NOPE",
          "ZQ_PROPS_EFLASH: CHEMISTRYNAME \"NOPE\" names no CHEMISTRY structure"},
-        // a flash component the chemistry does not list, or a chemistry list that lacks it
+        // a chemistry whose component list is not the flash's, in names or order: a flash
+        // component it lacks, one more of its own, or the same components in another order
+        // (the routines would pair its component types with the wrong fractions)
         {kSalt + " --value ComponentList=WATER,NA+,CL-,NACL,METHANOL",
-         "component METHANOL is not a component of the chemistry \"ELEC\""},
-        {kEmpty + " --value ELEC.ComponentList=WATER", "component METHANOL is not a component of the chemistry"},
+         "ZQ_PROPS_EFLASH: the chemistry \"ELEC\" lists the components {WATER, NA+, CL-, NACL}, not the flash's "
+         "{WATER, NA+, CL-, NACL, METHANOL}"},
+        {kEmpty + " --value ELEC.ComponentList=WATER",
+         "the chemistry \"ELEC\" lists the components {WATER}, not the flash's {WATER, METHANOL}"},
+        {kSalt + " --value ELEC.ComponentList=WATER,NA+,CL-,NACL,METHANOL",
+         "the chemistry \"ELEC\" lists the components {WATER, NA+, CL-, NACL, METHANOL}, not the flash's "
+         "{WATER, NA+, CL-, NACL}"},
+        {kSalt + " --value ELEC.ComponentList=NACL,CL-,NA+,WATER",
+         "the chemistry \"ELEC\" lists the components {NACL, CL-, NA+, WATER}, not the flash's "
+         "{WATER, NA+, CL-, NACL}"},
         // a salt whose salt reaction is none of the chemistry's
         {kSalt + " --value ELEC.CSALT(NACL)=0",
          "salt component NACL names salt reaction 0 (CSALT), which is not a salt reaction of the chemistry"},
@@ -40,18 +50,15 @@ TEST(EflashFailures, AChemistryThatCannotServeEndsTheBuild) {
     }
 }
 
-// A chemistry that lists more components than the flash is bound as it is: the component
-// types run over the chemistry's list, the rest over the flash's; the residual routines then
-// refuse the mismatch when they are evaluated.
-TEST(EflashFailures, ALongerChemistryListIsBoundAndRefusedByTheRoutine) {
-    const std::string line = kSalt + " --value ELEC.ComponentList=WATER,NA+,CL-,NACL,METHANOL";
-    const HostRun dump = host("dump PROPS_EFLASH " + line);
-    ASSERT_EQ(dump.code, 0) << dump.error;
-    EXPECT_NE(dump.out.find("ELEC.CTYPE(NACL), ELEC.CTYPE(METHANOL), ELEC.STOIC(1,WATER)"), std::string::npos);
-    const HostRun eval = host("eval PROPS_EFLASH " + line);
-    EXPECT_EQ(eval.code, eqxhost::ExitEval);
-    EXPECT_NE(eval.error.find("SaltEquilibrium[1]"), std::string::npos) << eval.error;
-    EXPECT_NE(eval.error.find("Rigorix:DE55RE_gppSaltResid reported a failure"), std::string::npos) << eval.error;
+// A chemistry whose list is the flash's in other letter cases serves it: the names are the
+// same, and every look-up ignores case.
+TEST(EflashFailures, AChemistryListInOtherLetterCasesServes) {
+    const HostRun exact = host("eval PROPS_EFLASH " + kSalt + " --json");
+    ASSERT_EQ(exact.code, 0) << exact.error;
+    const HostRun other = host("eval PROPS_EFLASH " + kSalt + " --value ELEC.ComponentList=water,Na+,cl-,NaCl --json");
+    ASSERT_EQ(other.code, 0) << other.error;
+    const auto residuals = [](const HostRun& r) { return nlohmann::ordered_json::parse(r.out)["residuals"]; };
+    EXPECT_EQ(residuals(other), residuals(exact));
 }
 
 // Without a chemistry nothing is sized by it and no statement reads it.

@@ -3,6 +3,7 @@
 // they share with the reaction record, the custom request flags and units, and the
 // stoichiometric coefficients.
 
+#include <map>
 #include <set>
 
 #include "eqxcore/flowsheet.h"
@@ -201,14 +202,78 @@ TEST_F(KineticTest, TheEquilibriumClassConstantFollowsTheConcentrationProductSwi
     EXPECT_EQ(registeredNames(*marker), (Names{"ComponentList"}));
 }
 
-// Request flags: each custom variable asks for what its kind and its phase need.
-TEST_F(KineticTest, CustomVariablesRequestWhatTheirKindAndPhaseNeed) {
-    const Names allFlags{"CALCULATEPSAT",      "CALCULATEPP",        "CALCULATEPHI",     "CALCULATEGAMMA",
-                         "CALCULATEPH",        "MOLARCOMPNEEDED",    "MOLALCOMPNEEDED",  "MOLEFRACCOMPNEEDED",
+// The custom record's request flags, in the order of their first statements (1 to 23), where
+// each starts false.
+const Names kCustomFlags{"CALCULATEPSAT",      "CALCULATEPP",        "CALCULATEPHI",       "CALCULATEGAMMA",
+                         "CALCULATEPH",        "MOLARCOMPNEEDED",    "MOLALCOMPNEEDED",    "MOLEFRACCOMPNEEDED",
                          "MASSFRACCOMPNEEDED", "MASSCONCCOMPNEEDED", "CATALYSTMASSNEEDED", "XAREANEEDED",
-                         "TRUECONCNEEDED",     "MASSFLOWNEEDED",     "MOLARFLOWNEEDED",  "VOLUMEFLOWNEEDED",
-                         "VOLUMEHOLDUPNEEDED", "TIMENEEDED",         "LIQUIDPHASE",      "L1PHASE",
+                         "TRUECONCNEEDED",     "MASSFLOWNEEDED",     "MOLARFLOWNEEDED",    "VOLUMEFLOWNEEDED",
+                         "VOLUMEHOLDUPNEEDED", "TIMENEEDED",         "LIQUIDPHASE",        "L1PHASE",
                          "L2PHASE",            "SLPHASE",            "VAPORPHASE"};
+
+// Request flags: one custom variable at a time, of each kind and in each phase, raises the
+// flags of its kind and of its phase alone, each by its own statement (24 to 46 for the kinds,
+// 47 to 51 for the phases); every other flag keeps the false of its first statement.
+TEST_F(KineticTest, EachVariableKindAndPhaseRaisesItsOwnFlags) {
+    using Raised = std::map<std::string, int>;  // flag -> the ordinal of the statement that raised it
+    struct Row {
+        const char* kind;
+        const char* phase;
+        Raised raised;
+    };
+    const Row rows[] = {
+        // one kind per row, without a phase
+        {"Fugacity", "", {{"CALCULATEPHI", 24}, {"MOLEFRACCOMPNEEDED", 25}}},
+        {"Mole-Gamma", "", {{"CALCULATEGAMMA", 26}, {"MOLEFRACCOMPNEEDED", 27}}},
+        {"Partial Pressure", "", {{"CALCULATEPP", 28}, {"VAPORPHASE", 29}, {"MOLEFRACCOMPNEEDED", 30}}},
+        {"Saturation Pressure", "", {{"CALCULATEPSAT", 31}}},
+        {"Molarity", "", {{"MOLARCOMPNEEDED", 32}}},
+        {"Molality", "", {{"MOLALCOMPNEEDED", 33}}},
+        {"Mole Fraction", "", {{"MOLEFRACCOMPNEEDED", 34}}},
+        {"Mass Fraction", "", {{"MASSFRACCOMPNEEDED", 35}}},
+        {"Mass Concentration", "", {{"MASSCONCCOMPNEEDED", 36}}},
+        {"True Molar Concentration", "", {{"TRUECONCNEEDED", 37}}},
+        {"pH", "", {{"CALCULATEPH", 38}, {"MOLEFRACCOMPNEEDED", 39}}},
+        {"Mass Flowrate", "", {{"MASSFLOWNEEDED", 40}}},
+        {"Mole Flowrate", "", {{"MOLARFLOWNEEDED", 41}}},
+        {"Volume Flowrate", "", {{"VOLUMEFLOWNEEDED", 42}}},
+        {"Holdup Volume", "", {{"VOLUMEHOLDUPNEEDED", 43}}},
+        {"Cross Area", "", {{"XAREANEEDED", 44}}},
+        {"Catalyst Mass", "", {{"CATALYSTMASSNEEDED", 45}}},
+        {"Time", "", {{"TIMENEEDED", 46}}},
+        // kinds that ask for nothing
+        {"Temperature", "", {}},
+        {"Pressure", "", {}},
+        {"Concentration", "", {}},
+        {"Intermediate Variable", "", {}},
+        {"Reaction Parameter", "", {}},
+        // one phase per row, of a kind that asks for nothing
+        {"Temperature", "Liquid", {{"LIQUIDPHASE", 47}}},
+        {"Temperature", "Liquid1", {{"L1PHASE", 48}}},
+        {"Temperature", "Liquid2", {{"L2PHASE", 49}}},
+        {"Temperature", "Vapor", {{"VAPORPHASE", 50}}},
+        {"Temperature", "Liquid+Solid", {{"SLPHASE", 51}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + " / " + row.phase);
+        Settings variable{{"VARNAMELIST", "V"}, {"CUSTOMVARS(V).VARTYPE", row.kind}};
+        if (*row.phase) variable.push_back({"CUSTOMVARS(V).VARPHASE", row.phase});
+        auto* r = built<ZQ_CUSTOMRXNPARAM>(CUSTOMRXNPARAMFactory, variable);
+        for (std::size_t k = 0; k < kCustomFlags.size(); ++k) {
+            const std::string& f = kCustomFlags[k];
+            auto* flag = dynamic_cast<ZQ_LOGICALPARAMETER*>(r->FindMember(f.c_str()));
+            ASSERT_NE(flag, nullptr) << f;
+            const auto raised = row.raised.find(f);
+            EXPECT_EQ(flag->v(), raised != row.raised.end()) << f;
+            EXPECT_EQ(flag->assignedStatement(), raised != row.raised.end() ? raised->second : static_cast<int>(k) + 1)
+                << f;
+        }
+    }
+}
+
+// Several variables raise what each asks for, whatever the letter case of their kinds; a
+// variable removed clears what it alone asked for at the next pass.
+TEST_F(KineticTest, CustomVariablesTogetherRaiseWhatEachAsksFor) {
     struct Case {
         Settings variables;
         std::set<std::string> set;
@@ -218,8 +283,6 @@ TEST_F(KineticTest, CustomVariablesRequestWhatTheirKindAndPhaseNeed) {
         {{{"VARNAMELIST", "P1"}, {"CUSTOMVARS(P1).VARTYPE", "Partial Pressure"}, {"CUSTOMVARS(P1).VARPHASE", "Liquid"}},
          {"CALCULATEPP", "VAPORPHASE", "MOLEFRACCOMPNEEDED", "LIQUIDPHASE"}},
         {{{"VARNAMELIST", "H"}, {"CUSTOMVARS(H).VARTYPE", "PH"}}, {"CALCULATEPH", "MOLEFRACCOMPNEEDED"}},
-        {{{"VARNAMELIST", "H"}, {"CUSTOMVARS(H).VARTYPE", "pH"}, {"CUSTOMVARS(H).VARPHASE", "Vapor"}},
-         {"CALCULATEPH", "MOLEFRACCOMPNEEDED", "VAPORPHASE"}},
         {{{"VARNAMELIST", "F,G"},
           {"CUSTOMVARS(F).VARTYPE", "Fugacity"},
           {"CUSTOMVARS(F).VARPHASE", "Liquid1"},
@@ -232,29 +295,11 @@ TEST_F(KineticTest, CustomVariablesRequestWhatTheirKindAndPhaseNeed) {
           {"CUSTOMVARS(P).VARPHASE", "Liquid+Solid"},
           {"CUSTOMVARS(K).VARPHASE", "Liquid2"}},
          {"SLPHASE", "L2PHASE"}},
-        {{{"VARNAMELIST", "S,M,W,C,X,R,U,V,Q,Y,Z,A,E,N"},
-          {"CUSTOMVARS(S).VARTYPE", "Saturation Pressure"},
-          {"CUSTOMVARS(M).VARTYPE", "Molarity"},
-          {"CUSTOMVARS(W).VARTYPE", "Molality"},
-          {"CUSTOMVARS(C).VARTYPE", "Mass Concentration"},
-          {"CUSTOMVARS(X).VARTYPE", "Mass Fraction"},
-          {"CUSTOMVARS(R).VARTYPE", "True Molar Concentration"},
-          {"CUSTOMVARS(U).VARTYPE", "Mass Flowrate"},
-          {"CUSTOMVARS(V).VARTYPE", "Mole Flowrate"},
-          {"CUSTOMVARS(Q).VARTYPE", "Volume Flowrate"},
-          {"CUSTOMVARS(Y).VARTYPE", "Holdup Volume"},
-          {"CUSTOMVARS(Z).VARTYPE", "Cross Area"},
-          {"CUSTOMVARS(A).VARTYPE", "Catalyst Mass"},
-          {"CUSTOMVARS(E).VARTYPE", "Time"},
-          {"CUSTOMVARS(N).VARTYPE", "Mole Fraction"}},
-         {"CALCULATEPSAT", "MOLARCOMPNEEDED", "MOLALCOMPNEEDED", "MASSCONCCOMPNEEDED", "MASSFRACCOMPNEEDED",
-          "TRUECONCNEEDED", "MASSFLOWNEEDED", "MOLARFLOWNEEDED", "VOLUMEFLOWNEEDED", "VOLUMEHOLDUPNEEDED", "XAREANEEDED",
-          "CATALYSTMASSNEEDED", "TIMENEEDED", "MOLEFRACCOMPNEEDED"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variables.empty() ? "no variables" : c.variables.front().second);
         auto* r = built<ZQ_CUSTOMRXNPARAM>(CUSTOMRXNPARAMFactory, c.variables);
-        for (const std::string& f : allFlags) {
+        for (const std::string& f : kCustomFlags) {
             auto* flag = dynamic_cast<ZQ_LOGICALPARAMETER*>(r->FindMember(f.c_str()));
             ASSERT_NE(flag, nullptr) << f;
             EXPECT_EQ(flag->v(), c.set.contains(f)) << f;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 
+#include "eqxcore/flowsheet.h"
+#include "reactions/rate_fixture.h"
 #include "reactions/rxnset.h"
 #include "support/host_run.h"
 #include "support/golden.h"
@@ -94,6 +96,34 @@ TEST(ReactionSet, AssignmentsGiveStartingPointsBoundsAndSpecifications) {
     EXPECT_EQ(scalar(rsm, "QRXNCORR")["value"], 0);
     EXPECT_EQ(scalar(rsm, "QREACTION")["value"], 1.5);
     EXPECT_EQ(scalar(rsm, "QREACTION")["spec"], 4);
+}
+
+// The configuration model takes each activity class's activity from its configuration twice
+// in every sweep: statement 3 over the classes, then statement 4 over them again.
+TEST(ReactionSet, TheConfigurationModelTakesEachActivityByStatementsThreeAndFour) {
+    InProcess built(rateSet("PowerLaw", {"--value", "RS1.RXNACTDEF=CAT,MOD", "--value", "RS1.RXNACT(MOD)=0.3"}));
+    ASSERT_EQ(built.status, 0);
+    struct Taken {
+        std::string target;
+        int statement;
+        double value;
+        bool operator==(const Taken&) const = default;
+    };
+    std::vector<Taken> taken;
+    for (const auto& a : eqx::Flowsheet::current().assignmentLog())
+        if (a.target.starts_with("IRXNCFGMODEL(1).RXNACT(") && (a.statement == 3 || a.statement == 4))
+            taken.push_back({a.target, a.statement, a.value.Real()});
+    ASSERT_GE(taken.size(), 4u);
+    const std::vector<Taken> lastSweep(taken.end() - 4, taken.end());
+    EXPECT_EQ(lastSweep, (std::vector<Taken>{{"IRXNCFGMODEL(1).RXNACT(CAT)", 3, 0.8},
+                                            {"IRXNCFGMODEL(1).RXNACT(MOD)", 3, 0.3},
+                                            {"IRXNCFGMODEL(1).RXNACT(CAT)", 4, 0.8},
+                                            {"IRXNCFGMODEL(1).RXNACT(MOD)", 4, 0.3}}));
+    // every sweep that reached the classes took them by both statements
+    EXPECT_EQ(taken.size() % 4, 0u);
+    const auto* cat = built.at<ZQ_VarParamProp>("IRXNCFGMODEL(1).RXNACT(CAT)");
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(cat->assignedStatement(), 4);
 }
 
 // ---- counting against emission ----------------------------------------------------------------

@@ -1,23 +1,22 @@
 #!/usr/bin/python3
 """Checks the cross-built Windows libraries: DIR/bin/eqxcore.dll and DIR/bin/vessmod.dll.
 
-Usage: check_pe.py DIR SOURCE_ROOT
+Usage: check_pe.py DIR
 
 - the resource directory of vessmod.dll: its four resources, each in language 2057 (English,
   United Kingdom), with their sizes, and the payloads generated into DIR embedded unchanged;
 - the manifest's bytes and its entries leading to existing resources; the stylesheet parsed;
   the host package read back with olefile (tree, sizes, class identifier, times, stream bytes);
 - the version record's versions, its three string fields and its translation;
-- the exports: undecorated, every exported type (each VESSMOD_EXPORT_TYPE in SOURCE_ROOT's
-  exports/, an empty type being the unprefixed set) with all four entry points and no other
-  symbol, functions in code and the data in data; _Compatibility reads 6, 0;
+- the exports: undecorated, every exported type (the 25 models and 17 structures listed below,
+  the vessel's being the unprefixed four) with all four entry points and no other symbol,
+  functions in code and the data in data; _Compatibility reads 6, 0;
 - the imports: only each other and Windows' own libraries (the C++ runtime is linked in), and
   every symbol vessmod.dll takes from eqxcore.dll exported there.
 
 Needs Debian's python3-pefile and python3-olefile; exits non-zero on any failure.
 """
 
-import glob
 import os
 import re
 import struct
@@ -122,15 +121,28 @@ def section_of(pe, rva):
     return None
 
 
-def exported_types(source_root):
-    types = set()
-    for path in glob.glob(os.path.join(source_root, "exports", "*.cpp")):
-        with open(path, encoding="utf-8") as f:
-            types.update(re.findall(r"^\s*VESSMOD_EXPORT_TYPE\(\s*(\w*)\s*,", f.read(), re.M))
-    return types
+# The exported types, held here rather than read from the sources, so that an export lost
+# from the sources shows. The vessel's entry points carry no type name ("" below).
+EXPORTED_MODELS = (
+    "",  # VESSMOD: Factory, PropertyInfo, _Compatibility, _JacData
+    "PROPS_VAPOR", "PROPS_LIQUID", "PROPS_SOLID", "PROPS_LWE",
+    "PROPS_FLASH2", "PROPS_FLASH3", "PROPS_EFLASH",
+    "ARTRXNBASECFGMODEL", "ARTRXNCFGMODEL", "ARTRXNBASEMODEL", "ARTRXNMODEL",
+    "ARTRXNDISTUNION", "ARTCLSDISTUNION",
+    "MF2CONC", "CALCCONC", "CALCKEQ", "CALCDHRXN",
+    "POWERLAWRXNRATE", "LHHWRXNRATE", "GLHHWCLSDIST", "GLHHWRXNRATE", "EQUILRXNRATE",
+    "CUSTOMRXNRATE", "USERREACTION",
+)
+EXPORTED_STRUCTURES = (
+    "CHEMISTRY",
+    "ARTRXNCFG", "ARTRXNBASECFG", "ARTRXNATTRDEF", "RXNCLSDEFSTRUCT",
+    "ARTRXNPARAMUNION", "ARTCLSPARAMUNION",
+    "POWERLAWRXNPARAM", "GLHHWRXNPARAM", "LHHWRXNPARAM", "ADSPARAM", "GLHHWCLSPARAM",
+    "EQUILRXNPARAM", "EQUILCLSPARAM", "CUSTOMRXNPARAM", "CUSTOMVARSTRUCT", "CSTOICHPARAM",
+)
 
 
-def check_exports(c, pe, source_root):
+def check_exports(c, pe):
     symbols = pe.DIRECTORY_ENTRY_EXPORT.symbols if hasattr(pe, "DIRECTORY_ENTRY_EXPORT") else []
     by_type = {}
     for symbol in symbols:
@@ -146,8 +158,9 @@ def check_exports(c, pe, source_root):
         c.equal(executable, kind == "code", f"export {name} lies in {'code' if kind == 'code' else 'data'}")
         if label == "_Compatibility":
             c.equal(struct.unpack("<ii", pe.get_data(symbol.address, 8)), (6, 0), f"{name} reads")
-    required = exported_types(source_root)
-    c.expect(required, "the sources export at least one type")
+    required = EXPORTED_MODELS + EXPORTED_STRUCTURES
+    c.equal((len(EXPORTED_MODELS), len(EXPORTED_STRUCTURES), len(set(required))), (25, 17, 42),
+            "the list of exported types: 25 models and 17 structures, each once")
     c.equal(sorted(by_type), sorted(required), "exported types")
     for type_name, forms in by_type.items():
         c.equal(sorted(forms), sorted(label for label, _, _ in ENTRY_POINT_FORMS),
@@ -171,16 +184,16 @@ def check_imports(c, eqxcore, vessmod):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 2:
         sys.exit(__doc__)
-    build_dir, source_root = sys.argv[1], sys.argv[2]
+    build_dir = sys.argv[1]
     c = resource_checks.Checks()
     eqxcore = load(c, os.path.join(build_dir, "bin", "eqxcore.dll"))
     vessmod = load(c, os.path.join(build_dir, "bin", "vessmod.dll"))
     if vessmod:
         check_resources(c, vessmod, os.path.join(build_dir, "generated", "resources"))
         check_version(c, vessmod)
-        check_exports(c, vessmod, source_root)
+        check_exports(c, vessmod)
     if eqxcore and vessmod:
         check_imports(c, eqxcore, vessmod)
     sys.exit(resource_checks.report(c, "windows libraries"))

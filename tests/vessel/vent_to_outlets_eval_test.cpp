@@ -100,12 +100,12 @@ const std::vector<std::string> kComponents{"WATER", "METHANOL"};
 
 // Off the solution everywhere, clear of every kink: the valve between its set pressures, the
 // controller's output inside its range, the overflow inside its ramp.
-Point ventedPoint(double P, double ventIsOpen) {
+Point ventedPoint(double P, double ventIsOpen, double ventOpen = 2.2, double ventClose = 2.0) {
     Point p;
     p.globals = {{"BAR_TO_N_M2", 100000}, {"HR_TO_S", 3600}, {"UCF13", 0.0001}, {"F_MAX", 100},
                  {"P_MAX", 2.1},          {"DEL_PL", 0.5},   {"DEL_PU", 1.0}};
     p.values = {
-        {"P", P}, {"P_VENTOPEN", 2.2}, {"P_VENTCLOSE", 2.0}, {"K_VENT", 30}, {"VENT_ISOPEN", ventIsOpen},
+        {"P", P}, {"P_VENTOPEN", ventOpen}, {"P_VENTCLOSE", ventClose}, {"K_VENT", 30}, {"VENT_ISOPEN", ventIsOpen},
         {"FV_VENT", 4}, {"PORTDUMMY", 80}, {"TESTINGDLL", 1}, {"TIMESCALER", 3600},
         // the pressure controller
         {"PC_SP", 2.1}, {"PC_GAIN", 2e-6}, {"PC_INTTIME", 600}, {"PC_DERTIME", 60}, {"PC_FM_MAX", 200},
@@ -289,24 +289,33 @@ Residuals ventedResiduals(const Point& p) {
     return r;
 }
 
-// Two points, each on the other side of both conditions: below the larger set pressure with
-// the valve open (its state heading for the closing pressure), above it with the valve shut.
+// Points on each side of both conditions: below the larger set pressure with the valve open
+// (its state heading for the closing pressure), above it with the valve shut; and the same
+// with the opening pressure below the closing one, where the larger of the two still decides
+// the flow and the smaller sets its pressure difference.
 TEST(VentToOutletsEval, VentedVapourOnlyVesselOnBothSidesOfEachCondition) {
-    for (const auto& [P, isOpen] : {std::pair{2.0005, 0.9}, std::pair{2.2008, 0.4}}) {
-        SCOPED_TRACE("P = " + number(P) + ", VENT_ISOPEN = " + number(isOpen));
-        const Point p = ventedPoint(P, isOpen);
+    const struct {
+        double P, isOpen, open, close;
+    } points[] = {
+        {2.0005, 0.9, 2.2, 2.0}, {2.2008, 0.4, 2.2, 2.0},  // opening above closing
+        {2.2008, 0.9, 2.0, 2.2}, {2.0005, 0.4, 2.0, 2.2},  // opening below closing
+    };
+    for (const auto& [P, isOpen, openAt, closeAt] : points) {
+        SCOPED_TRACE("P = " + number(P) + ", VENT_ISOPEN = " + number(isOpen) + ", P_VENTOPEN = " + number(openAt) +
+                     ", P_VENTCLOSE = " + number(closeAt));
+        const Point p = ventedPoint(P, isOpen, openAt, closeAt);
         const Evaluation e = evalThroughTheHost(kVented, p);
         const Residuals expected = ventedResiduals(p);
         expectResiduals(e, expected);
         // the branch in force, and not the other
-        const bool below = P < 2.2, open = isOpen > 0.5;
+        const bool below = P < std::max(openAt, closeAt), open = isOpen > 0.5;
         EXPECT_EQ(e.residuals.count("ZQ_Eqn174"), below ? 1u : 0u);
         EXPECT_EQ(e.residuals.count("ZQ_Eqn175"), below ? 0u : 1u);
         EXPECT_EQ(e.residuals.count("ZQ_Eqn176"), open ? 1u : 0u);
         EXPECT_EQ(e.residuals.count("ZQ_Eqn177"), open ? 0u : 1u);
         // the valve ramps inside 0.1 % of the set pressure it heads for: its state lies inside
         // the ramp at these points, so its residual is not the limit's
-        const double ramp = 1000.0 * (P - (open ? 2.0 : 2.2)) / P;
+        const double ramp = 1000.0 * (P - (open ? closeAt : openAt)) / P;
         EXPECT_GT(ramp, 0.0);
         EXPECT_LT(ramp, 1.0);
         EXPECT_GT(e.compared, 0);

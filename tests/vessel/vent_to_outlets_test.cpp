@@ -387,7 +387,7 @@ TEST_F(VentToOutlets, TheControlledFeedAndGivenMassFlowsTakeNoInletFlow) {
 
 // A feed whose component list is not the vessel's, in names or order, would have its fractions
 // paired with the wrong components: counting stops naming the connection, and emission alone
-// stops as well.
+// stops as well. Letter case does not make a name another.
 TEST_F(VentToOutlets, AFeedListingOtherComponentsStopsCounting) {
     for (const char* own : {"METHANOL\"WATER\"", "WATER\"", "WATER\"METHANOL\"ETHANOL\""}) {
         SCOPED_TRACE(own);
@@ -402,6 +402,14 @@ TEST_F(VentToOutlets, AFeedListingOtherComponentsStopsCounting) {
         EXPECT_NE(messages().find("not the vessel's {WATER, METHANOL}"), std::string::npos) << messages();
         EXPECT_LT(emitAlone(), 0);
     }
+    // the vessel's names in other letter cases are the same names
+    eqx::Flowsheet::current().reset();
+    make({"WATER", "METHANOL"}, {"F1", "F2"});
+    vessel->IN_F.CONNECTION.Find("F2")->ComponentList.setOwnList(ZQ_StrSetValue("water\"Methanol\""));
+    sweep();
+    const Passes r = passes();
+    EXPECT_GT(r.counted, 0) << messages();
+    EXPECT_EQ(r.emitted, r.counted) << messages();
 }
 
 // ---- through the host ----------------------------------------------------------------------
@@ -448,6 +456,39 @@ TEST(VentToOutletsHost, SystemCountsAreEqualForTheSquareConfigurations) {
                 EXPECT_EQ(system["unknowns"].get<int>(), system["equations"].get<int>());
             }
     EXPECT_EQ(row, 30);
+}
+
+// The configurations that are not square as written: no phase equilibrium, the free-water and
+// three-phase sets, "Solid-Only", true components without an electrolyte flash, a draw from a
+// vapour-only pot and the vent of a liquid-only one. With three components, since the
+// free-water set's equations outnumber its unknowns by the number of components less two.
+TEST(VentToOutletsHost, SystemCountsDifferForTheConfigurationsNotSquare) {
+    const char* const configurations[] = {
+        "--option PHASEEQUILIBRIUM=No",
+        "--option VALIDPHASES=Liquid-FreeWater",
+        "--option VALIDPHASES=Vapor-Liquid-FreeWater",
+        "--option VALIDPHASES=Vapor-Liquid-Liquid",
+        "--option VALIDPHASES=Solid-Only",
+        "--option VALIDPHASES=Vapor-Only --option TRUECOMPS=Yes",
+        "--option VALIDPHASES=Vapor-Only --connect OUT_D=D1",
+        "--option VALIDPHASES=Liquid-Only --connect OUT_V",
+    };
+    for (const char* configuration : configurations) {
+        const std::string line = std::string("dump VESSMOD --json --components WATER,METHANOL,BENZENE ") + configuration;
+        SCOPED_TRACE(line);
+        const Host h = host(line);
+        ASSERT_EQ(h.code, 0) << h.err;
+        const auto& system = h.doc["system"];
+        EXPECT_NE(system["unknowns"].get<int>(), system["equations"].get<int>());
+    }
+    for (const auto& [components, surplus] :
+         {std::pair{"WATER", -1}, std::pair{"WATER,METHANOL", 0}, std::pair{"WATER,METHANOL,BENZENE", 1}}) {
+        const Host h = host(std::string("dump VESSMOD --json --option VALIDPHASES=Liquid-FreeWater --components ") +
+                            components);
+        ASSERT_EQ(h.code, 0) << h.err;
+        const auto& system = h.doc["system"];
+        EXPECT_EQ(system["equations"].get<int>() - system["unknowns"].get<int>(), surplus) << components;
+    }
 }
 
 // A discharge time of zero makes the product flow infinite: the evaluation fails naming the
