@@ -164,8 +164,8 @@ int ZQ_ARTRXNCFG::checkStructure() {
         bool known = false;
         for (const char* k : rxcfg::kKineticTypes) known = known || is(k, type->v());
         if (!known)
-            problem("class " + i.str() + ": ACTIVECLS(" + i.str() + ") \"" + type->v() + "\" is none of the kinetic types " +
-                    kinds);
+            problem("class " + i.str() + ": ACTIVECLS(" + i.str() + ") \"" + type->v() +
+                    "\" is none of the kinetic types " + kinds);
     }
     // A list position that names no reaction of the set reaches no reaction; it is passed over.
     const ZQ_SetValue& classes = CLSSET.contents();

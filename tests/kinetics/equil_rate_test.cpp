@@ -67,10 +67,10 @@ TEST_F(RateTest, EquilibriumRoutineTermsStartFromTheGuardAdded) {
 // N/sqm): the routine's terms add the guard to it, whatever its sign, and raise the sum to the
 // coefficient, -1 for the reactant A at 0 and 1 for the product B at -0.25.
 TEST_F(RateTest, EquilibriumRoutineTermsAtGaugeConcentrationsAtOrBelowZero) {
-    ASSERT_EQ(run(equilCase("Liquid", {{"CBASIS", "Partial pressure"}, {"PRESUNIT", "barg"}, {"RS1.POWMETHOD", "Procedure"}},
-                            {{"IRXNMODEL(1).DRVFORCE(1).CONC(A)", "100000"}, {"IRXNMODEL(1).DRVFORCE(1).CONC(B)", "75000"}})),
-              0)
-        << messages();
+    const Pairs gauge = {{"CBASIS", "Partial pressure"}, {"PRESUNIT", "barg"}, {"RS1.POWMETHOD", "Procedure"}};
+    const Pairs concentrations = {{"IRXNMODEL(1).DRVFORCE(1).CONC(A)", "100000"},
+                                  {"IRXNMODEL(1).DRVFORCE(1).CONC(B)", "75000"}};
+    ASSERT_EQ(run(equilCase("Liquid", gauge, concentrations)), 0) << messages();
     EXPECT_EQ(valueOf(kEquil + ".CONCUSER(A)"), 0.0);
     EXPECT_EQ(valueOf(kEquil + ".CONCUSER(B)"), -0.25);
     EXPECT_EQ(logged(kEquil + ".COMPDRVFORCETERM(A)", 18), 1e35);

@@ -190,13 +190,20 @@ TEST(RateModelsInProcess, ReverseDrivingForceAndRateStartFromTheValuesTheyFind) 
         SCOPED_TRACE(std::string(c.cls) + (c.reversible ? " reversible " : " irreversible ") + c.basis);
         const std::string rec = "RS1.RXNPARAM(R1).";
         const std::string coef = rec + (std::string(c.cls) == "LHHW" ? "LHHW(1)." : "POWERLAW(1).");
-        std::vector<std::string> s{"--option", rec + "KMETHOD=Reference", "--option", rec + "RBASIS=" + c.basis,
-                                   "--value", rec + "PRE_EXP=3", "--value", rec + "TREF=40", "--value", "IRXNMODEL(1).T=40",
-                                   "--value", "IRXNMODEL(1).DRVFORCE(1).CONC(A)=2", "--value",
-                                   "IRXNMODEL(1).DRVFORCE(1).CONC(B)=0.5", "--value", "IRXNMODEL(1).DRVFORCE(1).CONC(C)=4",
-                                   "--value", "IRXNMODEL(1).KREV(R1)=0.5", "--value", "IRXNMODEL(1).DRVFORCETERMREV(R1)=0.2",
-                                   "--value", "IRXNMODEL(1).HOLDUP(Liquid)=0.5", "--value", "IRXNMODEL(1).CATEFF(Liquid)=0.9",
-                                   "--value", "IRXNCFGMODEL(1).BEDVOIDAGE=0.4", "--value", "IRXNCFGMODEL(1).CATDENSITY=1500"};
+        std::vector<std::string> s{"--option", rec + "KMETHOD=Reference", "--option", rec + "RBASIS=" + c.basis};
+        const std::vector<std::string> values{rec + "PRE_EXP=3",
+                                              rec + "TREF=40",
+                                              "IRXNMODEL(1).T=40",
+                                              "IRXNMODEL(1).DRVFORCE(1).CONC(A)=2",
+                                              "IRXNMODEL(1).DRVFORCE(1).CONC(B)=0.5",
+                                              "IRXNMODEL(1).DRVFORCE(1).CONC(C)=4",
+                                              "IRXNMODEL(1).KREV(R1)=0.5",
+                                              "IRXNMODEL(1).DRVFORCETERMREV(R1)=0.2",
+                                              "IRXNMODEL(1).HOLDUP(Liquid)=0.5",
+                                              "IRXNMODEL(1).CATEFF(Liquid)=0.9",
+                                              "IRXNCFGMODEL(1).BEDVOIDAGE=0.4",
+                                              "IRXNCFGMODEL(1).CATDENSITY=1500"};
+        for (const std::string& v : values) s.insert(s.end(), {"--value", v});
         if (c.reversible)
             s.insert(s.end(), {"--option", rec + "REVERSIBLE=Yes", "--option", rec + "REVPARAMCALC=User-Specified",
                                "--option", rec + "ACTIVECOMPSREV=C", "--value", rec + "EXPONENTREV(C)=1", "--value",
@@ -204,7 +211,8 @@ TEST(RateModelsInProcess, ReverseDrivingForceAndRateStartFromTheValuesTheyFind) 
         // one adsorption term of A, KADS 2, squared: (2 CONCUSER(A))^2 = 16
         if (std::string(c.cls) == "LHHW")
             s.insert(s.end(), {"--value", coef + "KADSCOEF(1,1)=0.6931471805599453", "--value", coef + "ADS_POWER=2",
-                               "--option", coef + "ADSPARAM(1).ACTIVECOMPS=A", "--value", coef + "ADSPARAM(1).EXPONENT(A)=1"});
+                               "--option", coef + "ADSPARAM(1).ACTIVECOMPS=A", "--value",
+                               coef + "ADSPARAM(1).EXPONENT(A)=1"});
         InProcess built(rateSet(c.cls, s));
         ASSERT_EQ(built.status, 0) << eqx::Flowsheet::current().messages().front();
         auto last = [](const std::string& target, int statement) -> const eqx::AssignmentRecord* {

@@ -355,7 +355,8 @@ ZQ_Containable* placed(ZQ_ArrayBase& array, ZQ_Containable* e, const std::string
 }  // namespace
 
 void ZQ_ArrayBase::sync() {
-    arrange(m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, true);
+    arrange(
+        m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, true);
 }
 
 bool ZQ_ArrayBase::inSets(const std::string& key) const {
