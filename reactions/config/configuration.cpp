@@ -2,10 +2,16 @@
 // the settings the configuration model takes over) and the configuration's join of its tables
 // with its class and reaction records.
 //
-// Nothing here fails over tables that do not agree with each other: a look-up that finds no
-// element skips the statement it feeds (or that element of its loop), and the next sweep of
-// the build catches up once the element exists.
+// The assignments never fail over tables that do not agree with each other: a look-up that
+// finds no element skips the statement it feeds (or that element of its loop), and the next
+// sweep of the build catches up once the element exists. Two disagreements would still build a
+// wrong reaction set without a word, so counting stops on them: a class whose table entry names
+// no kinetic type (its reactions would get no rate sub-model), and a listed reaction whose class
+// number names no class (it would keep its record's own type, whatever the tables say).
 
+#include <string>
+
+#include "eqxcore/flowsheet.h"
 #include "reactions/config/config_support.h"
 #include "reactions/config/structures.h"
 
@@ -140,6 +146,39 @@ void ZQ_ARTRXNCFG::assignments(const Assignments& a) {
     }
     a(ACTIVEPHASE, reactionPhases(), 8);
     reverseExponents(a);
+}
+
+int ZQ_ARTRXNCFG::checkStructure() {
+    eqx::Flowsheet& fs = eqx::Flowsheet::current();
+    int status = 0;
+    auto problem = [&](const std::string& what) {
+        fs.report(where(*this) + ": " + what);
+        status = kMissing;
+    };
+    std::string kinds;
+    for (const char* k : rxcfg::kKineticTypes) kinds += std::string(kinds.empty() ? "" : ", ") + k;
+    // An empty entry gives no type, and is no error: its records keep their own.
+    for (const SetKey i : keys(CLSSET.contents())) {
+        const ZQ_STRINGPARAMETER* type = find(ACTIVECLS, i.integer());
+        if (!type || !*type->v()) continue;
+        bool known = false;
+        for (const char* k : rxcfg::kKineticTypes) known = known || is(k, type->v());
+        if (!known)
+            problem("class " + i.str() + ": ACTIVECLS(" + i.str() + ") \"" + type->v() +
+                    "\" is none of the kinetic types " + kinds);
+    }
+    // A list position that names no reaction of the set reaches no reaction; it is passed over.
+    const ZQ_SetValue& classes = CLSSET.contents();
+    for (const SetKey j : keys(RXNLISTSET.contents())) {
+        const ZQ_STRINGPARAMETER* name = find(RXNLIST, j.integer());
+        if (!name || !find(RXNPARAM, name->v())) continue;
+        const ZQ_INTEGERPARAMETER* cls = find(RXNCLS, name->v(), 1);
+        const int number = cls ? cls->v() : 0;
+        if (!classes.contains(std::to_string(number)))
+            problem("reaction " + std::string(name->v()) + ": its class number RXNCLS(" + name->v() + ",1) = " +
+                    std::to_string(number) + " names no class (NCLS is " + std::to_string(NCLS.v()) + ")");
+    }
+    return status;
 }
 
 FRAME_DEFINE(ZQ_ARTRXNATTRDEF)

@@ -15,8 +15,7 @@ using namespace frame;
 
 namespace {
 
-// The kinetic types, in the order of their arrays.
-constexpr const char* kKinds[] = {"PowerLaw", "LHHW", "GLHHW", "Equil", "Custom"};
+using rxcfg::kKineticTypes;
 
 bool on(const char* status) { return is("On", status); }
 
@@ -55,11 +54,11 @@ void handTo(const Assignments& a, ZQ_ARTRXNDISTUNION& m, A& array, const char* k
 }  // namespace
 
 void ZQ_ARTRXNDISTUNION::hiddenSets(const HiddenSets& h) {
-    h(ZQ_POWERLAW_SET1, oneIf(gets(*this, kKinds[0])), 1);
-    h(ZQ_LHHW_SET1, oneIf(gets(*this, kKinds[1])), 2);
-    h(ZQ_GLHHW_SET1, oneIf(gets(*this, kKinds[2])), 3);
-    h(ZQ_EQUIL_SET1, oneIf(gets(*this, kKinds[3])), 4);
-    h(ZQ_CUSTOM_SET1, oneIf(gets(*this, kKinds[4])), 5);
+    h(ZQ_POWERLAW_SET1, oneIf(gets(*this, kKineticTypes[0])), 1);
+    h(ZQ_LHHW_SET1, oneIf(gets(*this, kKineticTypes[1])), 2);
+    h(ZQ_GLHHW_SET1, oneIf(gets(*this, kKineticTypes[2])), 3);
+    h(ZQ_EQUIL_SET1, oneIf(gets(*this, kKineticTypes[3])), 4);
+    h(ZQ_CUSTOM_SET1, oneIf(gets(*this, kKineticTypes[4])), 5);
 }
 
 void ZQ_ARTRXNDISTUNION::assignments(const Assignments& a) {
@@ -79,11 +78,11 @@ void ZQ_ARTRXNDISTUNION::assignments(const Assignments& a) {
         else a(status, "Off", 9);
     }
     // The rate sub-model works on the same configuration.
-    handTo(a, *this, POWERLAW, kKinds[0], 10);
-    handTo(a, *this, LHHW, kKinds[1], 11);
-    handTo(a, *this, GLHHW, kKinds[2], 12);
-    handTo(a, *this, EQUIL, kKinds[3], 13);
-    handTo(a, *this, CUSTOM, kKinds[4], 14);
+    handTo(a, *this, POWERLAW, kKineticTypes[0], 10);
+    handTo(a, *this, LHHW, kKineticTypes[1], 11);
+    handTo(a, *this, GLHHW, kKineticTypes[2], 12);
+    handTo(a, *this, EQUIL, kKineticTypes[3], 13);
+    handTo(a, *this, CUSTOM, kKineticTypes[4], 14);
 }
 
 // A reaction that is off at any level has a zero rate.

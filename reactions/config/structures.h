@@ -150,9 +150,15 @@ class VESSMOD_API ZQ_ARTRXNCFG : public frame::Frame<ZQ_ARTRXNCFG, ZQ_ARTRXNBASE
     ZQ_SetValue reactionPhases();
     // The reverse exponents of reversible reactions whose reverse parameters are calculated.
     void reverseExponents(const frame::Assignments& a);
+    // A class table that names no kinetic type, or a listed reaction whose class number names
+    // no class, stops counting with one message per entry.
+    int checkStructure();
 };
 
 namespace rxcfg {
+
+// The five kinetic types, in the order of the distribution model's rate arrays.
+inline constexpr const char* kKineticTypes[] = {"PowerLaw", "LHHW", "GLHHW", "Equil", "Custom"};
 
 // The record of a sub-model's reaction: RXNPARAM(IRXN) of the configuration its reference
 // IRXNCFG names. Null while any of them is missing: assignment statements that read it are

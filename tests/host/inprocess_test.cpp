@@ -38,7 +38,8 @@ TEST(HostInProcess, EveryBuildComputesWhatAFreshProcessDoes) {
 }
 
 // Every framework allocation of a run is refused in turn: each run either fails with a
-// message or prints exactly what an undisturbed run prints. A derivative cache that could
+// message or prints exactly what an undisturbed run prints, and leaves the heap as it found
+// it. A derivative cache that could
 // not be made, for one, must fail the Jacobian rather than leave it at zero.
 TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
     for (const std::string line : {
@@ -48,27 +49,7 @@ TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
              "dump PROPS_LWE --components WATER,METHANOL --option PROPMODE=Local --json",
          }) {
         SCOPED_TRACE(line);
-        const hostrun::HostRun fresh = hostrun::eqxhost(line);
-        ASSERT_EQ(fresh.code, 0);
-        const eqxhost::HostOptions o = options(line);
-        int failed = 0;
-        bool clean = false;
-        for (int n = 1; n < 100000 && !clean; ++n) {
-            eqx::failNthAllocation(n);
-            std::string out, error;
-            const int rc = eqxhost::runHost(o, out, error);
-            clean = eqx::allocationFailurePending();
-            eqx::failNthAllocation(0);
-            if (rc == eqxhost::ExitOk) {
-                EXPECT_EQ(out, fresh.out) << "allocation " << n << " refused";
-            } else {
-                ++failed;
-                EXPECT_FALSE(error.empty()) << "allocation " << n << " refused";
-                EXPECT_FALSE(clean) << "a run without a refused allocation failed: " << error;
-            }
-        }
-        EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
-        EXPECT_GT(failed, 0);
+        hostline::expectRefusedAllocationsHarmless(options(line));
     }
 }
 

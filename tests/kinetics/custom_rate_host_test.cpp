@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "custom_rate_fixture.h"
-#include "eqxcore/heap.h"
 #include "support/host_run.h"
 #include "support/golden.h"
 
@@ -317,29 +316,7 @@ TEST(CustomRateHost, RefusedAllocationsFailTheBuildOrChangeNothing) {
     std::erase_if(r.block, [](const auto& s) { return s.first.find("ETHANOL") != std::string::npos; });
     r.vars = {{"H2", "pH", "Liquid2", ""}};
     r.config = {{"POWMETHOD", "Procedure"}};
-    const RunResult undisturbed = runHost("dump", r, false);
-    ASSERT_EQ(undisturbed.code, 0) << undisturbed.error;
-    const std::int64_t live = eqx::heapStats().liveBlocks;
-    int failed = 0;
-    bool clean = false;
-    for (int n = 1; n < 100000 && !clean; ++n) {
-        eqx::failNthAllocation(n);
-        const RunResult h = runHost("dump", r, false);
-        const bool reached = !eqx::allocationFailurePending();
-        clean = !reached;
-        eqx::failNthAllocation(0);
-        if (h.code == eqxhost::ExitOk) {
-            EXPECT_EQ(h.out, undisturbed.out) << "allocation " << n << " refused";
-        } else {
-            ++failed;
-            EXPECT_FALSE(h.error.empty()) << "allocation " << n << " refused";
-            EXPECT_TRUE(reached) << "a run without a refused allocation failed: " << h.error;
-        }
-        ASSERT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
-        if (::testing::Test::HasFailure()) break;
-    }
-    EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
-    EXPECT_GT(failed, 0);
+    hostline::expectRefusedAllocationsHarmless("dump", hostArguments(r), false);
 }
 
 }  // namespace

@@ -63,6 +63,21 @@ TEST_F(RateTest, EquilibriumRoutineTermsStartFromTheGuardAdded) {
     EXPECT_EQ(logged(kEquil + ".CONCPROD", 19), valueOf(kEquil + ".CONCPROD"));
 }
 
+// In a gauge unit a concentration reaches zero and below (barg: offset and factor 1 bar in
+// N/sqm): the routine's terms add the guard to it, whatever its sign, and raise the sum to the
+// coefficient, -1 for the reactant A at 0 and 1 for the product B at -0.25.
+TEST_F(RateTest, EquilibriumRoutineTermsAtGaugeConcentrationsAtOrBelowZero) {
+    const Pairs gauge = {{"CBASIS", "Partial pressure"}, {"PRESUNIT", "barg"}, {"RS1.POWMETHOD", "Procedure"}};
+    const Pairs concentrations = {{"IRXNMODEL(1).DRVFORCE(1).CONC(A)", "100000"},
+                                  {"IRXNMODEL(1).DRVFORCE(1).CONC(B)", "75000"}};
+    ASSERT_EQ(run(equilCase("Liquid", gauge, concentrations)), 0) << messages();
+    EXPECT_EQ(valueOf(kEquil + ".CONCUSER(A)"), 0.0);
+    EXPECT_EQ(valueOf(kEquil + ".CONCUSER(B)"), -0.25);
+    EXPECT_EQ(logged(kEquil + ".COMPDRVFORCETERM(A)", 18), 1e35);
+    EXPECT_EQ(logged(kEquil + ".COMPDRVFORCETERM(B)", 18), -0.25 + 1e-35);
+    EXPECT_DOUBLE_EQ(logged(kEquil + ".CONCPROD", 19), 1e35 * -0.25);
+}
+
 TEST_F(RateTest, EquilibriumWithoutTheProductStartsFromTheConstant) {
     ASSERT_EQ(run(equilCase("Liquid", {}, {{"IRXNMODEL(1).KEQ(R1)", "3"}, {"RS1.CLSPARAM(1).EQUIL(1).USECONCPRODUCT", "false"}})),
               0)

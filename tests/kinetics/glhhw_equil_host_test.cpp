@@ -174,6 +174,23 @@ TEST(RateModelsInTheBlock, MissingRecordsFailTheCountNamingThem) {
     }
 }
 
+// An adsorption species of the class's terms that is not a component of the block is a species
+// of the class's reaction, which is then off; the class's adsorption model is laid out all the
+// same, finds no concentration of it and fails the count naming it.
+TEST(RateModelsInTheBlock, AnAdsorptionSpeciesOutsideTheBlockFailsTheCountNamingIt) {
+    ReactionSet s = glhhw();
+    value(s, "RS1.CLSPARAM(1).GLHHW(1).ADSPARAM(1).ACTIVECOMPS", "D");
+    const rxnset::Result r = rxnset::run("dump", s);
+    EXPECT_EQ(r.code, eqxhost::ExitBuild);
+    EXPECT_NE(r.error.find("ZQ_GLHHWCLSDIST at " + kAds + ": element IRXNMODEL(1).DRVFORCE(1).CONC(D) does not exist"),
+              std::string::npos)
+        << r.error;
+    const Json* rd = rxnset::instance(r.doc, "IRXNMODEL(1).RXNDIST(R1)");
+    ASSERT_NE(rd, nullptr);
+    EXPECT_TRUE(rxnset::elements(*rd, "GLHHW").empty());
+    EXPECT_EQ(rxnset::instance(r.doc, kGlhhw), nullptr);
+}
+
 // ---- residuals at a chosen point ----------------------------------------------------------------
 
 // The residuals of one instance by equation name, in order.

@@ -118,6 +118,17 @@ TEST_F(RateTest, GlhhwRateStartsFromItsHandValuesWithUserReverseParameters) {
     EXPECT_EQ(model<ZQ_GLHHWRXNRATE>(kGlhhw).ACTIVECOMPS.contents().items(), (Strings{"A", "B", "C"}));
 }
 
+// Partial pressures in a unit other than N/sqm need no scale: DRVSCALE stays 1 whatever the
+// exponents (1 and 2 here), and the forward driving force is the product of its terms.
+TEST_F(RateTest, GlhhwRateInAnotherPressureUnitIsNotScaled) {
+    ASSERT_EQ(run(rateCase({{"CBASIS", "Partial pressure"}, {"PRESUNIT", "bar"}}, {})), 0) << messages();
+    EXPECT_EQ(valueOf(kGlhhw + ".DRVSCALE"), 1.0);
+    EXPECT_EQ(valueOf(kGlhhw + ".DRVSCALE@SPEC"), ZQ_SPEC_FIXED);
+    const double ca = valueOf(kGlhhw + ".CONCUSER(A)"), cb = valueOf(kGlhhw + ".CONCUSER(B)");
+    EXPECT_DOUBLE_EQ(ca, valueOf("IRXNMODEL(1).DRVFORCE(1).CONC(A)") / 100000);  // in bar
+    EXPECT_DOUBLE_EQ(valueOf("IRXNMODEL(1).DRVFORCETERM(R1)"), (1e-35 + ca) * std::pow(1e-35 + cb, 2));
+}
+
 // An irreversible reaction: no reverse constant or force, DFCREV keeps the 0 it starts from.
 TEST_F(RateTest, GlhhwRateOfAnIrreversibleReaction) {
     ASSERT_EQ(run(rateCase({{"REVERSIBLE", "No"}}, {})), 0) << messages();

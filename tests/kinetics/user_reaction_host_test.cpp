@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
 #include "support/golden.h"
+#include "support/host_line.h"
 #include "support/host_run.h"
 
 namespace {
@@ -245,35 +245,7 @@ TEST(UserReactionHost, RefusedAllocationsFailTheRunOrChangeNothingAndLeakNothing
              "eval URHOST --library " + kBin + "/libtestmodel.so --components WATER,METHANOL --json",
          }) {
         SCOPED_TRACE(line);
-        std::vector<std::string> words;
-        std::istringstream in(line);
-        for (std::string w; in >> w;) words.push_back(w);
-        eqxhost::HostOptions o;
-        std::string error;
-        ASSERT_EQ(eqxhost::parseArguments(words, o, error), eqxhost::Parsed::Run) << error;
-        std::string fresh;
-        ASSERT_EQ(eqxhost::runHost(o, fresh, error), eqxhost::ExitOk) << error;
-        const auto live = eqx::heapStats().liveBlocks;
-        int failed = 0;
-        bool clean = false;
-        for (int n = 1; n < 10000 && !clean; ++n) {
-            eqx::failNthAllocation(n);
-            std::string out;
-            error.clear();
-            const int rc = eqxhost::runHost(o, out, error);
-            clean = eqx::allocationFailurePending();
-            eqx::failNthAllocation(0);
-            if (rc == eqxhost::ExitOk) {
-                EXPECT_EQ(out, fresh) << "allocation " << n << " refused";
-            } else {
-                ++failed;
-                EXPECT_FALSE(error.empty()) << "allocation " << n << " refused";
-                EXPECT_FALSE(clean) << "a run without a refused allocation failed: " << error;
-            }
-            EXPECT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused";
-        }
-        EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
-        EXPECT_GT(failed, 0);
+        hostline::expectRefusedAllocationsHarmless(hostline::options(line));
     }
 }
 

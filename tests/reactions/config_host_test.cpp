@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
 #include "support/golden.h"
+#include "support/host_line.h"
 
 namespace {
 
@@ -174,28 +174,7 @@ TEST(ConfigHost, RefusedAllocationsFailTheRunOrChangeNothingAndLeakNothing) {
                       options("--option", {"RXNSET=R1", "ACTIVECLS(1)=LHHW", "RXNPARAM(R1).REACTANTS=A",
                                            "RXNPARAM(R1).REVERSIBLE=Yes", "RXNPARAM(R1).LHHW(1).ADSPARAM(1).ACTIVECOMPS=B"}) +
                       options("--value", {"NCLS=1", "RXNLIST(1)=R1", "RXNCLS(R1,1)=1"});
-    std::string undisturbed, error;
-    ASSERT_EQ(run(args, undisturbed, error), eqxhost::ExitOk) << error;
-    const std::int64_t baseline = eqx::heapStats().liveBlocks;
-    int failed = 0;
-    bool clean = false;
-    for (int n = 1; n < 100000 && !clean; ++n) {
-        eqx::failNthAllocation(n);
-        std::string out;
-        error.clear();
-        const int rc = run(args, out, error);
-        clean = eqx::allocationFailurePending();
-        eqx::failNthAllocation(0);
-        if (rc == eqxhost::ExitOk) {
-            EXPECT_EQ(out, undisturbed) << "allocation " << n << " refused";
-        } else {
-            ++failed;
-            EXPECT_FALSE(error.empty()) << "allocation " << n << " refused";
-        }
-        EXPECT_EQ(eqx::heapStats().liveBlocks, baseline) << "allocation " << n << " refused";
-    }
-    EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
-    EXPECT_GT(failed, 0);
+    hostline::expectRefusedAllocationsHarmless(args.front(), Args(args.begin() + 1, args.end()), false);
 }
 
 }  // namespace

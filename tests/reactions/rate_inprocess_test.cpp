@@ -1,9 +1,11 @@
 // The rate sub-models built inside the test process, for what the host cannot show: the
 // power-term routine called once for a residual and the Jacobian that follows it, and never
 // while counting; counting taking nothing from the framework heap; option values that no
-// host can enter; the reverse rate constant that the rate sub-model starts from.
+// host can enter; the reverse rate constant, reverse driving force and rate that the rate
+// sub-model starts from.
 
 #include <algorithm>
+#include <cmath>
 
 #include "eqxcore/evaluator.h"
 #include "eqxcore/heap.h"
@@ -168,27 +170,99 @@ TEST(RateModelsInProcess, ReverseRateConstantStartsFromTheEquilibriumConstant) {
     }
 }
 
+// The rate sub-model's starting values of the reverse driving force and of the rate: statements
+// whose values the reaction-set model's own (0) outrank, so that only the assignment log shows
+// them. K = PRE_EXP = 3 (T = TREF), CONCUSER = CONC, every exponent 1; the reaction-set model's
+// KREV and DRVFORCETERMREV are set (0.5 and 0.2) so that the rate's reverse part counts.
+TEST(RateModelsInProcess, ReverseDrivingForceAndRateStartFromTheValuesTheyFind) {
+    const struct {
+        const char* cls;
+        bool reversible;
+        const char* basis;
+        int reverseStatement;  // the statement of DRVFORCETERMREV, 0 for none
+        int rateStatement;
+    } cases[] = {
+        {"PowerLaw", true, "Reac-Vol", 31, 35},  {"PowerLaw", false, "Reac-Vol", 33, 35},
+        {"PowerLaw", true, "Cat-Wt", 31, 36},    {"LHHW", true, "Reac-Vol", 47, 48},
+        {"LHHW", false, "Reac-Vol", 0, 48},      {"LHHW", true, "Cat-Wt", 47, 49},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.reversible ? " reversible " : " irreversible ") + c.basis);
+        const std::string rec = "RS1.RXNPARAM(R1).";
+        const std::string coef = rec + (std::string(c.cls) == "LHHW" ? "LHHW(1)." : "POWERLAW(1).");
+        std::vector<std::string> s{"--option", rec + "KMETHOD=Reference", "--option", rec + "RBASIS=" + c.basis};
+        const std::vector<std::string> values{rec + "PRE_EXP=3",
+                                              rec + "TREF=40",
+                                              "IRXNMODEL(1).T=40",
+                                              "IRXNMODEL(1).DRVFORCE(1).CONC(A)=2",
+                                              "IRXNMODEL(1).DRVFORCE(1).CONC(B)=0.5",
+                                              "IRXNMODEL(1).DRVFORCE(1).CONC(C)=4",
+                                              "IRXNMODEL(1).KREV(R1)=0.5",
+                                              "IRXNMODEL(1).DRVFORCETERMREV(R1)=0.2",
+                                              "IRXNMODEL(1).HOLDUP(Liquid)=0.5",
+                                              "IRXNMODEL(1).CATEFF(Liquid)=0.9",
+                                              "IRXNCFGMODEL(1).BEDVOIDAGE=0.4",
+                                              "IRXNCFGMODEL(1).CATDENSITY=1500"};
+        for (const std::string& v : values) s.insert(s.end(), {"--value", v});
+        if (c.reversible)
+            s.insert(s.end(), {"--option", rec + "REVERSIBLE=Yes", "--option", rec + "REVPARAMCALC=User-Specified",
+                               "--option", rec + "ACTIVECOMPSREV=C", "--value", rec + "EXPONENTREV(C)=1", "--value",
+                               coef + "AR=-1"});
+        // one adsorption term of A, KADS 2, squared: (2 CONCUSER(A))^2 = 16
+        if (std::string(c.cls) == "LHHW")
+            s.insert(s.end(), {"--value", coef + "KADSCOEF(1,1)=0.6931471805599453", "--value", coef + "ADS_POWER=2",
+                               "--option", coef + "ADSPARAM(1).ACTIVECOMPS=A", "--value",
+                               coef + "ADSPARAM(1).EXPONENT(A)=1"});
+        InProcess built(rateSet(c.cls, s));
+        ASSERT_EQ(built.status, 0) << eqx::Flowsheet::current().messages().front();
+        auto last = [](const std::string& target, int statement) -> const eqx::AssignmentRecord* {
+            const eqx::AssignmentRecord* found = nullptr;
+            for (const auto& a : eqx::Flowsheet::current().assignmentLog())
+                if (a.target == target && a.statement == statement) found = &a;
+            return found;
+        };
+        auto value = [&](const std::string& path) {
+            const auto* m = built.at<ZQ_VarParamProp>(path);
+            EXPECT_NE(m, nullptr) << path;
+            return m ? m->Real() : NAN;
+        };
+        ASSERT_EQ(value("IRXNMODEL(1).K(R1)"), 3.0);
+        // DFC 1: (2 + 1e-35)(0.5 + 1e-35)
+        ASSERT_DOUBLE_EQ(value("IRXNMODEL(1).DRVFORCETERM(R1)"), 1.0);
+        if (c.reverseStatement) {
+            const eqx::AssignmentRecord* rev = last("IRXNMODEL(1).DRVFORCETERMREV(R1)", c.reverseStatement);
+            ASSERT_NE(rev, nullptr);
+            // DFCREV exp(AR) = exp(-1) times CONCUSER(C) = 4; or 0 for an irreversible reaction
+            EXPECT_DOUBLE_EQ(rev->value.Real(), c.reversible ? std::exp(-1.0) * 4 : 0.0);
+            EXPECT_EQ(rev->status, 1);  // kept out by the host's value
+        }
+        EXPECT_EQ(value("IRXNMODEL(1).DRVFORCETERMREV(R1)"), 0.2);
+        const bool lhhw = std::string(c.cls) == "LHHW";
+        const std::string model = ratePath(c.cls);
+        const double ads = lhhw ? value(model + ".ADSEXPRESS") : 1.0;
+        if (lhhw) {
+            EXPECT_DOUBLE_EQ(ads, 16.0);
+        }
+        const double net = 3 * 1.0 - 0.5 * 0.2;
+        const double conv = value(rec + "RATEUNITCONV");
+        const double catalyst = (1 - 0.4) * 1500 * 0.9;
+        const double expected = std::string(c.basis) == "Reac-Vol"
+                                    ? 3600 * conv * net / ads
+                                    : 3600 * conv * catalyst * net / (1e-5 + ads * 0.5);
+        const eqx::AssignmentRecord* rate = last("IRXNMODEL(1).RATE(R1)", c.rateStatement);
+        ASSERT_NE(rate, nullptr);
+        EXPECT_NEAR(rate->value.Real(), expected, 1e-12 * std::fabs(expected));
+        EXPECT_EQ(rate->status, 1);  // kept out by the reaction-set model's own statement
+        EXPECT_EQ(value("IRXNMODEL(1).RATE(R1)"), 0.0);
+    }
+}
+
 // Every framework allocation of a build of an LHHW rate with its equilibrium-constant sub-model
 // and power-term routine calls refused in turn: the run fails with a message or prints what an
 // undisturbed run prints, and leaves nothing on the heap. (The power-law rate is built from the
 // same statements.)
 TEST(RateModelsInProcess, RefusedAllocationsFailTheBuildOrChangeNothing) {
-    const ReactionSet set = routineSet("LHHW");
-    const Result undisturbed = run("dump", set, false);
-    ASSERT_EQ(undisturbed.code, 0) << undisturbed.error;
-    const std::int64_t live = eqx::heapStats().liveBlocks;
-    bool clean = false;
-    for (int n = 1; n < 200000 && !clean; ++n) {
-        eqx::failNthAllocation(n);
-        const Result r = run("dump", set, false);
-        clean = eqx::allocationFailurePending();
-        eqx::failNthAllocation(0);
-        if (r.code == eqxhost::ExitOk) EXPECT_EQ(r.out, undisturbed.out) << "allocation " << n << " refused";
-        else EXPECT_FALSE(r.error.empty()) << "allocation " << n << " refused";
-        ASSERT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
-        if (::testing::Test::HasFailure()) return;
-    }
-    EXPECT_TRUE(clean);
+    expectRefusedAllocationsHarmless(routineSet("LHHW"), false);
 }
 
 }  // namespace

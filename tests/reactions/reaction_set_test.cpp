@@ -213,6 +213,14 @@ void check(const Combination& c) {
         case Off::Unlisted: set.unlisted = {"R1"}; break;
     }
     const Result r = run("dump", set);
+    // A class whose entry names no kinetic type fails the configuration's count.
+    if (c.cls == "Bogus") {
+        EXPECT_EQ(r.code, eqxhost::ExitBuild);
+        EXPECT_NE(r.error.find("ZQ_ARTRXNCFG at RS1: class 1: ACTIVECLS(1) \"Bogus\" is none of the kinetic types"),
+                  std::string::npos)
+            << r.error;
+        return;
+    }
     // The heat of reaction forms the mixtures of every reaction of the configuration, and the
     // block has no element for a species outside its list.
     if (c.off == Off::Species && iequal(c.heat, "Yes") && c.phases > 0) {
@@ -240,7 +248,6 @@ void check(const Combination& c) {
         EXPECT_TRUE(messages.empty()) << messages.front();
         return;
     }
-    const bool known = std::string(c.cls) != "Bogus";
     const bool off = c.off != Off::None && c.off != Off::Unlisted;
     EXPECT_EQ(equationsOf(doc, "IRXNMODEL(1).RXNDIST(R1)"), off ? 1 : 0);
     expectRateModel(doc, "R1", c.cls, c.off == Off::None);
@@ -261,11 +268,11 @@ void check(const Combination& c) {
     }
 
     if (c.off == Off::Unlisted) {
-        ASSERT_EQ(messages.size(), known ? 1u : messages.size());
+        ASSERT_EQ(messages.size(), 1u);
         bool named = false;
         for (const auto& m : messages) named = named || (m.find("RXNDIST(R1)") != std::string::npos && m.find("reaction list") != std::string::npos);
         EXPECT_TRUE(named) << "no message names the reaction that the list leaves out";
-    } else if (known) {
+    } else {
         EXPECT_TRUE(messages.empty()) << messages.front();
     }
 }
@@ -278,6 +285,51 @@ TEST(ReactionSet, CountingAndEmissionAgreeForEveryCombination) {
                 for (const Off off : {Off::None, Off::Record, Off::ConfigModel, Off::SetModel, Off::Species, Off::Unlisted})
                     for (const char* cls : kClasses) check({prop, heat, phases, off, cls});
         }
+}
+
+// Tables that would build a reaction set other than the one they describe fail the build with
+// one message: a class entry that names no kinetic type (its reactions would get no rate), a
+// listed reaction whose class number names no class (it would keep its record's own type). An
+// empty entry gives its class no type, and a reaction no list position names is not read.
+TEST(ReactionSet, ClassTablesThatNameNoClassOrTypeFailTheBuild) {
+    const std::string unknownType =
+        "class 1: ACTIVECLS(1) \"PowerLow\" is none of the kinetic types PowerLaw, LHHW, GLHHW, Equil, Custom";
+    const struct {
+        const char* what;
+        std::string cls;
+        std::vector<std::string> extra;
+        std::string message;  // empty: the build succeeds
+        std::vector<std::string> unlisted{};
+    } cases[] = {
+        {"misspelt type", "PowerLow", {}, unknownType},
+        {"class 5", "PowerLaw", {"--value", "RS1.RXNCLS(R1,1)=5"},
+         "reaction R1: its class number RXNCLS(R1,1) = 5 names no class (NCLS is 1)"},
+        {"class 0", "PowerLaw", {"--value", "RS1.RXNCLS(R1,1)=0"},
+         "reaction R1: its class number RXNCLS(R1,1) = 0 names no class (NCLS is 1)"},
+        {"class -1", "PowerLaw", {"--value", "RS1.RXNCLS(R1,1)=-1"},
+         "reaction R1: its class number RXNCLS(R1,1) = -1 names no class (NCLS is 1)"},
+        {"empty entry", "", {}, ""},
+        {"unlisted reaction of class 5", "PowerLaw", {"--value", "RS1.RXNCLS(R2,1)=5"}, "", {"R2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReactionSet set = basic(2);
+        set.kineticClass = c.cls;
+        set.extra = c.extra;
+        set.unlisted = c.unlisted;
+        const Result r = run("dump", set);
+        if (c.message.empty()) {
+            EXPECT_EQ(r.code, 0) << r.error;
+            // no type from the table: the record keeps its own, and R1 its power-law rate
+            expectRateModel(r.doc, "R1", "PowerLaw", true);
+            continue;
+        }
+        EXPECT_EQ(r.code, eqxhost::ExitBuild);
+        EXPECT_NE(r.error.find("ZQ_ARTRXNCFG at RS1: " + c.message + "; equation count of RS1 failed with -1"),
+                  std::string::npos)
+            << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
 }
 
 // ---- a model without its configuration ------------------------------------------------------

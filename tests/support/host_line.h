@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
 
@@ -52,6 +53,52 @@ inline InProcess run(const std::string& command, const std::vector<std::string>&
     r.code = eqxhost::runHost(o, r.out, r.error);
     if (json && !r.out.empty()) r.doc = eqxhost::Json::parse(r.out);
     return r;
+}
+
+// Every framework allocation of a run refused in turn, the first, the second, ... up to a run
+// that the refusal no longer reaches: each run either fails with a message or prints exactly
+// what the undisturbed run prints, and leaves the heap as it found it. A refusal must never
+// pass unnoticed into a report that looks like a good one.
+inline void expectRefusedAllocationsHarmless(const eqxhost::HostOptions& o) {
+    std::string undisturbed, error;
+    ASSERT_EQ(eqxhost::runHost(o, undisturbed, error), eqxhost::ExitOk) << error;
+    const std::int64_t live = eqx::heapStats().liveBlocks;
+    int failed = 0;
+    bool clean = false;
+    for (int n = 1; n < 1000000 && !clean; ++n) {
+        eqx::failNthAllocation(n);
+        std::string out;
+        error.clear();
+        const int rc = eqxhost::runHost(o, out, error);
+        clean = eqx::allocationFailurePending();
+        eqx::failNthAllocation(0);
+        bool harmless = true;
+        if (rc == eqxhost::ExitOk) {
+            harmless = out == undisturbed;
+            EXPECT_TRUE(harmless) << "allocation " << n << " refused: the run succeeded with another report";
+        } else {
+            ++failed;
+            harmless = !error.empty() && !clean;
+            EXPECT_FALSE(error.empty()) << "allocation " << n << " refused";
+            EXPECT_FALSE(clean) << "a run without a refused allocation failed: " << error;
+        }
+        ASSERT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
+        if (!harmless) return;
+    }
+    EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
+    EXPECT_GT(failed, 0);
+}
+
+// The same for a command and its arguments, as run() takes them.
+inline void expectRefusedAllocationsHarmless(const std::string& command, const std::vector<std::string>& args,
+                                             bool json = true) {
+    std::vector<std::string> all{command};
+    all.insert(all.end(), args.begin(), args.end());
+    if (json) all.push_back("--json");
+    eqxhost::HostOptions o;
+    std::string error;
+    ASSERT_EQ(eqxhost::parseArguments(all, o, error), eqxhost::Parsed::Run) << error;
+    expectRefusedAllocationsHarmless(o);
 }
 
 // An instance of a dump by its path, or null.

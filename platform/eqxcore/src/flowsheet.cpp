@@ -38,6 +38,7 @@ void Flowsheet::reset() {
     propertiesBegins = propertiesEnds = 0;
     loggingAssignments = true;
     checkEquationNames = false;
+    m_refusals = 0;
     ++columnNumbering().generation;
     columnNumbering().next = 0;
 }
@@ -73,7 +74,10 @@ ZQ_VarParam* Flowsheet::global(const std::string& name, const std::function<ZQ_V
         return nullptr;
     }
     ZQ_VarParam* o = make();
-    if (!o) return nullptr;
+    if (!o) {
+        refused("global " + name);
+        return nullptr;
+    }
     o->setName(name);
     m_globals.emplace_back(name, o);
     for (const auto& [n, v] : m_globalPresets)
@@ -103,6 +107,11 @@ ZQ_ModelType* Flowsheet::structure(const std::string& name) const {
 void Flowsheet::report(const std::string& message) {
     // Each problem is reported once, however often it is met.
     if (std::find(m_messages.begin(), m_messages.end(), message) == m_messages.end()) m_messages.push_back(message);
+}
+
+void Flowsheet::refused(const std::string& what) {
+    ++m_refusals;
+    report("the framework heap refused " + what);
 }
 
 void Flowsheet::logAssignment(AssignmentRecord r) { m_assignments.push_back(std::move(r)); }
@@ -353,6 +362,7 @@ int Build::run() {
     }
     m_totalEquations = firstRow;
     m_totalNonZeros = offset;
+    if (fs.refusals() > 0) status = kRefused;
 
     // Every emitted equation lies in a group that counting opened (on the instance or on the
     // host it counted against).

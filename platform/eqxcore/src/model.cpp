@@ -345,14 +345,18 @@ void arrange(std::vector<ZQ_ArrayBase::Element>& elements, const std::vector<std
     }
     elements.swap(next);
 }
+
+// A new element put in its slot; one that the framework heap refused is reported.
+ZQ_Containable* placed(ZQ_ArrayBase& array, ZQ_Containable* e, const std::string& key) {
+    if (e) e->setArraySlot(&array, key);
+    else eqx::Flowsheet::current().refused("element " + array.path() + "(" + key + ")");
+    return e;
+}
 }  // namespace
 
 void ZQ_ArrayBase::sync() {
-    arrange(m_elements, currentKeys(), [this](const std::string& k) {
-        ZQ_Containable* e = CreateElement(k);
-        if (e) e->setArraySlot(this, k);
-        return e;
-    }, true);
+    arrange(
+        m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, true);
 }
 
 bool ZQ_ArrayBase::inSets(const std::string& key) const {
@@ -380,11 +384,7 @@ ZQ_Containable* ZQ_ArrayBase::findKey(const std::string& key) {
         for (const auto& e : m_elements)
             if (e.key == match) return e.object;
     }
-    arrange(m_elements, keys, [this](const std::string& k) {
-        ZQ_Containable* e = CreateElement(k);
-        if (e) e->setArraySlot(this, k);
-        return e;
-    }, false);
+    arrange(m_elements, keys, [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, false);
     for (const auto& e : m_elements)
         if (e.key == match) return e.object;
     return nullptr;

@@ -76,6 +76,14 @@ public:
     // A self-check for tests: models report two statements that emit one equation name.
     bool checkEquationNames = false;
 
+    // ---- the framework heap ----
+    // An array element or a global that the framework heap refused while the tree was being
+    // made: reported, and every build after it fails. A later sweep makes it after all, but
+    // what was assigned while it was missing can stay (values nobody re-asserts are kept), so
+    // nothing built after a refusal can be trusted to be what an undisturbed run builds.
+    void refused(const std::string& what);
+    int refusals() const { return m_refusals; }
+
     // ---- component data for the stand-in routine libraries ----
     void setComponentData(const std::string& name, const ComponentData& d);
     const ComponentData* componentData(const std::string& name) const;
@@ -103,6 +111,7 @@ private:
     std::map<std::string, ComponentData> m_componentData;
     std::vector<const ZQ_SetValue*> m_propertiesStack;
     unsigned long long m_buildGeneration = 0;
+    int m_refusals = 0;
 };
 
 // One instance of the built tree.
@@ -123,8 +132,10 @@ class EQX_API Build {
 public:
     void addBlock(ZQ_Container* block, const std::string& name = "");
     // Sweeps (SetDims, ExecuteAssignments, array sync) until nothing changes, then counting
-    // and emission. Returns 0, or negative when a pass failed (the messages say which).
+    // and emission. Returns 0, or negative when a pass failed or the framework heap refused
+    // part of the tree since the flowsheet was reset (the messages say which).
     int run();
+    static constexpr int kRefused = -6;
     // Only the sweeps.
     int sweep();
 
