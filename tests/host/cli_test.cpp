@@ -129,6 +129,7 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         {"dump TESTVESSEL --components WATER,WATER " + kTestModel, eqxhost::ExitSetting, "component WATER is named twice"},
         {"dump TESTVESSEL --components WATER,Water " + kTestModel, eqxhost::ExitSetting, "WATER and Water"},
         {"dump TESTVESSEL --value ComponentList=A,a " + kTestModel, eqxhost::ExitSetting, "A and a"},
+        {"dump TESTVESSEL --value ComponentList=A,A " + kTestModel, eqxhost::ExitSetting, "component A is named twice"},
         // A path into a structure that is not there is named.
         {"dump TESTVESSEL --structure MAIN=TESTCFG --value MAIN.NOPE=1 " + kTestModel, eqxhost::ExitSetting,
          "no member \"NOPE\" in \"MAIN\" (path \"MAIN.NOPE\")"},

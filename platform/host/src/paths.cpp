@@ -314,7 +314,8 @@ int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
         if (!readSet(s, *set, items, error)) return -1;
         // The component list of a model: the model's own from now on, which its arrays follow.
         if (auto* list = dynamic_cast<ZQ_COMPONENTLISTNAME*>(set)) {
-            if (!checkComponentNames(items.items(), error)) {
+            // As typed: the set keeps one of two equal names and would hide the second.
+            if (!checkComponentNames(splitItems(s.value), error)) {
                 error = s.name + ": " + error;
                 return -1;
             }
