@@ -39,7 +39,8 @@ TEST(HostInProcess, EveryBuildComputesWhatAFreshProcessDoes) {
 
 // Every framework allocation of a run is refused in turn: each run either fails with a
 // message or prints exactly what an undisturbed run prints. A derivative cache that could
-// not be made, for one, must fail the Jacobian rather than leave it at zero.
+// not be made, for one, must fail the Jacobian rather than leave it at zero; a pass that the
+// heap stopped says that the storage ran out, not its status code.
 TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
     for (const std::string line : {
              "eval PROPS_VAPOR --components WATER,METHANOL --json",
@@ -52,6 +53,7 @@ TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
         ASSERT_EQ(fresh.code, 0);
         const eqxhost::HostOptions o = options(line);
         int failed = 0;
+        int outOfStorage = 0;
         bool clean = false;
         for (int n = 1; n < 100000 && !clean; ++n) {
             eqx::failNthAllocation(n);
@@ -65,10 +67,13 @@ TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
                 ++failed;
                 EXPECT_FALSE(error.empty()) << "allocation " << n << " refused";
                 EXPECT_FALSE(clean) << "a run without a refused allocation failed: " << error;
+                EXPECT_EQ(error.find("with -6"), std::string::npos) << error;
+                if (error.find(" stopped: the storage ran out") != std::string::npos) ++outOfStorage;
             }
         }
         EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
         EXPECT_GT(failed, 0);
+        EXPECT_GT(outOfStorage, 0);
     }
 }
 
