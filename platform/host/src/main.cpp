@@ -11,9 +11,9 @@
 
 namespace {
 
-// One line on stderr, whatever the message holds.
+// One line of readable length on stderr, whatever the message holds.
 void fail(const std::string& message) {
-    const std::string line = "eqxhost: " + eqxhost::oneLine(message) + "\n";
+    const std::string line = "eqxhost: " + eqxhost::oneLine(message, eqxhost::kMostErrorText) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
