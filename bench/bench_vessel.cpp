@@ -131,10 +131,11 @@ void VesselPasses(benchmark::State& state) {
     model->Release();
 }
 
-// The set-up at the largest counts the host takes, and at a tenth of them: user parameters
+// The sweeps at the largest counts the host takes, and at a tenth of them: user parameters
 // (NINTQ and NRELQ, each a vector of single values) and user-kinetics elements (NURID, each a
-// sub-model), with one component. While the set-up grows linearly with a count, the time per
-// member or element stays about the same from the tenth to the largest.
+// sub-model), with one component. The time per member or element from the tenth to the largest
+// shows how the set-up grows with a count: the index sets grow linearly, but an array finds an
+// element by its key by walking its elements, and the assignments look up each element once.
 template <class Prepare>
 void timeCount(benchmark::State& state, Prepare prepare) {
     flowsheet(1);
