@@ -138,7 +138,7 @@ ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
             error = "unknown type " + type + ": " + m_path + " exports no " + type + "Factory";
             return nullptr;
         }
-        type.assign(d + 6, want.size() - 7);  // the type's own spelling
+        type.assign(d + want.size() - 1 - type.size(), type.size());  // the spelling of the description
     }
     return block;
 }
