@@ -210,6 +210,20 @@ TEST(EqxhostCli, ErrorLinesHaveAReadableLength) {
     EXPECT_TRUE(std::regex_search(longValue.err, std::regex(" \\.\\.\\. \\([0-9]+ more bytes\\)\n$"))) << longValue.err;
 }
 
+// A host that runs out of memory (here its address space limited below what a thousand
+// user-kinetics elements and their dump need) ends with its error line, whatever allocation
+// failed first: tearing down what was made allocates too, and must not abort the host.
+TEST(EqxhostCli, RunningOutOfMemoryEndsInAnErrorLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    const std::string dump = "dump VESSMOD --components WATER,METHANOL --option VALIDPHASES=Vapor-Liquid --value NURID=1000";
+    expectFailures({
+        {dump, eqxhost::ExitOutput, "out of memory", "ulimit -v 300000; "},
+        {dump + " --json", eqxhost::ExitOutput, "out of memory", "ulimit -v 350000; "},
+    });
+}
+
 // Type names ignore letter case, as member names do: the library's own spelling is reported.
 // Two exported types that differ only in case are told apart only by their exact names.
 TEST(EqxhostCli, TypeNamesIgnoreLetterCase) {
