@@ -6,7 +6,8 @@
 // sweeps (SetDims binding its 90 arrays, the assignment pass, the arrays growing their
 // elements), counting, emission and release. The cost per member and array element shows
 // whether the set-up grows linearly with the component count; the counting pass must take
-// nothing from the framework heap: its allocations are reported per pass.
+// nothing from the framework heap: its allocations are reported per pass. And the set-up at
+// the largest counts of user parameters and user-kinetics elements the host takes.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "bench/set_up_passes.h"
 #include "corvex/corvex.h"
 #include "eqxcore/flowsheet.h"
+#include "frame/frame.h"
 
 extern "C" ZQ_Container* Factory();
 
@@ -129,9 +131,39 @@ void VesselPasses(benchmark::State& state) {
     model->Release();
 }
 
+// The sweeps at the largest counts the host takes, and at a tenth of them: user parameters
+// (NINTQ and NRELQ, each a vector of single values) and user-kinetics elements (NURID, each a
+// sub-model), with one component. The time per member or element from the tenth to the largest
+// shows how the set-up grows with a count: the index sets grow linearly, but an array finds an
+// element by its key by walking its elements, and the assignments look up each element once.
+template <class Prepare>
+void timeCount(benchmark::State& state, Prepare prepare) {
+    flowsheet(1);
+    long long built = 0;
+    for (auto _ : state) {
+        ZQ_ModelType* model = made({}, [&](ZQ_Container& block) { prepare(block, SUValue(static_cast<int>(state.range(0)))); });
+        built = membersAndElements(*model);
+        model->Release();
+    }
+    perMemberOrElement(state, built);
+}
+
+void VesselUserParameters(benchmark::State& state) {
+    timeCount(state, [](ZQ_Container& block, const SUValue& n) {
+        set(block, "NINTQ", n);
+        set(block, "NRELQ", n);
+    });
+}
+
+void VesselUserKinetics(benchmark::State& state) {
+    timeCount(state, [](ZQ_Container& block, const SUValue& n) { set(block, "NURID", n); });
+}
+
 BENCHMARK(VesselWholeSetUp)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselBuild)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselPasses)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VesselUserParameters)->Arg(frame::kMostValues / 10)->Arg(frame::kMostValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(VesselUserKinetics)->Arg(frame::kMostModels / 10)->Arg(frame::kMostModels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

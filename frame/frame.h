@@ -27,6 +27,7 @@
 // Every level keeps its own owner and group base. Statements are instantiated for both passes
 // with FRAME_STATEMENTS, once per function: a large type keeps them in topic files.
 
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
@@ -50,6 +51,29 @@ T makeMember() {
 // Aliases for member types whose template takes two arguments, so that a row can name them.
 template <class T>
 using RefArray = ZQ_ARRAY_I<ZQ_GLOBALSTRUCTUREREFNAME<T>, T>;
+
+// A count that sizes arrays: an integer parameter of its type (Base, under the same type name)
+// that the host sets to no more than `Most`, so that a count no build can hold is refused when
+// it is given instead of running for minutes. Counts of 0 or less stay an empty range.
+template <std::int32_t Most, class Base = ZQ_INTEGERPARAMETER>
+class Count : public Base {
+public:
+    explicit Count(bool initialise) : Base(initialise) { this->setMostUserValue(Most); }
+};
+
+// The largest counts, by what their elements cost. Each lets a build of one block finish in
+// a few seconds within a few hundred megabytes, and lies far above what a user enters.
+// Single values of a vector: user parameters of a routine, the entries of a reaction list.
+inline constexpr std::int32_t kMostValues = 10000;
+// Sub-models and records (each a model with members of its own), and counts that size several
+// arrays or a routine's outputs, whose derivative storage grows with the square of the count.
+inline constexpr std::int32_t kMostModels = 1000;
+// Trees of sub-models that grow with data of their own: a reaction set, whose two models hold
+// models per reaction, class and concentration type of its configuration.
+inline constexpr std::int32_t kMostTrees = 100;
+using ValueCount = Count<kMostValues>;
+using ModelCount = Count<kMostModels>;
+using TreeCount = Count<kMostTrees>;
 
 // Registers one type level's members in row order, into the owner (or the instance). An
 // array's registration waits until the hidden index sets declared after it are registered,

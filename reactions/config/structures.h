@@ -128,6 +128,12 @@ class VESSMOD_API ZQ_ARTRXNPARAMUNION : public frame::Frame<ZQ_ARTRXNPARAMUNION,
     bool needsCorrelation();
 };
 
+// The configuration's three counts keep their own integer type (default 0) and its name.
+namespace rxcfg {
+using ValueCount = frame::Count<frame::kMostValues, ZQ_INTEGERPARAMETER0_ARTRXNBASECFG>;
+using ModelCount = frame::Count<frame::kMostModels, ZQ_INTEGERPARAMETER0_ARTRXNBASECFG>;
+}  // namespace rxcfg
+
 class VESSMOD_API ZQ_ARTRXNBASECFG : public frame::Frame<ZQ_ARTRXNBASECFG, ZQ_ARTRXNATTRDEF> {
     FRAME_TYPE(ZQ_ARTRXNBASECFG)
 #define FRAME_ROWS "reactions/config/artrxnbasecfg.rows"

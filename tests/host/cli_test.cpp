@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "eqxhost/text.h"
 #include "support/golden.h"
 #include "support/host_run.h"
 
@@ -148,6 +150,121 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
     });
 }
 
+// A count is refused as it is set when no build could hold what it counts: at once, naming
+// the largest it takes, wherever the count sits (the block, a user-kinetics element, a
+// reaction-set configuration and its records). The largest counts still build.
+TEST(EqxhostCli, CountsNoBuildCanHoldAreRefusedAtOnce) {
+    const std::string vessel = "dump VESSMOD --components WATER ";
+    const std::string user = vessel + "--value NURID=1 ";
+    const std::string cfg = "dump ARTRXNCFG --components A,B --option RXNSET=R1 --value NCLS=1 --value 'RXNLIST(1)=R1' "
+                            "--value 'RXNCLS(R1,1)=1' ";
+    const std::string limit = "timeout 20 ";
+    const std::string values = " (more than 10000, ";
+    const std::string models = " (more than 1000, ";
+    expectFailures({
+        {vessel + "--value NINTQ=2147483647", eqxhost::ExitSetting, "cannot set NINTQ to \"2147483647\"" + values, limit},
+        {vessel + "--value NRELQ=10001", eqxhost::ExitSetting, "NRELQ to \"10001\"" + values, limit},
+        {vessel + "--value NPROFV=1001", eqxhost::ExitSetting, "NPROFV to \"1001\"" + models, limit},
+        {vessel + "--value NURID=2147483647", eqxhost::ExitSetting, "NURID to \"2147483647\"" + models, limit},
+        {vessel + "--value NRXNCFG=101", eqxhost::ExitSetting, "NRXNCFG to \"101\" (more than 100, ", limit},
+        {user + "--value 'USR(1,1).NR=1001'", eqxhost::ExitSetting, "USR(1,1).NR to \"1001\"" + models, limit},
+        {user + "--value 'USR(1,1).NINT=10001'", eqxhost::ExitSetting, "NINT to \"10001\"" + values, limit},
+        {user + "--value 'USR(1,1).NREL=10001'", eqxhost::ExitSetting, "NREL to \"10001\"" + values, limit},
+        {user + "--value 'USR(1,1).NBINT=10001'", eqxhost::ExitSetting, "NBINT to \"10001\"" + values, limit},
+        {user + "--value 'USR(1,1).NBREL=2000000000'", eqxhost::ExitSetting, "NBREL to \"2000000000\"" + values, limit},
+        {cfg + "--value NRXN=10001", eqxhost::ExitSetting, "NRXN to \"10001\"" + values, limit},
+        {cfg + "--value NCLS=1001", eqxhost::ExitSetting, "NCLS to \"1001\"" + models, limit},
+        {cfg + "--value NCONCTYPE=1001", eqxhost::ExitSetting, "NCONCTYPE to \"1001\"" + models, limit},
+        {cfg + "--value 'CLSPARAM(1).NSUBCLS=1001'", eqxhost::ExitSetting, "NSUBCLS to \"1001\"" + models, limit},
+        {cfg + "--option 'ACTIVECLS(1)=LHHW' --value 'RXNPARAM(R1).LHHW(1).NADSTERM=2000000000'", eqxhost::ExitSetting,
+         "NADSTERM to \"2000000000\"" + models, limit},
+        {cfg + "--option 'ACTIVECLS(1)=GLHHW' --value 'CLSPARAM(1).GLHHW(1).NADSTERM=1001'", eqxhost::ExitSetting,
+         "NADSTERM to \"1001\"" + models, limit},
+    });
+    const HostRun largest = eqxhost(vessel + "--value NINTQ=10000 --value NURID=-5 --json");
+    ASSERT_EQ(largest.code, 0) << largest.err;
+    const Json block = parsed(largest.out)["instances"][0];
+    EXPECT_EQ(member(block, "QINTPARM")["elements"].size(), 10000u);
+    EXPECT_EQ(member(block, "QINTPARM")["elements"].back(), "10000");
+    EXPECT_TRUE(member(block, "USR")["elements"].empty());
+}
+
+// An error line stays readable: a failed build names as many of its messages as a line
+// holds and counts the rest, which its dump lists; any other text is cut and measured.
+TEST(EqxhostCli, ErrorLinesHaveAReadableLength) {
+    const HostRun many = eqxhost("dump VESSMOD --components WATER --value NRXNCFG=100 --json");
+    EXPECT_EQ(many.code, eqxhost::ExitBuild);
+    EXPECT_LE(many.err.size(), eqxhost::kMostErrorText + 20) << many.err.substr(0, 2000);
+    const std::size_t listed = parsed(many.out)["messages"].size();
+    ASSERT_GT(listed, 100u);
+    const std::regex more("; and ([0-9]+) more messages \\(the dump lists them all\\)\n$");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(many.err, m, more)) << many.err;
+    const std::size_t shown = static_cast<std::size_t>(std::count(many.err.begin(), many.err.end(), ';'));
+    EXPECT_EQ(std::stoul(m[1]) + shown, listed);
+
+    const std::string word(5000, 'w');
+    const HostRun longValue = eqxhost("dump TESTVESSEL " + kTestModel + " --value T=" + word);
+    EXPECT_EQ(longValue.code, eqxhost::ExitSetting);
+    EXPECT_LE(longValue.err.size(), eqxhost::kMostErrorText + 40) << longValue.err;
+    EXPECT_EQ(longValue.err.rfind("eqxhost: cannot set T to \"www", 0), 0u) << longValue.err;
+    EXPECT_TRUE(std::regex_search(longValue.err, std::regex(" \\.\\.\\. \\([0-9]+ more bytes\\)\n$"))) << longValue.err;
+}
+
+// A host that runs out of memory (here its address space limited below what a thousand
+// user-kinetics elements and their dump need) ends with its error line, whatever allocation
+// failed first: tearing down what was made allocates too, and must not abort the host.
+TEST(EqxhostCli, RunningOutOfMemoryEndsInAnErrorLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    const std::string dump = "dump VESSMOD --components WATER,METHANOL --option VALIDPHASES=Vapor-Liquid --value NURID=1000";
+    expectFailures({
+        {dump, eqxhost::ExitOutput, "out of memory", "ulimit -v 300000; "},
+        {dump + " --json", eqxhost::ExitOutput, "out of memory", "ulimit -v 350000; "},
+    });
+}
+
+// Type names ignore letter case, as member names do: the library's own spelling is reported.
+// Two exported types that differ only in case are told apart only by their exact names.
+TEST(EqxhostCli, TypeNamesIgnoreLetterCase) {
+    for (const auto& [line, type] : std::vector<std::pair<std::string, std::string>>{
+             {"dump props_vapor --components WATER --json", "PROPS_VAPOR"},
+             {"dump Vessmod --components WATER --json", "VESSMOD"},
+             {"dump testvessel " + kTestModel + " --structure MAIN=testcfg --json", "TESTVESSEL"},
+         }) {
+        SCOPED_TRACE(line);
+        const HostRun r = eqxhost(line);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Json d = parsed(r.out);
+        EXPECT_EQ(d["type"], type);
+        if (line.find("MAIN=testcfg") != std::string::npos) {
+            const Json* main = findByKey(d["instances"], "path", "MAIN");
+            ASSERT_NE(main, nullptr);
+            EXPECT_EQ((*main)["type"], "ZQ_TM_CFG");
+        }
+    }
+    const HostRun script = eqxhost("script vessmod PreCheck");
+    EXPECT_EQ(script.code, 0) << script.err;
+    EXPECT_EQ(script.out, eqxhost("script VESSMOD PreCheck").out);
+    expectFailures({
+        {"dump oldtype " + kBadTypes, eqxhost::ExitLoad, "type OLDTYPE in"},
+        {"dump twintype " + kBadTypes, eqxhost::ExitLoad, "type twintype is ambiguous"},
+        {"dump TwinType " + kBadTypes, eqxhost::ExitLoad, "TwinTypeFactory returned no block"},
+        {"dump props_vapour", eqxhost::ExitLoad, "unknown type props_vapour"},
+    });
+}
+
+// Structures are found by name ignoring case: two of one name are refused, not merged.
+TEST(EqxhostCli, TwoStructuresOfOneNameAreRefused) {
+    expectFailures({
+        {"dump TESTVESSEL " + kTestModel + " --structure MAIN=TESTCFG --structure main=TESTCFG", eqxhost::ExitSetting,
+         "--structure main names a structure again (MAIN=TESTCFG came first)"},
+        {"dump TESTVESSEL " + kTestModel + " --structure MAIN=TESTCFG --structure MAIN=FXCFG", eqxhost::ExitSetting,
+         "--structure MAIN names a structure again"},
+    });
+}
+
 // Only a regular, complete library file reaches the loader; a copy that is there but cannot
 // be loaded is reported with the loader's reason, never passed over for another copy.
 TEST(EqxhostCli, LibraryFilesAreCheckedBeforeTheyAreLoaded) {
@@ -252,6 +369,16 @@ TEST(EqxhostCli, ForeignTextStaysOnOneLineAndMakesValidJson) {
     ASSERT_EQ(r.code, 0) << r.err;
     const Json d = parsed(r.out);
     EXPECT_EQ(d["components"][0], "WAT\\xC9R");
+    // Names from the command line that hold line breaks stay on their line in the text dump.
+    const HostRun text = eqxhost("dump TESTVESSEL " + kTestModel +
+                                 " --structure \"$(printf 'MA\\nIN')=TESTCFG\" --option \"CFG=$(printf 'MA\\nIN')\""
+                                 " --components \"$(printf 'A\\nB'),C\"");
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(text.out.find("A\nB"), std::string::npos);
+    EXPECT_EQ(text.out.find("MA\nIN"), std::string::npos);
+    EXPECT_NE(text.out.find("components {A\\nB, C}\n"), std::string::npos);
+    EXPECT_NE(text.out.find("\ninstance MA\\nIN : "), std::string::npos);
+    EXPECT_NE(text.out.find("value=\"MA\\nIN\""), std::string::npos);
 }
 
 TEST(EqxhostCli, JsonDumpHasTheDocumentedShape) {

@@ -39,8 +39,9 @@ TEST(HostInProcess, EveryBuildComputesWhatAFreshProcessDoes) {
 
 // Every framework allocation of a run is refused in turn: each run either fails with a
 // message or prints exactly what an undisturbed run prints, and leaves the heap as it found
-// it. A derivative cache that could
-// not be made, for one, must fail the Jacobian rather than leave it at zero.
+// it. A derivative cache that could not be made, for one, must fail the Jacobian rather than
+// leave it at zero; a pass that the heap stopped says that the storage ran out, not its status
+// code.
 TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
     for (const std::string line : {
              "eval PROPS_VAPOR --components WATER,METHANOL --json",
@@ -49,7 +50,7 @@ TEST(HostInProcess, RefusedAllocationsFailTheRunOrChangeNothing) {
              "dump PROPS_LWE --components WATER,METHANOL --option PROPMODE=Local --json",
          }) {
         SCOPED_TRACE(line);
-        hostline::expectRefusedAllocationsHarmless(options(line));
+        EXPECT_GT(hostline::expectRefusedAllocationsHarmless(options(line)), 0);
     }
 }
 

@@ -34,6 +34,35 @@ TEST(ListText, ParsesItemsRangesAndEmptyItems) {
     EXPECT_EQ(items(ZQ_IntSetValue(1, 3)), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// A range is built without testing each new number against the others, and its counter
+// never passes the last number, even at the ends of the int range.
+TEST(IntegerRange, ReachesTheEndsOfTheIntRangeWithoutOverflow) {
+    EXPECT_EQ(items(ZQ_IntSetValue(INT32_MAX - 2, INT32_MAX)),
+              (std::vector<std::string>{"2147483645", "2147483646", "2147483647"}));
+    EXPECT_EQ(items(ZQ_IntSetValue(INT32_MAX, INT32_MAX)), (std::vector<std::string>{"2147483647"}));
+    EXPECT_EQ(items(ZQ_IntSetValue(INT32_MIN, INT32_MIN + 1)), (std::vector<std::string>{"-2147483648", "-2147483647"}));
+    EXPECT_EQ(ZQ_IntSetValue(INT32_MAX, INT32_MIN).SetSize(), 0);
+    const ZQ_IntSetValue many(-5, 99994);
+    ASSERT_EQ(many.SetSize(), 100000);
+    EXPECT_EQ(many.item(0), "-5");
+    EXPECT_EQ(many.item(99999), "99994");
+}
+
+// A list's ranges may repeat earlier items, each held once; a range no set can hold is refused
+// whole, at once, instead of being counted out.
+TEST(ListText, RangesRepeatingItemsOrTooLongToHold) {
+    eqx::Flowsheet::current().reset();
+    EXPECT_EQ(items(ZQ_IntSetValue("5\"1\":6\"3\"")), (std::vector<std::string>{"5", "1", "2", "3", "4", "6"}));
+    EXPECT_TRUE(eqx::Flowsheet::current().messages().empty());
+    EXPECT_EQ(items(ZQ_IntSetValue("9223372036854775806\":9223372036854775807\"")),
+              (std::vector<std::string>{"9223372036854775806", "9223372036854775807"}));
+    EXPECT_EQ(items(ZQ_IntSetValue("1\":9223372036854775807\"2\"")), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(items(ZQ_IntSetValue("-9223372036854775807\":2147483647\"")),
+              (std::vector<std::string>{"-9223372036854775807"}));
+    ASSERT_EQ(eqx::Flowsheet::current().messages().size(), 2u);
+    EXPECT_NE(eqx::Flowsheet::current().messages()[0].find("more items than a set can"), std::string::npos);
+}
+
 TEST(ListText, MalformedIntegerItemsAreSkippedAndReported) {
     eqx::Flowsheet::current().reset();
     ZQ_IntSetValue s("1\"x\"3\"");

@@ -58,10 +58,13 @@ inline InProcess run(const std::string& command, const std::vector<std::string>&
 // Every framework allocation of a run refused in turn, the first, the second, ... up to a run
 // that the refusal no longer reaches: each run either fails with a message or prints exactly
 // what the undisturbed run prints, and leaves the heap as it found it. A refusal must never
-// pass unnoticed into a report that looks like a good one.
-inline void expectRefusedAllocationsHarmless(const eqxhost::HostOptions& o) {
+// pass unnoticed into a report that looks like a good one, and a pass it stopped says that the
+// storage ran out rather than give its status code. Returns the number of runs that said so.
+inline int expectRefusedAllocationsHarmless(const eqxhost::HostOptions& o) {
     std::string undisturbed, error;
-    ASSERT_EQ(eqxhost::runHost(o, undisturbed, error), eqxhost::ExitOk) << error;
+    int outOfStorage = 0;
+    EXPECT_EQ(eqxhost::runHost(o, undisturbed, error), eqxhost::ExitOk) << error;
+    if (!error.empty()) return 0;
     const std::int64_t live = eqx::heapStats().liveBlocks;
     int failed = 0;
     bool clean = false;
@@ -81,24 +84,28 @@ inline void expectRefusedAllocationsHarmless(const eqxhost::HostOptions& o) {
             harmless = !error.empty() && !clean;
             EXPECT_FALSE(error.empty()) << "allocation " << n << " refused";
             EXPECT_FALSE(clean) << "a run without a refused allocation failed: " << error;
+            EXPECT_EQ(error.find("with -6"), std::string::npos) << error;
+            if (error.find(" stopped: the storage ran out") != std::string::npos) ++outOfStorage;
         }
-        ASSERT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
-        if (!harmless) return;
+        EXPECT_EQ(eqx::heapStats().liveBlocks, live) << "allocation " << n << " refused: blocks left on the heap";
+        if (!harmless || eqx::heapStats().liveBlocks != live) return outOfStorage;
     }
     EXPECT_TRUE(clean) << "the sweep did not reach a run without a refusal";
     EXPECT_GT(failed, 0);
+    return outOfStorage;
 }
 
 // The same for a command and its arguments, as run() takes them.
-inline void expectRefusedAllocationsHarmless(const std::string& command, const std::vector<std::string>& args,
-                                             bool json = true) {
+inline int expectRefusedAllocationsHarmless(const std::string& command, const std::vector<std::string>& args,
+                                            bool json = true) {
     std::vector<std::string> all{command};
     all.insert(all.end(), args.begin(), args.end());
     if (json) all.push_back("--json");
     eqxhost::HostOptions o;
     std::string error;
-    ASSERT_EQ(eqxhost::parseArguments(all, o, error), eqxhost::Parsed::Run) << error;
-    expectRefusedAllocationsHarmless(o);
+    EXPECT_EQ(eqxhost::parseArguments(all, o, error), eqxhost::Parsed::Run) << error;
+    if (!error.empty()) return 0;
+    return expectRefusedAllocationsHarmless(o);
 }
 
 // An instance of a dump by its path, or null.

@@ -4,6 +4,8 @@
 #include <set>
 #include <cctype>
 
+#include "eqxcore/procedure.h"
+
 namespace eqx {
 
 namespace {
@@ -168,6 +170,13 @@ void Build::addBlock(ZQ_Container* block, const std::string& name) {
 
 namespace {
 constexpr int kTopLevel = 10000;
+
+// How a pass that returned a negative status ended, for its message: running out of storage
+// is said in words, since its bare code tells a user nothing.
+std::string ended(int status) {
+    if (status == ZQ_ProcedureType::kNoStorage) return " stopped: the storage ran out";
+    return " failed with " + std::to_string(status);
+}
 constexpr int kLevelStep = 100;
 constexpr int kMaxSweeps = 8;
 
@@ -273,8 +282,7 @@ int Build::sweep() {
             c->SetDims();
             int r = c->ExecuteAssignments(level, 0);
             if (r < 0) {
-                fs.report("assignments of " + (c->path().empty() ? std::string(c->TypeName()) : c->path()) +
-                          " failed with " + std::to_string(r));
+                fs.report("assignments of " + (c->path().empty() ? std::string(c->TypeName()) : c->path()) + ended(r));
                 status = r;
             }
             syncArrays(c);
@@ -313,7 +321,7 @@ int Build::run() {
         in.counted = true;
         if (in.countResult < 0) {
             fs.report("equation count of " + (in.path.empty() ? std::string(m->TypeName()) : in.path) +
-                      " failed with " + std::to_string(in.countResult));
+                      ended(in.countResult));
             status = in.countResult;
         }
     }
@@ -343,7 +351,7 @@ int Build::run() {
         in.emitted = true;
         const std::string where = in.path.empty() ? std::string(m->TypeName()) : in.path;
         if (in.emitResult < 0) {
-            fs.report("emission of " + where + " failed with " + std::to_string(in.emitResult));
+            fs.report("emission of " + where + ended(in.emitResult));
             status = in.emitResult;
             continue;
         }

@@ -418,6 +418,7 @@ const ZQ_SetValue* ZQ_INTEGERPARAMETER::validList() const {
 }
 
 bool ZQ_INTEGERPARAMETER::acceptUserValue(SUValue& v) {
+    if (v.Integer() > m_mostUserValue) return false;
     const ZQ_SetValue* valid = validList();
     return !valid || valid->empty() || valid->contains(std::to_string(v.Integer()));
 }

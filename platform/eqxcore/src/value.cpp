@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "eqxcore/flowsheet.h"
 
@@ -166,6 +167,12 @@ ZQ_StrSetValue::ZQ_StrSetValue(const char* listText) {
 
 ZQ_IntSetValue::ZQ_IntSetValue(const char* listText) {
     m_elementKind = ZQ_VK_INTEGER;
+    // Items and ranges may repeat earlier items; what has been taken is looked up, not
+    // searched for, so a list builds in time linear in its items.
+    std::unordered_set<std::int64_t> taken;
+    auto take = [&](std::int64_t v) {
+        if (taken.insert(v).second) m_items.push_back(std::to_string(v));
+    };
     std::int64_t last = 0;
     bool haveLast = false;
     for (auto& s : splitList(listText)) {
@@ -175,7 +182,15 @@ ZQ_IntSetValue::ZQ_IntSetValue(const char* listText) {
                 eqx::Flowsheet::current().report("malformed integer list item \"" + s + "\" skipped");
                 continue;
             }
-            for (std::int64_t i = last + 1; i <= v; ++i) addInteger(i);
+            // A set counts its items in an int: a range it cannot hold is refused whole.
+            if (v > last && static_cast<std::uint64_t>(v) - static_cast<std::uint64_t>(last) >
+                                static_cast<std::uint64_t>(INT32_MAX) - m_items.size()) {
+                eqx::Flowsheet::current().report("integer list range \"" + s + "\" after " + std::to_string(last) +
+                                                 " holds more items than a set can; skipped");
+                continue;
+            }
+            // The counter stops at v without stepping past it, however large v is.
+            for (std::int64_t i = last; i < v;) take(++i);
             last = v;
             continue;
         }
@@ -183,7 +198,7 @@ ZQ_IntSetValue::ZQ_IntSetValue(const char* listText) {
             eqx::Flowsheet::current().report("malformed integer list item \"" + s + "\" skipped");
             continue;
         }
-        addInteger(v);
+        take(v);
         last = v;
         haveLast = true;
     }
@@ -191,7 +206,11 @@ ZQ_IntSetValue::ZQ_IntSetValue(const char* listText) {
 
 ZQ_IntSetValue::ZQ_IntSetValue(int first, int last) {
     m_elementKind = ZQ_VK_INTEGER;
-    for (int i = first; i <= last; ++i) addInteger(i);
+    if (last < first) return;
+    // The numbers of a range differ from each other: no membership test is needed, and a
+    // 64-bit counter reaches INT_MAX without overflowing.
+    m_items.reserve(static_cast<std::size_t>(static_cast<std::int64_t>(last) - first + 1));
+    for (std::int64_t i = first; i <= last; ++i) m_items.push_back(std::to_string(i));
 }
 
 // ---- SUValue ----------------------------------------------------------------------------

@@ -6,16 +6,24 @@
 #include "eqxcore/flowsheet.h"
 #include "eqxhost/dump.h"
 #include "eqxhost/library.h"
+#include "eqxhost/text.h"
 
 namespace eqxhost {
 
 namespace {
-// Every diagnostic of a failed build, on one line: the cause usually comes first, the
-// failing pass last.
+// The diagnostics of a failed build, on one line: the cause usually comes first, the failing
+// pass last. As many as an error line holds; the dump before it lists every one.
 std::string buildFailure(const eqx::Flowsheet& fs, int status) {
-    if (fs.messages().empty()) return "a pass returned " + std::to_string(status);
-    std::string line;
-    for (const auto& m : fs.messages()) line += (line.empty() ? "" : "; ") + m;
+    const auto& messages = fs.messages();
+    if (messages.empty()) return "a pass returned " + std::to_string(status);
+    // Room is kept for the line's start and for the count of the rest, which must not be cut.
+    constexpr std::size_t budget = kMostErrorText - 100;
+    std::string line = oneLine(messages.front(), budget);
+    std::size_t shown = 1;
+    for (; shown < messages.size() && line.size() + 2 + messages[shown].size() <= budget; ++shown)
+        line += "; " + messages[shown];
+    if (shown < messages.size())
+        line += "; and " + std::to_string(messages.size() - shown) + " more messages (the dump lists them all)";
     return line;
 }
 
@@ -102,7 +110,15 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
         for (const std::string& item : items) set.addText(item);
         fs.setComponentOption(name, SUValue(set));
     }
-    for (const auto& [name, type] : o.structures) {
+    // Structures are found by name ignoring case, so two that differ only in case would be one.
+    for (std::size_t i = 0; i < o.structures.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            if (eqx::iequals(o.structures[k].first, o.structures[i].first)) {
+                error = "--structure " + o.structures[i].first + " names a structure again (" + o.structures[k].first +
+                        "=" + o.structures[k].second + " came first); structure names are matched ignoring case";
+                return ExitSetting;
+            }
+    for (auto [name, type] : o.structures) {
         ZQ_Container* s = session.library.create(type, error);
         if (!s) {
             error += " (--structure " + name + "=" + type + ")";
@@ -116,7 +132,8 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
         }
         fs.registerStructure(name, st);
     }
-    session.block = session.library.create(o.type, error);
+    std::string type = o.type;
+    session.block = session.library.create(type, error);
     if (!session.block) return ExitLoad;
     for (const auto& [port, connection] : o.connections)
         if (!eqx::connectPort(session.block, port, connection, error)) return ExitSetting;
@@ -156,7 +173,7 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
     // A failed build still shows what was built: its dump, whatever the command.
     Json doc;
     if (o.command == "dump" || built < 0) {
-        doc = dumpDocument(o.type, build);
+        doc = dumpDocument(type, build);
         out = o.json ? jsonText(doc) + "\n" : dumpText(doc);
         if (built < 0) {
             error = "build failed: " + buildFailure(fs, built);

@@ -361,12 +361,12 @@ std::string scalarText(const Json& v) {
         case Json::value_t::number_integer: return std::to_string(v.get<long long>());
         case Json::value_t::number_unsigned: return std::to_string(v.get<unsigned long long>());
         case Json::value_t::number_float: return eqx::formatReal(v.get<double>());
-        case Json::value_t::string: return "\"" + v.get<std::string>() + "\"";
+        case Json::value_t::string: return "\"" + oneLine(v.get_ref<const std::string&>()) + "\"";
         case Json::value_t::array: {
             std::string s = "{";
             bool first = true;
             for (const Json& item : v) {
-                s += (first ? "" : ", ") + (item.is_string() ? item.get<std::string>() : scalarText(item));
+                s += (first ? "" : ", ") + (item.is_string() ? oneLine(item.get_ref<const std::string&>()) : scalarText(item));
                 first = false;
             }
             return s + "}";
@@ -375,13 +375,15 @@ std::string scalarText(const Json& v) {
     }
 }
 
+// Every text of the text forms is written on one line, escaped as in the error lines: names,
+// keys and values may come from the command line and hold line breaks.
+std::string str(const Json& v) { return oneLine(v.get_ref<const std::string&>()); }
+
 std::string tokensText(const Json& tokens) {
     std::string s;
-    for (const Json& t : tokens) s += (s.empty() ? "" : " ") + t.get<std::string>();
+    for (const Json& t : tokens) s += (s.empty() ? "" : " ") + str(t);
     return s;
 }
-
-const std::string& str(const Json& v) { return v.get_ref<const std::string&>(); }
 
 // A member's line: its name, kind and type, then every further key that has a value. The
 // element values show as KEY=VALUE pairs; a member without a direction shows none.
@@ -410,7 +412,7 @@ std::string dumpText(const Json& d) {
     std::string out = "type " + str(d["type"]) + "\n";
     out += "components " + scalarText(d["components"]) + "\n";
     for (const Json& in : d["instances"]) {
-        const std::string& path = str(in["path"]);
+        const std::string path = str(in["path"]);
         out += "\ninstance " + (path.empty() ? std::string("<block>") : path) + " : " + str(in["type"]) +
                "  group base " + scalarText(in["group_base"]) + "\n";
         out += "  members\n";
@@ -442,7 +444,7 @@ std::string dumpText(const Json& d) {
     }
     if (!d["messages"].empty()) {
         out += "\nmessages\n";
-        for (const Json& m : d["messages"]) out += "  " + oneLine(str(m)) + "\n";
+        for (const Json& m : d["messages"]) out += "  " + str(m) + "\n";
     }
     const Json& sys = d["system"];
     out += "\nsystem  equations " + scalarText(sys["equations"]) + "  unknowns " + scalarText(sys["unknowns"]) + "\n";
@@ -452,7 +454,7 @@ std::string dumpText(const Json& d) {
 std::string evalText(const Json& d) {
     std::string out = "residuals\n";
     for (const Json& r : d["residuals"]) {
-        const std::string& path = str(r["path"]);
+        const std::string path = str(r["path"]);
         out += "  " + (path.empty() ? std::string() : path + ".") + str(r["name"]) + " = " + scalarText(r["value"]) + "\n";
     }
     const Json& c = d["jacobian_check"];

@@ -1,10 +1,15 @@
 #include "eqxhost/library.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <gelf.h>
+#include <libelf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "eqxcore/library_file.h"
 #include "eqxcore/model.h"
@@ -29,6 +34,7 @@ bool ModelLibrary::open(const std::string& path, std::string& error) {
 void ModelLibrary::close() {
     if (m_handle) dlclose(m_handle);
     m_handle = nullptr;
+    m_exports.clear();
 }
 
 void* ModelLibrary::symbol(const std::string& name) const {
@@ -51,7 +57,29 @@ bool compatible(const void* data) {
 }
 }  // namespace
 
-ZQ_Container* ModelLibrary::create(const std::string& type, std::string& error) {
+bool ModelLibrary::exportedType(std::string& type, std::string& error) {
+    if (symbol(type + "Factory") || symbol("_Compatibility" + type)) return true;
+    if (m_exports.empty()) m_exports = exportedSymbols(m_path);
+    static constexpr std::string_view kFactory = "Factory";
+    static constexpr std::string_view kCompatibility = "_Compatibility";
+    std::vector<std::string> found;
+    for (const std::string& name : m_exports) {
+        std::string t;
+        if (name.size() > kFactory.size() && name.ends_with(kFactory)) t = name.substr(0, name.size() - kFactory.size());
+        else if (name.size() > kCompatibility.size() && name.starts_with(kCompatibility)) t = name.substr(kCompatibility.size());
+        if (!t.empty() && eqx::iequals(t, type) && std::find(found.begin(), found.end(), t) == found.end()) found.push_back(t);
+    }
+    if (found.size() > 1) {
+        error = "type " + type + " is ambiguous: " + m_path + " exports";
+        for (std::size_t i = 0; i < found.size(); ++i) error += (i ? " and " : " ") + found[i];
+        error += ", which differ only in letter case";
+        return false;
+    }
+    if (found.size() == 1) type = found.front();
+    return true;
+}
+
+ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
     if (!m_handle) {
         error = "no model library loaded";
         return nullptr;
@@ -60,6 +88,7 @@ ZQ_Container* ModelLibrary::create(const std::string& type, std::string& error) 
         error = "empty type name";
         return nullptr;
     }
+    if (!exportedType(type, error)) return nullptr;
     void* compat = symbol("_Compatibility" + type);
     void* factory = symbol(type + "Factory");
     bool unprefixed = false;
@@ -104,8 +133,34 @@ ZQ_Container* ModelLibrary::create(const std::string& type, std::string& error) 
             error = "unknown type " + type + ": " + m_path + " exports no " + type + "Factory";
             return nullptr;
         }
+        type.assign(d + want.size() - 1 - type.size(), type.size());  // the spelling of the description
     }
     return block;
+}
+
+std::vector<std::string> exportedSymbols(const std::string& path) {
+    std::vector<std::string> names;
+    if (elf_version(EV_CURRENT) == EV_NONE) return names;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return names;
+    if (Elf* elf = elf_begin(fd, ELF_C_READ, nullptr)) {
+        for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn; scn = elf_nextscn(elf, scn)) {
+            GElf_Shdr sh;
+            if (!gelf_getshdr(scn, &sh) || sh.sh_type != SHT_DYNSYM || sh.sh_entsize == 0) continue;
+            Elf_Data* data = elf_getdata(scn, nullptr);
+            const std::size_t count = sh.sh_size / sh.sh_entsize;
+            for (std::size_t i = 0; data && i < count; ++i) {
+                GElf_Sym sym;
+                if (!gelf_getsym(data, static_cast<int>(i), &sym) || sym.st_shndx == SHN_UNDEF ||
+                    GELF_ST_BIND(sym.st_info) == STB_LOCAL)
+                    continue;
+                if (const char* name = elf_strptr(elf, sh.sh_link, sym.st_name); name && *name) names.emplace_back(name);
+            }
+        }
+        elf_end(elf);
+    }
+    ::close(fd);
+    return names;
 }
 
 std::string defaultLibraryPath() {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@
 
 namespace {
 
-// One line on stderr, whatever the message holds.
+// One line of readable length on stderr, whatever the message holds.
 void fail(const std::string& message) {
-    const std::string line = "eqxhost: " + eqxhost::oneLine(message) + "\n";
+    const std::string line = "eqxhost: " + eqxhost::oneLine(message, eqxhost::kMostErrorText) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -28,9 +29,24 @@ bool write(const std::string& text) {
     return ok;
 }
 
+// Tearing down a large report allocates too (the JSON library destroys a deep tree through a
+// stack of its own), and an exception out of a destructor aborts. A reserve given back when an
+// allocation first fails leaves the unwinding that follows the memory it needs, so running out
+// of memory ends in an error line and exit 7 rather than an abort.
+constexpr std::size_t kReserveBytes = 32u << 20;
+char* g_reserve = nullptr;
+
+void outOfMemory() {
+    delete[] g_reserve;
+    g_reserve = nullptr;
+    throw std::bad_alloc();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_reserve = new (std::nothrow) char[kReserveBytes];
+    std::set_new_handler(outOfMemory);
     const std::vector<std::string> args(argv + 1, argv + argc);
     eqxhost::HostOptions options;
     std::string error;

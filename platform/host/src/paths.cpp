@@ -240,6 +240,15 @@ ZQ_SetValue inComponentSpelling(const ZQ_Set& set, const ZQ_SetValue& items) {
     return out;
 }
 
+// Why a member that read the text refused it.
+std::string refused(const ZQ_VarParamProp* target, const std::string& text) {
+    std::int64_t n = 0;
+    if (auto* count = dynamic_cast<const ZQ_INTEGERPARAMETER*>(target);
+        count && eqx::parseInteger(text, n) && n > count->mostUserValue())
+        return "more than " + std::to_string(count->mostUserValue()) + ", the most a build can hold";
+    return "not a valid value";
+}
+
 // A set from its comma-separated text; false with a message when an item does not fit.
 bool readSet(const Setting& s, const ZQ_Set& set, ZQ_SetValue& items, std::string& error) {
     items = ZQ_SetValue(ZQ_VK_SET | set.elementKind());
@@ -326,8 +335,7 @@ int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
     }
     const int r = target->AssignUser(v);
     if (r < 0) {
-        error = "cannot set " + s.name + " to \"" + s.value + "\" (" +
-                (r == -2 ? std::string("not a valid value") : unreadable(target)) + ")";
+        error = "cannot set " + s.name + " to \"" + s.value + "\" (" + (r == -2 ? refused(target, s.value) : unreadable(target)) + ")";
         return -1;
     }
     return 0;

@@ -73,7 +73,8 @@ int runScript(const HostOptions& o, std::string& out, std::string& error) {
     ModelLibrary library;
     eqx::Flowsheet::current().reset();
     if (!library.open(o.library.empty() ? defaultLibraryPath() : o.library, error)) return ExitLoad;
-    ZQ_Container* block = library.create(o.type, error);
+    std::string type = o.type;
+    ZQ_Container* block = library.create(type, error);
     if (!block) return ExitLoad;
     int rc = ExitOk;
     if (o.scriptList) {
@@ -86,7 +87,7 @@ int runScript(const HostOptions& o, std::string& out, std::string& error) {
     } else if (const char16_t* text = block->Script(widen(o.scriptName).c_str(), o.scriptFlag)) {
         out = utf8(text);
     } else {
-        error = "type " + o.type + " has no script named \"" + o.scriptName + "\"";
+        error = "type " + type + " has no script named \"" + o.scriptName + "\"";
         rc = ExitSetting;
     }
     block->Release();

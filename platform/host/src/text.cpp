@@ -1,5 +1,6 @@
 #include "eqxhost/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace eqxhost {
@@ -34,11 +35,14 @@ void hexByte(unsigned char c, std::string& out) {
     out += buf;
 }
 
+// Escapes text until `most` bytes are written; the position reached is left in `end`.
 template <class Control>
-std::string escape(const std::string& text, Control control) {
+std::string escape(const std::string& text, Control control, std::size_t most = std::string::npos,
+                   std::size_t* end = nullptr) {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    out.reserve(std::min(text.size(), most));
+    std::size_t i = 0;
+    while (i < text.size() && out.size() < most) {
         const std::size_t n = utf8Length(text, i);
         if (n == 0) {
             hexByte(static_cast<unsigned char>(text[i]), out);
@@ -52,7 +56,18 @@ std::string escape(const std::string& text, Control control) {
         out.append(text, i, n);
         i += n;
     }
+    if (end) *end = i;
     return out;
+}
+
+bool lineControl(char c, std::string& out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) return false;
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else hexByte(u, out);
+    return true;
 }
 
 }  // namespace
@@ -61,16 +76,13 @@ std::string escapeInvalidUtf8(const std::string& text) {
     return escape(text, [](char, std::string&) { return false; });
 }
 
-std::string oneLine(const std::string& text) {
-    return escape(text, [](char c, std::string& out) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u != 0x7F) return false;
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else hexByte(u, out);
-        return true;
-    });
+std::string oneLine(const std::string& text) { return escape(text, lineControl); }
+
+std::string oneLine(const std::string& text, std::size_t most) {
+    std::size_t end = 0;
+    std::string out = escape(text, lineControl, most, &end);
+    if (end < text.size()) out += " ... (" + std::to_string(text.size() - end) + " more bytes)";
+    return out;
 }
 
 }  // namespace eqxhost

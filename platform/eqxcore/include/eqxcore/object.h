@@ -337,8 +337,17 @@ public:
     const ZQ_SetValue* validList() const override;
     bool acceptUserValue(SUValue& v) override;
 
+    // The largest value the host may set (no limit unless the model gives one): a count that
+    // sizes arrays takes no more elements than a build can hold, and is refused before
+    // anything is built from it.
+    void setMostUserValue(std::int32_t most) { m_mostUserValue = most; }
+    std::int32_t mostUserValue() const { return m_mostUserValue; }
+
 protected:
     const std::vector<const char*>& rootAttributeNames() const override;
+
+private:
+    std::int32_t m_mostUserValue = INT32_MAX;
 };
 
 class EQX_API ZQ_STRINGPARAMETER : public ZQ_Type {

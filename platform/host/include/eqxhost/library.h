@@ -2,6 +2,7 @@
 // A model library opened by path: compatibility check and factories found by name.
 
 #include <string>
+#include <vector>
 
 class ZQ_Container;
 
@@ -21,13 +22,24 @@ public:
 
     // Creates a block of the type through `<TYPE>Factory`, after checking `_Compatibility<TYPE>`
     // is {6, 0}. A library's unprefixed `Factory` serves the type whose description names it
-    // ("Model TYPE\tV12"). The block holds the factory's reference. Null with a message otherwise.
-    ZQ_Container* create(const std::string& type, std::string& error);
+    // ("Model TYPE\tV12"). Type names ignore letter case, as member names do: `type` is
+    // replaced by the library's own spelling of the name. The block holds the factory's
+    // reference. Null with a message otherwise.
+    ZQ_Container* create(std::string& type, std::string& error);
 
 private:
+    // The type the library exports under `type` ignoring case, in its own spelling; `type`
+    // itself when it exports none. False with a message when two exports differ only in case.
+    bool exportedType(std::string& type, std::string& error);
+
     void* m_handle = nullptr;
     std::string m_path;
+    std::vector<std::string> m_exports;  // defined dynamic symbols of the library file
 };
+
+// The names of the symbols an ELF shared library file defines in its dynamic symbol table;
+// empty when the file cannot be read as one.
+std::vector<std::string> exportedSymbols(const std::string& path);
 
 // libvessmod.so beside the running executable.
 std::string defaultLibraryPath();
