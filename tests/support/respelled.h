@@ -71,14 +71,16 @@ inline Built build(const std::vector<std::string>& words, bool respell, const st
         for (const std::string& item : items) set.addText(item);
         fs.setComponentOption(name, SUValue(set));
     }
-    for (const auto& [name, type] : o.structures) {
+    for (const auto& [name, given] : o.structures) {
+        std::string type = given;
         ZQ_Container* s = library.create(type, error);
         EXPECT_NE(s, nullptr) << error;
         if (!s) return out;
         owned.push_back(s);
         fs.registerStructure(name, dynamic_cast<ZQ_ModelType*>(s));
     }
-    ZQ_Container* block = library.create(o.type, error);
+    std::string type = o.type;
+    ZQ_Container* block = library.create(type, error);
     EXPECT_NE(block, nullptr) << error;
     if (block) {
         owned.push_back(block);
