@@ -28,7 +28,7 @@ using routines::local::sets;
 void parameterRoutine(const Args& a, long long* fail) {
     const long long nc = a.inDims[0];
     Components comps;
-    if (!comps.load(nc)) return;
+    if (!comps.load(nc) || !routines::thermo::physicalState(a.in(0), a.in(1))) return;
     const double preset = a.out(0);
     const bool refresh = a.callType == 1 || a.callType == 2 || !findSet(preset, nc);
     const double id = refresh ? makeSet(comps, a.in(0), a.in(1), a.inArray(2)) : preset;
@@ -55,7 +55,7 @@ EQX_ROUTINE void DE55RE_gppvmx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const double tk = a.in(0) + routines::kZeroCelsius, p = a.in(1);
     const ParameterSet* s = routines::local::findSet(a.in(2));
-    if (!s || !(tk > 0.0) || !(p > 0.0)) return;
+    if (!s || !routines::thermo::physicalState(a.in(0), p)) return;
     double b = 0.0;
     const std::vector<double>& z = s->liquid[0];
     for (std::size_t i = 0; i < z.size() && i < s->virial.size(); ++i) b += z[i] * s->virial[i];
@@ -77,7 +77,7 @@ EQX_ROUTINE void DE55RE_gppvex(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     const ParameterSet* s = findSet(a.in(3), nc);
-    if (!s || !(a.in(0) + routines::kZeroCelsius > 0.0) || !(a.in(1) > 0.0)) return;
+    if (!s || !routines::thermo::physicalState(a.in(0), a.in(1))) return;
     const double dt = a.in(0) - s->t;
     const double* y = a.inArray(2);
     double h = 0.0, dT = 0.0;

@@ -48,7 +48,7 @@ EQX_ROUTINE void DE55RE_gpllwe(ROUTINE_ARGS) {
     const long long nc = a.inDims[0];
     Components comps;
     const long long w = thermo::waterIndex();
-    if (!comps.load(nc) || w < 0) return;
+    if (!comps.load(nc) || w < 0 || !thermo::physicalState(a.in(0), a.in(1))) return;
     const double preset = a.out(0);
     if (a.callType == 1 || a.callType == 2 || !local::findSet(preset, nc)) {
         ParameterSet s;
@@ -70,7 +70,7 @@ EQX_ROUTINE void DE55RE_gpplex(ROUTINE_ARGS) {
     const long long nc = a.inDims[0];
     const ParameterSet* s = local::findSet(a.in(2), nc);
     const long long number = a.inInteger(3);
-    if (!s || (number != 1 && number != 2) || !(a.in(0) + routines::kZeroCelsius > 0.0)) return;
+    if (!s || (number != 1 && number != 2) || !thermo::physicalTemperature(a.in(0))) return;
     const double dt = a.in(0) - s->t;
     const double* x = a.inArray(1);
     double h = 0.0, dT = 0.0;
@@ -95,7 +95,7 @@ EQX_ROUTINE void DE55RE_gppldx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const ParameterSet* s = local::findSet(a.in(1));
     double rhom, dT;
-    if (!s || !liquidMassDensity(*s, a.inInteger(2), a.in(0), rhom, dT)) return;
+    if (!s || !thermo::physicalTemperature(a.in(0)) || !liquidMassDensity(*s, a.inInteger(2), a.in(0), rhom, dT)) return;
     a.out(0) = rhom;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;
@@ -126,7 +126,7 @@ EQX_ROUTINE void DE55RE_gpp0wx(ROUTINE_ARGS) {
 EQX_ROUTINE void DE55RE_gppwex(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const ParameterSet* s = local::findSet(a.in(1));
-    if (!setWater(s) || !(a.in(0) + routines::kZeroCelsius > 0.0)) return;
+    if (!setWater(s) || !thermo::physicalTemperature(a.in(0))) return;
     const std::size_t w = static_cast<std::size_t>(s->water);
     a.out(0) = s->hLiquid[w] + s->cpLiquid[w] * (a.in(0) - s->t);
     if (a.wantsDerivatives()) {
@@ -141,7 +141,7 @@ EQX_ROUTINE void DE55RE_gppwdx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const ParameterSet* s = local::findSet(a.in(1));
     const eqx::ComponentData* water = setWater(s);
-    if (!water) return;
+    if (!water || !thermo::physicalTemperature(a.in(0))) return;
     double rho, rhoT;
     if (!thermo::condensedDensity(*water, a.in(0), rho, &rhoT)) return;
     a.out(0) = water->mw * rho;
@@ -157,7 +157,7 @@ EQX_ROUTINE void DE55RE_gppwdx(ROUTINE_ARGS) {
 EQX_ROUTINE void DE55RE_gppklw(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const ParameterSet* s = local::findSet(a.in(1));
-    if (!setWater(s) || s->liquid[0].size() != s->data.size()) return;
+    if (!setWater(s) || s->liquid[0].size() != s->data.size() || !thermo::physicalTemperature(a.in(0))) return;
     thermo::Mixture m;
     for (const eqx::ComponentData& c : s->data) m.data.push_back(&c);
     m.water = s->water;

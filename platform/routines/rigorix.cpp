@@ -11,13 +11,11 @@ namespace thermo = routines::thermo;
 
 namespace {
 
-bool physical(double t, double p) { return t + thermo::kZeroCelsius > 0.0 && p > 0.0 && std::isfinite(t) && std::isfinite(p); }
-
 // (T, P, Y, ... -> RHO): the virial vapour, with derivatives by T, P and Y when asked.
 void vapourDensity(const Args& a, long long* fail) {
     const long long nc = a.inDims[0];
     thermo::Mixture m;
-    if (!m.fromCurrentList(nc) || !physical(a.in(0), a.in(1))) return;
+    if (!m.fromCurrentList(nc) || !thermo::physicalState(a.in(0), a.in(1))) return;
     const bool want = a.wantsDerivatives();
     double rho, dT, dP;
     if (!thermo::vapourDensity(m, a.inArray(2), a.in(0), a.in(1), rho, &dT, &dP, want ? &a.derivative(0, 2) : nullptr))
@@ -35,7 +33,7 @@ void vapourEnthalpy(const Args& a, long long* fail) {
     const long long nc = a.inDims[0];
     thermo::Mixture m;
     const double t = a.in(0), p = a.in(1);
-    if (!m.fromCurrentList(nc) || !physical(t, p)) return;
+    if (!m.fromCurrentList(nc) || !thermo::physicalState(t, p)) return;
     const double* y = a.inArray(2);
     double h, dT, dP;
     if (!thermo::vapourMixtureEnthalpy(m, y, t, p, h, &dT, &dP)) return;
@@ -83,7 +81,7 @@ EQX_ROUTINE void DE55RE_gpismx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     thermo::Mixture m;
-    if (!m.fromCurrentList(nc) || !physical(a.in(0), a.in(1))) return;
+    if (!m.fromCurrentList(nc) || !thermo::physicalState(a.in(0), a.in(1))) return;
     const double* x = a.inArray(2);
     double volume = 0.0;
     for (long long i = 0; i < nc; ++i) {
@@ -101,7 +99,7 @@ EQX_ROUTINE void DE55RE_gpisex(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     thermo::Mixture m;
-    if (!m.fromCurrentList(nc) || !physical(a.in(0), a.in(1))) return;
+    if (!m.fromCurrentList(nc) || !thermo::physicalState(a.in(0), a.in(1))) return;
     const double* x = a.inArray(2);
     double h = 0.0;
     for (long long i = 0; i < nc; ++i) {

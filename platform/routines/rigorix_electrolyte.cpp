@@ -32,7 +32,7 @@ void entropy(const Args& a, long long* fail, PerComponent s) {
     const long long nc = a.inDims[0];
     Components comps;
     const double t = a.in(0), p = a.in(1);
-    if (!comps.load(nc) || !(t + routines::kZeroCelsius > 0.0) || !(p > 0.0)) return;
+    if (!comps.load(nc) || !thermo::physicalState(t, p)) return;
     if (a.wantsDerivatives() && (a.nIn != nc + 2 || a.nOut != 1)) return;
     const double* x = a.inArray(2);
     double sum = 0.0, dT = 0.0, dP = 0.0;
@@ -67,17 +67,14 @@ bool isSalt(const char* field) {
 // (T, P, X, CTYPE, STOIC [, SFACTOR] -> EQRESID). The chemistry's list must be the flash's.
 void reactionResidual(const Args& a, long long* fail, bool saltForm) {
     const long long nc = a.inDims[0];
-    Components comps;
-    thermo::Mixture m;
+    Components m;
     const double t = a.in(0);
-    if (a.inDims[1] != nc || a.inDims[2] != nc || !comps.load(nc) || !m.fromCurrentList(nc) ||
-        !(t + routines::kZeroCelsius > 0.0) || !(a.in(1) > 0.0))
-        return;
+    if (a.inDims[1] != nc || a.inDims[2] != nc || !m.load(nc) || !thermo::physicalState(t, a.in(1))) return;
     const double* x = a.inArray(2);
     const char* types = a.inText(3);
     const double* nu = a.inArray(4);
     double lnK;
-    if (!routines::lnEquilibriumConstant(comps, nu, t, lnK)) return;
+    if (!routines::lnEquilibriumConstant(m, nu, t, lnK)) return;
     std::vector<double> lng(static_cast<std::size_t>(nc));
     if (!thermo::lnActivityCoefficients(m, t, x, lng.data())) return;
     double products = 1.0, reactants = 1.0;

@@ -13,11 +13,9 @@ namespace thermo = routines::thermo;
 
 namespace {
 
-bool physical(double t) { return t + thermo::kZeroCelsius > 0.0 && std::isfinite(t); }
-
 // (T, P, X, ... -> H): sum x_i h_i(T), with derivatives by T, P and each x_i.
 void liquidEnthalpy(const Args& a, long long* fail) {
-    if (!physical(a.in(0)) || !(a.in(1) > 0.0)) return;
+    if (!thermo::physicalState(a.in(0), a.in(1))) return;
     routines::mixtureOfT(a, fail, [](const eqx::ComponentData& c, double t, double& h, double& cp) {
         thermo::D2 v;
         if (!thermo::liquidEnthalpy(c, t, v)) return false;
@@ -31,7 +29,7 @@ void liquidEnthalpy(const Args& a, long long* fail) {
 void liquidDensity(const Args& a, long long* fail) {
     const long long nc = a.inDims[0];
     thermo::Mixture m;
-    if (!m.fromCurrentList(nc) || !physical(a.in(0)) || !(a.in(1) > 0.0)) return;
+    if (!m.fromCurrentList(nc) || !thermo::physicalState(a.in(0), a.in(1))) return;
     double rho, dT;
     double* dx = a.wantsDerivatives() ? &a.derivative(0, 2) : nullptr;
     if (!thermo::liquidDensity(m, a.inArray(2), a.in(0), rho, &dT, dx)) return;
@@ -48,7 +46,7 @@ void liquidDensity(const Args& a, long long* fail) {
 void waterKValue(const Args& a, long long* fail) {
     const long long nc = a.inDims[0];
     thermo::Mixture m;
-    if (!m.fromCurrentList(nc) || m.water < 0 || !physical(a.in(0)) || !(a.in(1) > 0.0)) return;
+    if (!m.fromCurrentList(nc) || m.water < 0 || !thermo::physicalState(a.in(0), a.in(1))) return;
     std::vector<double> lng(static_cast<std::size_t>(nc)), dT(lng.size()), dx(lng.size() * lng.size());
     const bool want = a.wantsDerivatives();
     if (!thermo::lnActivityCoefficients(m, a.in(0), a.inArray(2), lng.data(), dT.data(), want ? dx.data() : nullptr))
@@ -79,7 +77,7 @@ EQX_ROUTINE void DE55RE_gpidlhw(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const eqx::ComponentData* water = thermo::waterData();
     thermo::D2 h;
-    if (!water || !physical(a.in(0)) || !(a.in(1) > 0.0) || !thermo::liquidEnthalpy(*water, a.in(0), h)) return;
+    if (!water || !thermo::physicalState(a.in(0), a.in(1)) || !thermo::liquidEnthalpy(*water, a.in(0), h)) return;
     a.out(0) = h.v;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = h.t;
@@ -93,7 +91,7 @@ EQX_ROUTINE void DE55RE_gpidlmw(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const eqx::ComponentData* water = thermo::waterData();
     double rho, dT;
-    if (!water || !physical(a.in(0)) || !(a.in(1) > 0.0) || !thermo::condensedDensity(*water, a.in(0), rho, &dT)) return;
+    if (!water || !thermo::physicalState(a.in(0), a.in(1)) || !thermo::condensedDensity(*water, a.in(0), rho, &dT)) return;
     a.out(0) = rho;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;

@@ -17,9 +17,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/routine_support.h"
+#include "eqxcore/routine_loader.h"
 #include "common/thermo.h"
 
 using routines::Args;
@@ -34,7 +36,7 @@ double kelvin(double t) { return t + routines::kZeroCelsius; }
 // component list; own derivatives need the element counts of exactly that shape.
 bool perComponentShape(const Args& a, thermo::Mixture& m) {
     const long long nc = a.inDims[0];
-    if (a.outDims[0] != nc || !m.fromCurrentList(nc) || !(kelvin(a.in(0)) > 0.0) || !(a.in(1) > 0.0)) return false;
+    if (a.outDims[0] != nc || !m.fromCurrentList(nc) || !thermo::physicalState(a.in(0), a.in(1))) return false;
     return !a.wantsDerivatives() || (a.nOut == nc && a.nIn == nc + 2);
 }
 
@@ -131,7 +133,7 @@ EQX_ROUTINE void DE55RE_gpizgx_idlgas(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     Components comps;
-    if (a.outDims[0] != nc || !comps.load(nc) || !(kelvin(a.in(0)) > 0.0)) return;
+    if (a.outDims[0] != nc || !comps.load(nc) || !thermo::physicalTemperature(a.in(0))) return;
     for (long long i = 0; i < nc; ++i) a.outArray(0)[i] = thermo::referenceGibbs(comps[i], a.in(0)).v;
     *fail = 0;
 }
@@ -141,7 +143,7 @@ EQX_ROUTINE void DE55RE_gpikeq_elec(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     Components comps;
     double lnK;
-    if (!comps.load(a.inDims[0]) || !(kelvin(a.in(0)) > 0.0)) return;
+    if (!comps.load(a.inDims[0]) || !thermo::physicalTemperature(a.in(0))) return;
     if (!routines::lnEquilibriumConstant(comps, a.inArray(1), a.in(0), lnK)) return;
     a.out(0) = std::exp(lnK);
     *fail = 0;
@@ -152,7 +154,7 @@ EQX_ROUTINE void DE55RE_gpizp0(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.outDims[0];
     Components comps;
-    if (!comps.load(nc) || !(kelvin(a.in(0)) > 0.0)) return;
+    if (!comps.load(nc) || !thermo::physicalTemperature(a.in(0))) return;
     for (long long i = 0; i < nc; ++i) a.outArray(0)[i] = thermo::vapourPressure(comps[i], a.in(0));
     *fail = 0;
 }
@@ -167,7 +169,11 @@ EQX_ROUTINE void DE55RE_gpiph(ROUTINE_ARGS) {
     const long long nc = a.inDims[0];
     thermo::Mixture m;
     const double t = a.in(0), tk = kelvin(t);
-    if (!m.fromCurrentList(nc) || !(tk > 0.0) || !(a.in(1) > 0.0) || m.water < 0) return;
+    if (!m.fromCurrentList(nc) || !thermo::physicalState(t, a.in(1))) return;
+    if (m.water < 0) {
+        eqx::routines::reportFailureCause(std::string("a liquid without ") + thermo::waterName() + " has no pH");
+        return;
+    }
     const double* x = a.inArray(2);
     const double xw = x[m.water];
     if (!(xw > 0.0)) return;

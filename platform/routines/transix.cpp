@@ -86,7 +86,7 @@ EQX_ROUTINE void DE55RE_spenth_molar(ROUTINE_ARGS) {
     if (!comps.load(nc)) return;
     const double t = a.in(0), p = a.in(1);
     const long long phase = a.inInteger(2);
-    if ((phase != 0 && phase != 1) || !(t + routines::kZeroCelsius > 0.0) || !(p > 0.0)) return;
+    if ((phase != 0 && phase != 1) || !routines::thermo::physicalState(t, p)) return;
     double* h = a.outArray(0);
     for (long long i = 0; i < nc; ++i) {
         routines::thermo::D2 hi;

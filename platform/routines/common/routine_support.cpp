@@ -14,28 +14,6 @@ long long Args::inInteger(int k) const {
     return v;
 }
 
-bool Components::load(long long n) {
-    m_n = 0;
-    if (n > kMaxComponents) {
-        eqx::routines::reportFailureCause(std::to_string(n) + " components; the stand-in routine libraries take at most " +
-                                          std::to_string(kMaxComponents));
-        return false;
-    }
-    const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
-    if (!list || n < 0 || list->SetSize() != n) return false;
-    for (long long i = 0; i < n; ++i) {
-        const std::string& name = list->item(static_cast<int>(i));
-        const eqx::ComponentData* d = thermo::componentByName(name);
-        if (!d) {
-            eqx::routines::reportFailureCause("no data for component " + name);
-            return false;
-        }
-        m_data[i] = d;
-    }
-    m_n = n;
-    return true;
-}
-
 bool lnEquilibriumConstant(const Components& comps, const double* nu, double t, double& lnK) {
     double dg = 0.0;
     for (long long i = 0; i < comps.size(); ++i) {

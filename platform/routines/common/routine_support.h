@@ -25,7 +25,7 @@ constexpr double kGasConstantEnergy = thermo::kGasConstant;  // GJ / (kmol K)
 // Gibbs energies into equilibrium constants; routines that do the same use it too.
 constexpr double kGasConstantFlowsheet = 8.31433;
 constexpr double kAtmosphere = 1.01325;  // bar
-constexpr int kMaxComponents = 512;
+constexpr int kMaxComponents = thermo::kMaxComponents;
 
 // The arguments of a 14-argument routine.
 struct Args {
@@ -73,17 +73,10 @@ struct Args {
     }
 
 // Component data of the current component list (the innermost BeginPropertiesCall), in list
-// order. Data set on the flowsheet wins over the built-in table. Fails (false) when there is no
-// current list, its size is not n, or a component is unknown.
-class Components {
-public:
-    bool load(long long n);
-    const eqx::ComponentData& operator[](long long i) const { return *m_data[i]; }
-    long long size() const { return m_n; }
-
-private:
-    const eqx::ComponentData* m_data[kMaxComponents] = {};
-    long long m_n = 0;
+// order. Data set on the flowsheet wins over the built-in table. Fails (false, with the cause
+// reported) when there is no current list, its size is not n or 0, or a component is unknown.
+struct Components : thermo::Mixture {
+    bool load(long long n) { return fromCurrentList(n); }
 };
 
 // ln K = -sum nu_i G_i(t) 1e6 / (R T_K) of one liquid or electrolyte reaction, nu over the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "eqxcore/routine_loader.h"
 #include "eqxcore/value.h"
 
 namespace routines::thermo {
@@ -181,21 +182,45 @@ bool solidDensity(const ComponentData& c, double t, double& rho, double* dT) { r
 bool Mixture::fromCurrentList(long long n) {
     data.clear();
     water = -1;
+    auto refuse = [&](const std::string& cause) {
+        data.clear();
+        eqx::routines::reportFailureCause(cause);
+        return false;
+    };
+    if (n > kMaxComponents)
+        return refuse(std::to_string(n) + " components; the stand-in routine libraries take at most " +
+                      std::to_string(kMaxComponents));
+    // A mixture of nothing has no properties: a value for it would be made up.
+    if (n <= 0) return refuse("no components: the component list is empty");
     const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
-    if (!list || n < 0 || list->SetSize() != n) return false;
+    if (!list) return refuse("no component list is current");
+    if (list->SetSize() != n)
+        return refuse("the composition has " + std::to_string(n) + " elements, the component list " +
+                      std::to_string(list->SetSize()));
     const char* w = waterName();
     for (long long i = 0; i < n; ++i) {
         const std::string& name = list->item(static_cast<int>(i));
         const ComponentData* d = componentByName(name);
-        if (!d) {
-            data.clear();
-            return false;
-        }
+        if (!d) return refuse("no data for component " + name);
         data.push_back(d);
         if (water < 0 && eqx::iequals(name.c_str(), w)) water = i;
     }
     return true;
 }
+
+bool physicalTemperature(double t) {
+    if (std::isfinite(t) && t + kZeroCelsius > 0.0) return true;
+    eqx::routines::reportFailureCause("temperature " + eqx::formatReal(t) + " C is not above absolute zero");
+    return false;
+}
+
+bool physicalPressure(double p) {
+    if (std::isfinite(p) && p > 0.0) return true;
+    eqx::routines::reportFailureCause("pressure " + eqx::formatReal(p) + " bar is not above zero");
+    return false;
+}
+
+bool physicalState(double t, double p) { return physicalTemperature(t) && physicalPressure(p); }
 
 namespace {
 

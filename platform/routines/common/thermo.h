@@ -45,6 +45,7 @@ constexpr double kReferenceP = 1.0;                     // bar, of the formation
 constexpr double kGasConstant = 8.314462618e-6;         // GJ / (kmol K)
 constexpr double kGasConstantBar = 0.08314462618;       // bar m3 / (kmol K)
 constexpr double kBarM3 = 1e-4;                         // GJ per bar m3
+constexpr int kMaxComponents = 512;
 
 using eqx::ComponentData;
 using eqx::ComponentKind;
@@ -114,10 +115,17 @@ struct Mixture {
 
     long long size() const { return static_cast<long long>(data.size()); }
     const ComponentData& operator[](long long i) const { return *data[static_cast<std::size_t>(i)]; }
-    // The current component list of n components; false when it has another size or a
+    // The current component list of n components; false, with the cause reported to the
+    // host, when there is no current list, it has another size or no components, or a
     // component is unknown.
     bool fromCurrentList(long long n);
 };
+
+// A state a routine can answer at: a finite temperature above absolute zero (t in C), a
+// finite pressure above zero; false, with the cause reported to the host, elsewhere.
+bool physicalTemperature(double t);
+bool physicalPressure(double p);
+bool physicalState(double t, double p);
 
 // ln gamma of every component of a liquid of (possibly unnormalised) mole fractions x at t.
 // Derivatives when asked: dT[i], and dx[i * n + j] = d ln gamma_i / d x_j. The result does
