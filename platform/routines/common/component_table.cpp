@@ -27,8 +27,8 @@ constexpr Water kIdealWithWater{0.0, 0.0, 0.3};
 // within 1 K); ethanol in water 5.0, water in ethanol 2.6 (the azeotrope near x = 0.9 at
 // 78.2 C); benzene in water 2440, water in benzene 365 (solubilities x 4.2e-4 and 2.9e-3);
 // toluene in water 9900, water in toluene 490 (1.0e-4 and 2.1e-3); of the gases, Henry
-// constants in water of 9.1e4 bar (nitrogen), 4.3e4 bar (oxygen) and 1650 bar (carbon dioxide)
-// with the extrapolated vapour pressures.
+// constants in water at 25 C of 8.65e4 bar (nitrogen), 4.26e4 bar (oxygen) and 1670 bar (carbon
+// dioxide), gamma Psat phi(Psat) with the extrapolated vapour pressures.
 NamedComponent molecular(const char* name, double mw, double cpA, double cpB, double antA, double antB, double antC,
                          double tc, double pc, double omega, double rho, double tRho, double expansion, double hf,
                          double gf, Water w) {
@@ -105,11 +105,11 @@ const NamedComponent kTable[] = {
     molecular("TOLUENE", 92.141, 9.40e-5, 3.9e-7, 9.3935, 3096.52, 219.48, 591.8, 41.06, 0.264, 9.358, 25.0, 1.24e-3,
               0.05017, 0.12220, {4.5122, 7.3699, 0.2}),
     molecular("NITROGEN", 28.013, 2.91e-5, 1.0e-9, 8.3341, 588.72, 266.55, 126.2, 33.98, 0.037, 28.78, -195.8, 6.0e-3,
-              0.0, 0.0, {3.2778, 3.3983, 0.2}),
+              0.0, 0.0, {3.2778, 3.4799, 0.2}),
     molecular("OXYGEN", 31.999, 2.93e-5, 4.0e-9, 8.7874, 734.55, 266.70, 154.6, 50.43, 0.022, 35.66, -183.0, 4.2e-3,
-              0.0, 0.0, {3.4341, 2.6720, 0.2}),
+              0.0, 0.0, {3.4341, 2.9977, 0.2}),
     molecular("CO2", 44.010, 3.60e-5, 4.2e-8, 10.7234, 1922.80, 268.22, 304.1, 73.83, 0.225, 23.45, -20.0, 3.9e-3,
-              -0.39351, -0.39436, {1.8677, 2.1735, 0.3}),
+              -0.39351, -0.39436, {1.8677, 2.5117, 0.3}),
     ion("NA+", 22.990, 1.0, -0.24012, -0.261905, 46.4e-6, 0.133),
     ion("CL-", 35.453, -1.0, -0.167159, -0.131228, -136.4e-6, 0.133),
     ion("H+", 1.008, 1.0, 0.0, 0.0, 0.0, 0.133),
