@@ -31,7 +31,7 @@ constexpr double kRkJ = 8.314462618;    // kJ/kmol/K = J/mol/K
 constexpr double kRFlowsheet = 8.31433;  // kJ/kmol/K, the flowsheet's, with which K is formed
 constexpr double kLn10 = 2.302585092994046;
 
-[[maybe_unused]] double kelvin(double t) { return t + 273.15; }
+double kelvin(double t) { return t + 273.15; }
 
 // Finds x in [lo, hi] where f changes sign.
 double root(const std::function<double(double)>& f, double lo, double hi) {
@@ -387,6 +387,453 @@ TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
     for (const HandbookRow& row : rows) {
         SCOPED_TRACE(std::string(row.what) + ", " + row.state + ": " + row.property);
         EXPECT_NEAR(row.value(*this), row.handbook, row.tolerance);
+    }
+}
+
+// ---- relations between the routines ---------------------------------------------------------
+
+// Each molecular component at two temperatures, one below and one above its normal boiling
+// point where it has one.
+struct ComponentAt {
+    const char* name;
+    double t[2];
+};
+const ComponentAt kMolecular[] = {
+    {"WATER", {25.0, 150.0}},    {"METHANOL", {25.0, 120.0}}, {"ETHANOL", {25.0, 120.0}}, {"BENZENE", {25.0, 150.0}},
+    {"TOLUENE", {25.0, 150.0}},  {"NITROGEN", {-200.0, -170.0}}, {"OXYGEN", {-190.0, -160.0}}, {"CO2", {-50.0, 20.0}},
+};
+
+// Central difference of f at x.
+double slope(const std::function<double(double)>& f, double x, double h) { return (f(x + h) - f(x - h)) / (2 * h); }
+
+TEST_F(Thermo, PureComponentPhasesAgreeWithEachOtherAtTwoTemperatures) {
+    for (const ComponentAt& c : kMolecular) {
+        auto* cl = list({c.name});
+        for (double t : c.t) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(t) + " C");
+            const double tk = kelvin(t), ps = psat(cl, t, 1)[0];
+            ASSERT_GT(ps, 0.0);
+            const double pv = 0.5 * ps, h = 1e-3;
+
+            // dH/dT is the phase's heat capacity, and T dS/dT is the same heat capacity
+            Result v = ok("Rigorix", "DE55RE_gpidvhx", cl, {scalar(t), scalar(pv), array({1})}, {one()}, true);
+            Result l = ok("Rigorix", "DE55RE_gpidlhx", cl, {scalar(t), scalar(kAtm), array({1})}, {one()}, true);
+            const double cpV = slope([&](double x) { return hV(cl, x, pv, {1}); }, t, h);
+            const double cpL = slope([&](double x) { return hL(cl, x, {1}); }, t, h);
+            EXPECT_NEAR(v.d(0, 0), cpV, 1e-6 * std::fabs(cpV));
+            EXPECT_NEAR(l.d(0, 0), cpL, 1e-6 * std::fabs(cpL));
+            EXPECT_NEAR(tk * slope([&](double x) { return sV(cl, x, pv, {1}); }, t, h) * 1e-6, cpV, 1e-6 * cpV);
+            EXPECT_NEAR(tk * slope([&](double x) { return sL(cl, x, {1}); }, t, h) * 1e-6, cpL, 1e-6 * cpL);
+            EXPECT_GT(cpL, cpV);  // a liquid stores more heat than its vapour
+
+            // on the vapour-pressure curve GV = GL; off it the phase of lower G is the stable one
+            auto gV = [&](double p) { return hV(cl, t, p, {1}) - tk * sV(cl, t, p, {1}) * 1e-6; };
+            const double gL = hL(cl, t, {1}) - tk * sL(cl, t, {1}) * 1e-6;
+            EXPECT_NEAR(gV(ps), gL, 1e-10);
+            EXPECT_LT(gL, gV(2.0 * ps));
+            EXPECT_GT(gL, gV(0.5 * ps));
+
+            // HV - HL is the heat of vaporisation of Clapeyron's relation, T (dPsat/dT) (VV - VL),
+            // with the liquid's volume left out as the model leaves it out
+            const double dpdt = slope([&](double x) { return psat(cl, x, 1)[0]; }, t, h);
+            const double dh = hV(cl, t, ps, {1}) - hL(cl, t, {1});
+            EXPECT_NEAR(dh, tk * dpdt / rhoV(cl, t, ps, {1}) * 1e-4, 1e-6 * dh);
+            EXPECT_GT(dh, 0.0);
+
+            // the pure liquid's fugacity is its saturated vapour's: phiL P = Psat phiV(Psat)
+            EXPECT_NEAR(phiL(cl, t, kAtm, {1})[0] * kAtm, ps * phiV(cl, t, ps, {1})[0], 1e-9 * ps);
+
+            // the ideal-gas Gibbs energy is the vapour's H - T S at 1 bar less R T ln phi
+            const double g0 =
+                ok("Rigorix", "DE55RE_gpizgx_idlgas", cl, {scalar(t), array({1})}, {many(1)}).value();
+            const double g1 = hV(cl, t, 1.0, {1}) - tk * sV(cl, t, 1.0, {1}) * 1e-6;
+            EXPECT_NEAR(g1 - g0, kRkJ * 1e-6 * tk * std::log(phiV(cl, t, 1.0, {1})[0]), 1e-10);
+
+            // the component enthalpies of Transix are Rigorix's
+            for (long long phase : {0, 1}) {
+                const double hT = ok("Transix", "DE55RE_spenth_molar", cl, {scalar(t), scalar(pv), integer(phase)},
+                                     {many(1)})
+                                      .value();
+                EXPECT_NEAR(hT, phase == 1 ? hV(cl, t, pv, {1}) : hL(cl, t, {1}), 1e-12);
+            }
+        }
+    }
+}
+
+// d ln K / dT = dH / (R T^2) (van 't Hoff), K from the Gibbs energies of the equilibrium-constant
+// routine and dH from the phase enthalpies: the heats of reaction of both agree.
+TEST_F(Thermo, EquilibriumConstantsFollowTheHeatsOfReaction) {
+    struct Reaction {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<double> nu;
+        std::vector<bool> solid;  // a salt's enthalpy is its crystal's
+    };
+    const Reaction reactions[] = {
+        {"2 methanol -> ethanol + water (liquid)", {"METHANOL", "ETHANOL", "WATER"}, {-2, 1, 1}, {false, false, false}},
+        {"water -> H+ + OH-", {"WATER", "H+", "OH-"}, {-1, 1, 1}, {false, false, false}},
+        {"NaCl -> Na+ + Cl-", {"NACL", "NA+", "CL-"}, {-1, 1, 1}, {true, false, false}},
+        {"benzene + 3 toluene -> ... (any stoichiometry)", {"BENZENE", "TOLUENE"}, {-1, 3}, {false, false}},
+    };
+    for (const Reaction& r : reactions) {
+        auto* cl = list(r.names);
+        for (double t : {25.0, 90.0}) {
+            SCOPED_TRACE(std::string(r.what) + " at " + std::to_string(t) + " C");
+            double dh = 0.0;
+            for (std::size_t i = 0; i < r.names.size(); ++i) {
+                std::vector<double> x(r.names.size(), 0.0);
+                x[i] = 1.0;
+                dh += r.nu[i] * (r.solid[i] ? hS(cl, t, x) : hL(cl, t, x));
+            }
+            const double dlnK = slope([&](double x) { return lnK(cl, x, r.nu); }, t, 1e-3);
+            const double tk = kelvin(t);
+            EXPECT_NEAR(dlnK, dh * 1e6 / (kRFlowsheet * tk * tk), 1e-5 * std::fabs(dlnK) + 1e-9);
+        }
+    }
+}
+
+TEST_F(Thermo, ActivityFugacityAndKValuesOfLiquidMixturesAgree) {
+    const std::vector<std::string> names{"WATER", "METHANOL", "ETHANOL", "BENZENE", "TOLUENE", "NITROGEN", "CO2"};
+    const std::vector<double> x{0.55, 0.15, 0.1, 0.05, 0.05, 0.04, 0.06};
+    auto* cl = list(names);
+    for (double t : {30.0, 90.0}) {
+        SCOPED_TRACE(t);
+        const std::vector<double> g = gamma(cl, t, x), fl = phiL(cl, t, 2.0, x);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            // the liquid fugacity coefficient is gamma times the pure liquid's
+            std::vector<double> pure(names.size(), 0.0);
+            pure[i] = 1.0;
+            const double pureL = phiL(cl, t, 2.0, pure)[i];
+            EXPECT_NEAR(fl[i], g[i] * pureL, 1e-12 * fl[i]);
+            EXPECT_NEAR(gamma(cl, t, pure)[i], 1.0, 1e-12);  // Raoult's reference
+        }
+        // the water K-value between free water and this liquid is water's activity coefficient
+        Result k = ok("Rigorix", "DE55RE_gpiklw", cl, {scalar(t), scalar(kAtm), array(x)}, {one()});
+        EXPECT_NEAR(k.value(), g[0], 1e-12 * g[0]);
+        // Gibbs-Duhem: sum x_i d ln gamma_i = 0 along any change of composition
+        Result r = ok("Rigorix", "DE55RE_gpilax", cl, {scalar(t), scalar(kAtm), array(x)},
+                      {many(static_cast<long long>(x.size()))}, true);
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                sum += x[i] * r.d(static_cast<long long>(i), static_cast<long long>(2 + j)) / g[i];
+            // the coefficients are homogeneous of degree 0 in x: the sum is the same for every j
+            double sum0 = 0.0;
+            for (std::size_t i = 0; i < names.size(); ++i) sum0 += x[i] * r.d(static_cast<long long>(i), 2) / g[i];
+            EXPECT_NEAR(sum, sum0, 1e-9);
+        }
+    }
+}
+
+// Alcohols mix with water at every composition (the activity of each component rises with its
+// mole fraction); the aromatics split into two liquids (water's activity falls somewhere).
+TEST_F(Thermo, AlcoholsMixWithWaterAndAromaticsDoNot) {
+    for (const char* name : {"METHANOL", "ETHANOL", "BENZENE", "TOLUENE"}) {
+        auto* cl = list({"WATER", name});
+        const bool miscible = std::string(name).find("ANOL") != std::string::npos;
+        for (double t : {25.0, 100.0}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(t) + " C");
+            double last = 0.0;
+            bool rising = true;
+            for (int k = 1; k < 200; ++k) {
+                const double xw = k / 200.0;
+                const double aw = xw * gamma(cl, t, {xw, 1.0 - xw})[0];
+                if (!(aw > last)) rising = false;
+                last = aw;
+            }
+            EXPECT_EQ(rising, miscible);
+        }
+    }
+}
+
+TEST_F(Thermo, IonsFollowDebyeHueckelAndTheirFugacityIsTheirMolalActivity) {
+    auto* cl = list({"WATER", "NA+", "CL-"});
+    const double mw = 0.018015;
+    for (double m : {1e-4, 0.01, 0.5}) {
+        SCOPED_TRACE(m);
+        const double xw = 1.0 / (1.0 + 2.0 * m * mw), xi = m * mw * xw;
+        const std::vector<double> x{xw, xi, xi};
+        const std::vector<double> g = gamma(cl, 25.0, x);
+        for (int i : {1, 2}) {
+            EXPECT_GT(g[i], 0.0);
+            EXPECT_LT(g[i], 1.0);
+            // phi x P / 1 bar is the molal activity gamma m
+            EXPECT_NEAR(phiL(cl, 25.0, 3.0, x)[i] * xi * 3.0, g[i] * m, 1e-9 * g[i] * m);
+        }
+        // the limiting law at high dilution: ln gamma = -A sqrt(I), A = 1.1744 (kg/mol)^0.5 at
+        // 25 C (0.5100 on the decimal scale)
+        if (m < 1e-3) {
+            EXPECT_NEAR(std::log(g[1]), -1.1744 * std::sqrt(m), 0.02 * 1.1744 * std::sqrt(m));
+        }
+    }
+}
+
+// The local models reproduce the rigorous enthalpies at their fitting temperature and stay within
+// 0.5 kJ/mol of them for 40 K either side (measured over fitting temperatures from 25 C to
+// 120 C: the nearest departures are carbon dioxide's liquid at 47 K and water's liquid fitted at
+// 25 C at 48 K); beyond that they drift (toluene's liquid 80 K away).
+TEST_F(Thermo, LocalEnthalpiesFollowTheRigorousOnesWithinTheirRange) {
+    const std::vector<std::string> names{"WATER", "METHANOL", "ETHANOL", "BENZENE", "TOLUENE"};
+    auto* cl = list(names);
+    const double tFit = 70.0, p = kAtm;
+    const std::vector<double> z{0.2, 0.2, 0.2, 0.2, 0.2};
+    Result set = call("Localix", "DE55RE_gplvpr", cl, {scalar(tFit), scalar(p), array(z)}, {one()}, false, 1);
+    ASSERT_EQ(set.fail, 0) << set.cause;
+    const double dsid = set.value();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::vector<double> x(names.size(), 0.0);
+        x[i] = 1.0;
+        for (double dt : {-40.0, -15.0, 0.0, 15.0, 40.0}) {
+            SCOPED_TRACE(names[i] + " at " + std::to_string(tFit + dt) + " C");
+            const double t = tFit + dt;
+            const double localV = ok("Localix", "DE55RE_gppvex", cl, {scalar(t), scalar(p), array(x), scalar(dsid)},
+                                     {one()})
+                                      .value();
+            const double localL = ok("Localix", "DE55RE_gpplex", nullptr, {scalar(t), array(x), scalar(dsid), integer(1)},
+                                     {one()})
+                                      .value();
+            const double tol = dt == 0.0 ? 1e-12 : 0.5e-3;
+            EXPECT_NEAR(localV, hV(cl, t, p, x), tol);
+            EXPECT_NEAR(localL, hL(cl, t, x), tol);
+        }
+    }
+    const std::vector<double> toluene{0, 0, 0, 0, 1};
+    const double far =
+        ok("Localix", "DE55RE_gpplex", nullptr, {scalar(tFit + 80.0), array(toluene), scalar(dsid), integer(1)}, {one()})
+            .value();
+    EXPECT_GT(std::fabs(far - hL(cl, tFit + 80.0, toluene)), 0.5e-3);
+}
+
+// ---- own derivatives --------------------------------------------------------------------------
+
+// One routine call whose derivatives are checked: the inputs, and which of them are varied (the
+// others are numbers and switches).
+struct DerivativeCase {
+    const char* lib;
+    const char* routine;
+    bool withList;
+    std::vector<In> in;
+    std::vector<bool> varied;
+    std::vector<Out> out;
+};
+
+// Every derivative the routine returns for a varied input against a central difference of its
+// values.
+void expectDerivativesMatchDifferences(const DerivativeCase& c, ZQ_COMPONENTLISTNAME* cl) {
+    ZQ_COMPONENTLISTNAME* use = c.withList ? cl : nullptr;
+    Result r = call(c.lib, c.routine, use, c.in, c.out, true);
+    ASSERT_EQ(r.fail, 0) << r.cause;
+    long long column = 0;
+    for (std::size_t a = 0; a < c.in.size(); ++a) {
+        for (long long k = 0; k < c.in[a].elements; ++k, ++column) {
+            if (!c.varied[a]) continue;
+            std::vector<In> up = c.in, down = c.in;
+            const double x = c.in[a].words[static_cast<std::size_t>(k)];
+            const double h = 1e-6 * std::max(1.0, std::fabs(x));
+            up[a].words[static_cast<std::size_t>(k)] += h;
+            down[a].words[static_cast<std::size_t>(k)] -= h;
+            Result ru = call(c.lib, c.routine, use, up, c.out), rd = call(c.lib, c.routine, use, down, c.out);
+            ASSERT_EQ(ru.fail + rd.fail, 0);
+            long long o = 0;
+            for (std::size_t q = 0; q < c.out.size(); ++q)
+                for (std::size_t e = 0; e < static_cast<std::size_t>(c.out[q].size); ++e, ++o) {
+                    const double fd = (ru.out[q][e] - rd.out[q][e]) / (2 * h);
+                    // the difference's own rounding, and a part in a million of the slope
+                    const double rounding = 1e-13 * std::max(1.0, std::fabs(r.out[q][e])) / h;
+                    EXPECT_NEAR(r.d(o, column), fd, rounding + 1e-6 * std::fabs(fd))
+                        << "output " << o << " by input element " << column;
+                }
+        }
+    }
+}
+
+TEST_F(Thermo, OwnDerivativesMatchDifferences) {
+    const std::vector<std::string> names{"WATER", "METHANOL", "TOLUENE", "NA+", "CL-", "NACL"};
+    auto* cl = list(names);
+    const std::vector<double> x{0.6, 0.2, 0.1, 0.04, 0.04, 0.02};
+    const std::vector<double> y{0.5, 0.3, 0.2, 0.0, 0.0, 0.0};
+    const long long n = static_cast<long long>(names.size());
+    const In t = scalar(60.0), p = scalar(1.5), none = array({}), segments = array({0.0});
+    Result set = call("Localix", "DE55RE_gpllwe", cl,
+                      {t, p, array(x), scalar(0.8), scalar(0.2), scalar(1), scalar(0), scalar(0), scalar(0), scalar(0),
+                       scalar(0), scalar(0), scalar(0)},
+                      {one()}, false, 1);
+    ASSERT_EQ(set.fail, 0) << set.cause;
+    const In dsid = scalar(set.value());
+    const std::vector<bool> tpx{true, true, true}, polymer{true, true, true, false, false, false};
+    const DerivativeCase cases[] = {
+        {"Rigorix", "DE55RE_gpidvmx", true, {t, p, array(y)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidvhx", true, {t, p, array(y)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipdenv", true, {t, p, array(y), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpipenthv", true, {t, p, array(y), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpidlhx", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidlmx", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipenth", true, {t, p, array(x), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpipden", true, {t, p, array(x), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpidlhw", true, {t, p}, {true, true}, {one()}},
+        {"Rigorix", "DE55RE_gpidlmw", true, {t, p}, {true, true}, {one()}},
+        {"Rigorix", "DE55RE_gpiklw", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipklw", true, {t, p, array(x), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpilax", true, {t, p, array(x)}, tpx, {many(n)}},
+        {"Rigorix", "DE55RE_gpidlfu", true, {t, p, array(x)}, tpx, {many(n)}},
+        {"Rigorix", "DE55RE_gpidvfu", true, {t, p, array(y)}, tpx, {many(n)}},
+        {"Rigorix", "DE55RE_gpidlsx", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpissx", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidvsx", true, {t, p, array(y)}, tpx, {one()}},
+        {"Localix", "DE55RE_gppvmx", false, {t, p, dsid}, {true, true, false}, {one()}},
+        {"Localix", "DE55RE_gppvex", true, {t, p, array(y), dsid}, {true, true, true, false}, {one()}},
+        {"Localix", "DE55RE_gpplex", false, {t, array(x), dsid, integer(1)}, {true, true, false, false}, {one()}},
+        {"Localix", "DE55RE_gppldx", false, {t, dsid, integer(1)}, {true, false, false}, {one()}},
+        {"Localix", "DE55RE_gpp0wx", false, {array(x), dsid}, {true, false}, {one()}},
+        {"Localix", "DE55RE_gppwex", false, {t, dsid}, {true, false}, {one()}},
+        {"Localix", "DE55RE_gppwdx", false, {t, dsid}, {true, false}, {one()}},
+        {"Localix", "DE55RE_gppklw", false, {t, dsid}, {true, false}, {one()}},
+    };
+    (void)none;
+    for (const DerivativeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.lib) + ":" + c.routine);
+        expectDerivativesMatchDifferences(c, cl);
+    }
+}
+
+// ---- what every routine refuses -------------------------------------------------------------
+
+// One routine that takes a temperature (and a pressure, where it takes one), with its inputs at
+// a state (t, p).
+struct StateCase {
+    const char* lib;
+    const char* routine;
+    bool takesPressure;
+    std::function<std::vector<In>(double t, double p)> in;
+    std::vector<Out> out;
+    bool withList = true;
+};
+
+TEST_F(Thermo, EveryRoutineRefusesATemperatureAtOrBelowAbsoluteZeroAndAPressureAtOrBelowZero) {
+    auto* cl = list({"WATER", "NA+", "CL-", "NACL"});
+    const std::vector<double> x{0.9, 0.04, 0.04, 0.02};
+    Result vapourSet = call("Localix", "DE55RE_gplvpr", cl, {scalar(50), scalar(1), array(x)}, {one()}, false, 1);
+    Result waterSet = call("Localix", "DE55RE_gpllwe", cl,
+                           {scalar(50), scalar(1), array(x), scalar(0.8), scalar(0.2), scalar(1), scalar(0), scalar(0),
+                            scalar(0), scalar(0), scalar(0), scalar(0), scalar(0)},
+                           {one()}, false, 1);
+    ASSERT_EQ(vapourSet.fail + waterSet.fail, 0);
+    const double dsid = vapourSet.value(), wsid = waterSet.value();
+    const In seg = array({0.0});
+    auto tpx = [&](double t, double p) { return std::vector<In>{scalar(t), scalar(p), array(x)}; };
+    auto tpxPolymer = [&](double t, double p) { return std::vector<In>{scalar(t), scalar(p), array(x), seg, seg, seg}; };
+    auto tOnly = [&](double t, double) { return std::vector<In>{scalar(t)}; };
+    const In blockId{std::vector<double>(5, 0.0), false, 1};
+    const StateCase cases[] = {
+        {"Rigorix", "DE55RE_gpidvmx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidvhx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipdenv", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpipenthv", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpismx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpisex", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidlhx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidlmx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipenth", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpipden", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpidlhw", true, [](double t, double p) { return std::vector<In>{scalar(t), scalar(p)}; },
+         {one()}},
+        {"Rigorix", "DE55RE_gpidlmw", true, [](double t, double p) { return std::vector<In>{scalar(t), scalar(p)}; },
+         {one()}},
+        {"Rigorix", "DE55RE_gpiklw", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipklw", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpilax", true, tpx, {many(4)}},
+        {"Rigorix", "DE55RE_gpidlfu", true, tpx, {many(4)}},
+        {"Rigorix", "DE55RE_gpidvfu", true, tpx, {many(4)}},
+        {"Rigorix", "DE55RE_gpizgx_idlgas", false, [&](double t, double) { return std::vector<In>{scalar(t), array(x)}; },
+         {many(4)}},
+        {"Rigorix", "DE55RE_gpikeq_elec", false,
+         [](double t, double) { return std::vector<In>{scalar(t), array({0, 1, 1, -1})}; }, {one()}},
+        {"Rigorix", "DE55RE_gpizp0", false, tOnly, {many(4)}},
+        {"Rigorix", "DE55RE_gpiph", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidlsx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpissx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidvsx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gppEqResid", true,
+         [&](double t, double p) {
+             return std::vector<In>{scalar(t), scalar(p), array(x), texts({"VLE", "Ion", "Ion", "Salt"}),
+                                    array({0, 1, 1, -1})};
+         },
+         {one()}},
+        {"Rigorix", "DE55RE_gppSaltResid", true,
+         [&](double t, double p) {
+             return std::vector<In>{scalar(t), scalar(p), array(x), texts({"VLE", "Ion", "Ion", "Salt"}),
+                                    array({0, 1, 1, -1}), scalar(0.1)};
+         },
+         {one()}},
+        {"Localix", "DE55RE_gplvpr", true, tpx, {one()}},
+        {"Localix", "DE55RE_gpllpr", true, tpx, {one()}},
+        {"Localix", "DE55RE_gppvmx", true, [&](double t, double p) { return std::vector<In>{scalar(t), scalar(p), scalar(dsid)}; },
+         {one()}, false},
+        {"Localix", "DE55RE_gppvex", true,
+         [&](double t, double p) { return std::vector<In>{scalar(t), scalar(p), array(x), scalar(dsid)}; }, {one()}},
+        {"Localix", "DE55RE_gpllwe", true,
+         [&](double t, double p) {
+             return std::vector<In>{scalar(t), scalar(p), array(x), scalar(0.8), scalar(0.2), scalar(1), scalar(0),
+                                    scalar(0),  scalar(0), scalar(0), scalar(0), scalar(0), scalar(0)};
+         },
+         {one()}},
+        {"Localix", "DE55RE_gpplex", false,
+         [&](double t, double) { return std::vector<In>{scalar(t), array(x), scalar(wsid), integer(1)}; }, {one()}, false},
+        {"Localix", "DE55RE_gppldx", false,
+         [&](double t, double) { return std::vector<In>{scalar(t), scalar(wsid), integer(1)}; }, {one()}, false},
+        {"Localix", "DE55RE_gppwex", false, [&](double t, double) { return std::vector<In>{scalar(t), scalar(wsid)}; },
+         {one()}, false},
+        {"Localix", "DE55RE_gppwdx", false, [&](double t, double) { return std::vector<In>{scalar(t), scalar(wsid)}; },
+         {one()}, false},
+        {"Localix", "DE55RE_gppklw", false, [&](double t, double) { return std::vector<In>{scalar(t), scalar(wsid)}; },
+         {one()}, false},
+        {"Transix", "DE55RE_spenth_molar", true,
+         [](double t, double p) { return std::vector<In>{scalar(t), scalar(p), integer(1)}; }, {many(4)}},
+        {"Transix", "DE55RE_spvmqflux_user", true,
+         [&](double t, double p) {
+             std::vector<In> in{blockId, scalar(t), scalar(p), array(x)};
+             for (int k = 0; k < 10; ++k) in.push_back(scalar(1.0));
+             in.push_back(array({}));
+             in.push_back(array({2.0, 80.0}));
+             in.push_back(integer(0));
+             in.push_back(integer(2));
+             return in;
+         },
+         {one(), many(2)}},
+    };
+    const double nan = std::nan("");
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(std::string(c.lib) + ":" + c.routine);
+        ZQ_COMPONENTLISTNAME* use = c.withList ? cl : nullptr;
+        Result fine = call(c.lib, c.routine, use, c.in(50.0, 1.0), c.out, false, 1);
+        EXPECT_EQ(fine.fail, 0) << fine.cause;
+        for (double t : {-273.15, -1000.0, nan}) {
+            Result r = call(c.lib, c.routine, use, c.in(t, 1.0), c.out, false, 1);
+            EXPECT_EQ(r.fail, 1) << t;
+            EXPECT_NE(r.cause.find("absolute zero"), std::string::npos) << t << ": " << r.cause;
+        }
+        if (!c.takesPressure) continue;
+        for (double p : {0.0, -1.0, nan}) {
+            Result r = call(c.lib, c.routine, use, c.in(50.0, p), c.out, false, 1);
+            EXPECT_EQ(r.fail, 1) << p;
+            EXPECT_NE(r.cause.find("pressure"), std::string::npos) << p << ": " << r.cause;
+        }
+    }
+}
+
+// A mixture of no components has no properties: the routines that read the component list
+// fail on an empty one and say why.
+TEST_F(Thermo, AnEmptyComponentListFailsWithItsCause) {
+    auto* cl = list({});
+    const std::vector<In> tpx{scalar(25.0), scalar(1.0), array({})};
+    for (const char* routine : {"DE55RE_gpidvhx", "DE55RE_gpidvmx", "DE55RE_gpi0wx", "DE55RE_gpidlmx", "DE55RE_gpisex",
+                                "DE55RE_gpilax", "DE55RE_gpidlsx"}) {
+        SCOPED_TRACE(routine);
+        const bool weight = std::string(routine) == "DE55RE_gpi0wx";
+        Result r = call("Rigorix", routine, cl, weight ? std::vector<In>{array({})} : tpx, {one()});
+        EXPECT_EQ(r.fail, 1);
+        EXPECT_NE(r.cause.find("no components"), std::string::npos) << r.cause;
     }
 }
 
