@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "procedures/support/routine_call.h"
 #include "reactions/support.h"
 
 namespace {
@@ -127,9 +128,11 @@ TEST(SupportEval, CorrelationAndItsCaps) {
     }
 }
 
-// Without ions ln K = -sum(nu G0) 1e6 / (R Tk) from the Gibbs routine; with them K comes from
-// the electrolyte routine. At the same temperature the two agree.
-TEST(SupportEval, BothRigorousFormsGiveTheSameConstant) {
+// Without ions ln K = -sum(nu G0) 1e6 / (R Tk) from the ideal gases' Gibbs routine; with them K
+// comes from the electrolyte routine, whose molecular components stand as pure liquids. The two
+// constants differ by the pure liquids' fugacities (in bar), f_i = Psat_i phi_i(Psat_i):
+// K_elec = K_gas prod f_i^-nu_i.
+TEST(SupportEval, BothRigorousFormsDifferByThePureLiquidsFugacities) {
     const std::vector<std::string> comps{"WATER", "METHANOL", "ETHANOL"};
     const double t = 150, tk = t + 273.15;
     ReactionSet ideal = support::equilibrium(comps, "Rigorous", "No");
@@ -158,7 +161,25 @@ TEST(SupportEval, BothRigorousFormsGiveTheSameConstant) {
     res = evaluate(electrolyte, r);
     // KEQ residual = 0 - K from the routine
     const double k = -only(res, "EQUILCALC(1) LnKeqTermRigElec[1]");
-    EXPECT_NEAR(k, std::exp(lnK), 1e-12 * std::exp(lnK));
+    // the liquids' fugacities from the vapour-pressure and vapour fugacity routines
+    ZQ_COMPONENTLISTNAME cl;
+    ZQ_StrSetValue names(nullptr);
+    for (const char* c : {"METHANOL", "ETHANOL"}) names.addText(c);
+    cl.setOwnList(names);
+    using namespace routinecall;
+    const routinecall::Result ps = call("Rigorix", "DE55RE_gpizp0", &cl, {scalar(t)}, {many(2)});
+    ASSERT_EQ(ps.fail, 0) << ps.cause;
+    double f[2];
+    for (int i = 0; i < 2; ++i) {
+        const routinecall::Result phi =
+            call("Rigorix", "DE55RE_gpidvfu", &cl, {scalar(t), scalar(ps.value(0, i)), array({0.5, 0.5})}, {many(2)});
+        ASSERT_EQ(phi.fail, 0) << phi.cause;
+        f[i] = ps.value(0, i) * phi.value(0, i);
+    }
+    // the liquids' Gibbs energies carry R T ln f with the model's R, K the flowsheet's
+    const double lnKElec = lnK + (8.314462618 / 8.31433) * (std::log(f[0]) - std::log(f[1]));
+    EXPECT_NEAR(k, std::exp(lnKElec), 1e-9 * std::exp(lnKElec));
+    EXPECT_GT(k, std::exp(lnK));  // methanol, the more volatile, is the reactant
     // the coefficients are the configuration's; the component outside the reaction has none
     EXPECT_NEAR(only(res, "EQUILCALC(1) ZQ_Eqn7", 0), -1 - -1, 1e-12);
     EXPECT_NEAR(only(res, "EQUILCALC(1) ZQ_Eqn8"), 0, 1e-12);
