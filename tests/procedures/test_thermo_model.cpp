@@ -473,7 +473,8 @@ TEST_F(Thermo, EquilibriumConstantsFollowTheHeatsOfReaction) {
         {"2 methanol -> ethanol + water (liquid)", {"METHANOL", "ETHANOL", "WATER"}, {-2, 1, 1}, {false, false, false}},
         {"water -> H+ + OH-", {"WATER", "H+", "OH-"}, {-1, 1, 1}, {false, false, false}},
         {"NaCl -> Na+ + Cl-", {"NACL", "NA+", "CL-"}, {-1, 1, 1}, {true, false, false}},
-        {"benzene + 3 toluene -> ... (any stoichiometry)", {"BENZENE", "TOLUENE"}, {-1, 3}, {false, false}},
+        {"benzene -> 3 toluene (made up: the relation holds for any)", {"BENZENE", "TOLUENE"}, {-1, 3},
+         {false, false}},
     };
     for (const Reaction& r : reactions) {
         auto* cl = list(r.names);
@@ -511,17 +512,15 @@ TEST_F(Thermo, ActivityFugacityAndKValuesOfLiquidMixturesAgree) {
         // the water K-value between free water and this liquid is water's activity coefficient
         Result k = ok("Rigorix", "DE55RE_gpiklw", cl, {scalar(t), scalar(kAtm), array(x)}, {one()});
         EXPECT_NEAR(k.value(), g[0], 1e-12 * g[0]);
-        // Gibbs-Duhem: sum x_i d ln gamma_i = 0 along any change of composition
+        // Gibbs-Duhem: sum x_i d ln gamma_i / d n_j = 0 for every j (the coefficients are
+        // those of one excess Gibbs energy)
         Result r = ok("Rigorix", "DE55RE_gpilax", cl, {scalar(t), scalar(kAtm), array(x)},
                       {many(static_cast<long long>(x.size()))}, true);
         for (std::size_t j = 0; j < names.size(); ++j) {
             double sum = 0.0;
             for (std::size_t i = 0; i < names.size(); ++i)
                 sum += x[i] * r.d(static_cast<long long>(i), static_cast<long long>(2 + j)) / g[i];
-            // the coefficients are homogeneous of degree 0 in x: the sum is the same for every j
-            double sum0 = 0.0;
-            for (std::size_t i = 0; i < names.size(); ++i) sum0 += x[i] * r.d(static_cast<long long>(i), 2) / g[i];
-            EXPECT_NEAR(sum, sum0, 1e-9);
+            EXPECT_NEAR(sum, 0.0, 1e-9) << names[j];
         }
     }
 }
@@ -654,7 +653,7 @@ TEST_F(Thermo, OwnDerivativesMatchDifferences) {
     const std::vector<double> x{0.6, 0.2, 0.1, 0.04, 0.04, 0.02};
     const std::vector<double> y{0.5, 0.3, 0.2, 0.0, 0.0, 0.0};
     const long long n = static_cast<long long>(names.size());
-    const In t = scalar(60.0), p = scalar(1.5), none = array({}), segments = array({0.0});
+    const In t = scalar(60.0), p = scalar(1.5), segments = array({0.0});
     Result set = call("Localix", "DE55RE_gpllwe", cl,
                       {t, p, array(x), scalar(0.8), scalar(0.2), scalar(1), scalar(0), scalar(0), scalar(0), scalar(0),
                        scalar(0), scalar(0), scalar(0)},
@@ -690,7 +689,6 @@ TEST_F(Thermo, OwnDerivativesMatchDifferences) {
         {"Localix", "DE55RE_gppwdx", false, {t, dsid}, {true, false}, {one()}},
         {"Localix", "DE55RE_gppklw", false, {t, dsid}, {true, false}, {one()}},
     };
-    (void)none;
     for (const DerivativeCase& c : cases) {
         SCOPED_TRACE(std::string(c.lib) + ":" + c.routine);
         expectDerivativesMatchDifferences(c, cl);
