@@ -36,8 +36,7 @@ struct Mixture {
             eqx::ComponentData d;
             d.mw = 60.0 + 5.0 * i;
             d.cpA = 1e-4 + 2e-6 * i;
-            d.dhvap = 0.03 + 1e-4 * i;
-            d.rhoLiq = 10.0;
+            d.rho = 10.0;
             d.antA = 9.5;
             d.antB = 2500.0 + 600.0 * i / n;
             d.antC = 220.0;

@@ -1,7 +1,8 @@
 // Stand-in local property routines. A parameter routine (vapour or liquid) fits a local model
 // at the current state and returns the number of the parameter set it made; the local
 // property routines then work from that set alone, without a component list. A set holds,
-// per component, the heat of vaporisation and the heat capacity at the fitting temperature.
+// per component, the rigorous vapour and liquid enthalpies and heat capacities at the fitting
+// state, and extrapolates them linearly in T.
 // Sets are refreshed only by pre- and post-calls (or when the preset number is unknown), so a
 // residual call at a valid set returns that set's number unchanged.
 
@@ -27,10 +28,12 @@ using routines::local::sets;
 void parameterRoutine(const Args& a, long long* fail) {
     const long long nc = a.inDims[0];
     Components comps;
-    if (!comps.load(nc)) return;
+    if (!comps.load(nc) || !routines::thermo::physicalState(a.in(0), a.in(1))) return;
     const double preset = a.out(0);
     const bool refresh = a.callType == 1 || a.callType == 2 || !findSet(preset, nc);
-    a.out(0) = refresh ? makeSet(comps, a.in(0), a.inArray(2)) : preset;
+    const double id = refresh ? makeSet(comps, a.in(0), a.in(1), a.inArray(2)) : preset;
+    if (id == 0.0) return;
+    a.out(0) = id;
     *fail = 0;
 }
 
@@ -46,43 +49,49 @@ EQX_ROUTINE void DE55RE_gpllpr(ROUTINE_ARGS) {
     parameterRoutine(a, fail);
 }
 
-// Local vapour molar density (T, P, DSID -> RHO): ideal gas, with derivatives.
+// Local vapour molar density (T, P, DSID -> RHO): the virial vapour of the set's fitted
+// composition with its coefficients at the fitting temperature, with derivatives.
 EQX_ROUTINE void DE55RE_gppvmx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    const double tk = a.in(0) + routines::kZeroCelsius;
-    if (tk <= 0.0) return;
-    bool known = false;
-    for (const ParameterSet& s : sets()) known = known || static_cast<double>(s.id) == a.in(2);
-    if (!known) return;
-    const double rho = a.in(1) / (routines::kGasConstant * tk);
+    const double tk = a.in(0) + routines::kZeroCelsius, p = a.in(1);
+    const ParameterSet* s = routines::local::findSet(a.in(2));
+    if (!s || !routines::thermo::physicalState(a.in(0), p)) return;
+    double b = 0.0;
+    const std::vector<double>& z = s->liquid[0];
+    for (std::size_t i = 0; i < z.size() && i < s->virial.size(); ++i) b += z[i] * s->virial[i];
+    const double v = routines::kGasConstant * tk / p + b;
+    if (!(v > 0.0)) return;
+    const double rho = 1.0 / v;
     a.out(0) = rho;
     if (a.wantsDerivatives()) {
-        a.derivative(0, 0) = -rho / tk;
-        a.derivative(0, 1) = 1.0 / (routines::kGasConstant * tk);
+        a.derivative(0, 0) = -rho * rho * routines::kGasConstant / p;
+        a.derivative(0, 1) = rho * rho * routines::kGasConstant * tk / (p * p);
         a.derivative(0, 2) = 0.0;
     }
     *fail = 0;
 }
 
-// Local vapour molar enthalpy (T, P, Y, DSID -> H): H = sum y_i (dhvap_i + cp_i (T - 25)) with
-// the set's constant heat capacities, with derivatives.
+// Local vapour molar enthalpy (T, P, Y, DSID -> H) = sum y_i (h_i + cp_i (T - T_fit)), with
+// derivatives.
 EQX_ROUTINE void DE55RE_gppvex(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     const ParameterSet* s = findSet(a.in(3), nc);
-    if (!s) return;
-    const double dt = a.in(0) - routines::kReferenceT;
+    if (!s || !routines::thermo::physicalState(a.in(0), a.in(1))) return;
+    const double dt = a.in(0) - s->t;
     const double* y = a.inArray(2);
     double h = 0.0, dT = 0.0;
     for (long long i = 0; i < nc; ++i) {
-        h += y[i] * (s->dhvap[i] + s->cp[i] * dt);
-        dT += y[i] * s->cp[i];
+        const std::size_t I = static_cast<std::size_t>(i);
+        h += y[i] * (s->hVapour[I] + s->cpVapour[I] * dt);
+        dT += y[i] * s->cpVapour[I];
     }
     a.out(0) = h;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;
         a.derivative(0, 1) = 0.0;
-        for (long long i = 0; i < nc; ++i) a.derivative(0, 2 + i) = s->dhvap[i] + s->cp[i] * dt;
+        for (long long i = 0; i < nc; ++i)
+            a.derivative(0, 2 + i) = s->hVapour[static_cast<std::size_t>(i)] + s->cpVapour[static_cast<std::size_t>(i)] * dt;
         a.derivative(0, 2 + nc) = 0.0;
     }
     *fail = 0;

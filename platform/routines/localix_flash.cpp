@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "common/flash_model.h"
-#include "common/liquid_model.h"
 #include "common/local_sets.h"
 #include "common/routine_support.h"
 
@@ -21,12 +20,14 @@ namespace local = routines::local;
 namespace {
 
 // The preset set number, or a new set fitted at the liquids x1 (and x2) when the framework
-// asks at a pre- or post-call or the preset number names no set of these components.
+// asks at a pre- or post-call or the preset number names no set of these components; 0 where
+// no set can be fitted.
 double keepOrFit(const Args& a, const Components& comps, const double* x1, const double* x2) {
     const double preset = a.out(0);
     if (a.callType != 1 && a.callType != 2 && local::findSet(preset, comps.size())) return preset;
-    local::ParameterSet s = local::fitSet(comps, a.in(0), x1);
-    s.water = routines::liquid::waterIndex();
+    local::ParameterSet s;
+    if (!local::fitSet(comps, a.in(0), a.in(1), x1, s)) return 0.0;
+    s.water = routines::thermo::waterIndex();
     if (x2) s.liquid[1].assign(x2, x2 + comps.size());
     return local::addSet(std::move(s));
 }
@@ -95,7 +96,9 @@ EQX_ROUTINE void DE55RE_gpl2pf(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     Components comps;
     if (!comps.load(a.inDims[0])) return;
-    a.out(0) = keepOrFit(a, comps, a.inArray(2), nullptr);
+    const double id = keepOrFit(a, comps, a.inArray(2), nullptr);
+    if (id == 0.0) return;
+    a.out(0) = id;
     if (a.wantsDerivatives())
         for (long long e = 0; e < a.nIn; ++e) a.derivative(0, e) = 0.0;
     *fail = 0;
@@ -111,7 +114,9 @@ EQX_ROUTINE void DE55RE_gpl3pfkc(ROUTINE_ARGS) {
     const std::string method = flash::fieldText(a.inText(21));
     if (!eqx::iequals(method, "Density") && !eqx::iequals(method, "Key components")) return;
     if (!keyComponentsKnown(a.inText(22), a.inDims[5])) return;
-    a.out(0) = keepOrFit(a, comps, a.inArray(2), a.inArray(3));
+    const double id = keepOrFit(a, comps, a.inArray(2), a.inArray(3));
+    if (id == 0.0) return;
+    a.out(0) = id;
     a.out(1) = 0.0;
     a.out(2) = 0.0;
     if (a.wantsDerivatives())

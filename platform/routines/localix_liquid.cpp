@@ -1,18 +1,18 @@
 // Stand-in local liquid and free-water routines and the free-water split parameter routine.
 // The parameter routine fits a set holding the organic liquid (liquid 1) and the free water
-// (liquid 2); the local routines then read only the set: heat capacities frozen at the
-// fitting temperature, densities of the fitted compositions.
+// (liquid 2); the local routines then read only the set: enthalpies extrapolated linearly
+// from the fitting temperature, densities of the fitted compositions.
 
 #include <cmath>
 
-#include "common/liquid_model.h"
 #include "common/local_sets.h"
 #include "common/routine_support.h"
+#include "common/thermo.h"
 
 using routines::Args;
 using routines::Components;
 using routines::local::ParameterSet;
-namespace liquid = routines::liquid;
+namespace thermo = routines::thermo;
 namespace local = routines::local;
 
 namespace {
@@ -23,8 +23,10 @@ bool liquidMassDensity(const ParameterSet& s, long long number, double t, double
     const std::vector<double>& x = s.liquid[number - 1];
     const long long n = static_cast<long long>(s.data.size());
     if (static_cast<long long>(x.size()) != n) return false;
+    thermo::Mixture m;
+    for (const eqx::ComponentData& c : s.data) m.data.push_back(&c);
     double rho, rhoT;
-    if (!liquid::mixtureDensity(s.data, n, x.data(), t, rho, rhoT, nullptr)) return false;
+    if (!thermo::liquidDensity(m, x.data(), t, rho, &rhoT)) return false;
     double mw = 0.0;
     for (long long i = 0; i < n; ++i) mw += x[static_cast<std::size_t>(i)] * s.data[static_cast<std::size_t>(i)].mw;
     rhom = mw * rho;
@@ -45,11 +47,12 @@ EQX_ROUTINE void DE55RE_gpllwe(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     Components comps;
-    const long long w = liquid::waterIndex();
-    if (!comps.load(nc) || w < 0) return;
+    const long long w = thermo::waterIndex();
+    if (!comps.load(nc) || w < 0 || !thermo::physicalState(a.in(0), a.in(1))) return;
     const double preset = a.out(0);
     if (a.callType == 1 || a.callType == 2 || !local::findSet(preset, nc)) {
-        ParameterSet s = local::fitSet(comps, a.in(0), a.inArray(2));
+        ParameterSet s;
+        if (!local::fitSet(comps, a.in(0), a.in(1), a.inArray(2), s)) return;
         s.water = w;
         s.liquid[1].assign(static_cast<std::size_t>(nc), 0.0);
         s.liquid[1][static_cast<std::size_t>(w)] = 1.0;
@@ -60,25 +63,27 @@ EQX_ROUTINE void DE55RE_gpllwe(ROUTINE_ARGS) {
     *fail = 0;
 }
 
-// Local liquid molar enthalpy (T, X, DSID, liquid number -> H) = sum x_i cp_i (T - 25), with
-// derivatives.
+// Local liquid molar enthalpy (T, X, DSID, liquid number -> H) = sum x_i (h_i + cp_i (T -
+// T_fit)), with derivatives.
 EQX_ROUTINE void DE55RE_gpplex(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     const ParameterSet* s = local::findSet(a.in(2), nc);
     const long long number = a.inInteger(3);
-    if (!s || (number != 1 && number != 2)) return;
-    const double dt = a.in(0) - routines::kReferenceT;
+    if (!s || (number != 1 && number != 2) || !thermo::physicalTemperature(a.in(0))) return;
+    const double dt = a.in(0) - s->t;
     const double* x = a.inArray(1);
     double h = 0.0, dT = 0.0;
     for (long long i = 0; i < nc; ++i) {
-        h += x[i] * s->cp[static_cast<std::size_t>(i)] * dt;
-        dT += x[i] * s->cp[static_cast<std::size_t>(i)];
+        const std::size_t I = static_cast<std::size_t>(i);
+        h += x[i] * (s->hLiquid[I] + s->cpLiquid[I] * dt);
+        dT += x[i] * s->cpLiquid[I];
     }
     a.out(0) = h;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;
-        for (long long i = 0; i < nc; ++i) a.derivative(0, 1 + i) = s->cp[static_cast<std::size_t>(i)] * dt;
+        for (long long i = 0; i < nc; ++i)
+            a.derivative(0, 1 + i) = s->hLiquid[static_cast<std::size_t>(i)] + s->cpLiquid[static_cast<std::size_t>(i)] * dt;
         a.derivative(0, 1 + nc) = 0.0;
         a.derivative(0, 2 + nc) = 0.0;
     }
@@ -90,7 +95,7 @@ EQX_ROUTINE void DE55RE_gppldx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const ParameterSet* s = local::findSet(a.in(1));
     double rhom, dT;
-    if (!s || !liquidMassDensity(*s, a.inInteger(2), a.in(0), rhom, dT)) return;
+    if (!s || !thermo::physicalTemperature(a.in(0)) || !liquidMassDensity(*s, a.inInteger(2), a.in(0), rhom, dT)) return;
     a.out(0) = rhom;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;
@@ -117,15 +122,15 @@ EQX_ROUTINE void DE55RE_gpp0wx(ROUTINE_ARGS) {
     *fail = 0;
 }
 
-// Local free-water molar enthalpy (T, DSID -> H) = cp_w (T - 25).
+// Local free-water molar enthalpy (T, DSID -> H) = h_w + cp_w (T - T_fit).
 EQX_ROUTINE void DE55RE_gppwex(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const ParameterSet* s = local::findSet(a.in(1));
-    if (!setWater(s)) return;
-    const double cp = s->cp[static_cast<std::size_t>(s->water)];
-    a.out(0) = cp * (a.in(0) - routines::kReferenceT);
+    if (!setWater(s) || !thermo::physicalTemperature(a.in(0))) return;
+    const std::size_t w = static_cast<std::size_t>(s->water);
+    a.out(0) = s->hLiquid[w] + s->cpLiquid[w] * (a.in(0) - s->t);
     if (a.wantsDerivatives()) {
-        a.derivative(0, 0) = cp;
+        a.derivative(0, 0) = s->cpLiquid[w];
         a.derivative(0, 1) = 0.0;
     }
     *fail = 0;
@@ -136,26 +141,32 @@ EQX_ROUTINE void DE55RE_gppwdx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const ParameterSet* s = local::findSet(a.in(1));
     const eqx::ComponentData* water = setWater(s);
-    if (!water) return;
-    const double rho = liquid::density(*water, a.in(0));
-    if (!(rho > 0.0)) return;
+    if (!water || !thermo::physicalTemperature(a.in(0))) return;
+    double rho, rhoT;
+    if (!thermo::condensedDensity(*water, a.in(0), rho, &rhoT)) return;
     a.out(0) = water->mw * rho;
     if (a.wantsDerivatives()) {
-        a.derivative(0, 0) = water->mw * liquid::densitySlope(*water);
+        a.derivative(0, 0) = water->mw * rhoT;
         a.derivative(0, 1) = 0.0;
     }
     *fail = 0;
 }
 
-// Local water K-value (T, DSID -> KLW) at the set's organic composition.
+// Local water K-value (T, DSID -> KLW) at the set's organic composition: gamma_w there, which
+// does not depend on T.
 EQX_ROUTINE void DE55RE_gppklw(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const ParameterSet* s = local::findSet(a.in(1));
-    if (!setWater(s) || s->liquid[0].size() != s->data.size()) return;
-    double dT, dxw;
-    a.out(0) = liquid::waterK(a.in(0), s->liquid[0][static_cast<std::size_t>(s->water)], dT, dxw);
+    if (!setWater(s) || s->liquid[0].size() != s->data.size() || !thermo::physicalTemperature(a.in(0))) return;
+    thermo::Mixture m;
+    for (const eqx::ComponentData& c : s->data) m.data.push_back(&c);
+    m.water = s->water;
+    std::vector<double> lng(s->data.size()), dT(s->data.size());
+    if (!thermo::lnActivityCoefficients(m, a.in(0), s->liquid[0].data(), lng.data(), dT.data())) return;
+    const double k = std::exp(lng[static_cast<std::size_t>(s->water)]);
+    a.out(0) = k;
     if (a.wantsDerivatives()) {
-        a.derivative(0, 0) = dT;
+        a.derivative(0, 0) = k * dT[static_cast<std::size_t>(s->water)];
         a.derivative(0, 1) = 0.0;
     }
     *fail = 0;

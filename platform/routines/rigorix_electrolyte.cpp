@@ -1,10 +1,10 @@
 // Stand-in electrolyte routines: molar entropies of the liquid, a salt phase and the vapour,
-// and the residual of one chemistry reaction. Entropies in kJ/kmol/K, zero for the liquid at
-// 25 C and 1.01325 bar, with no mixing term (so no logarithm of a mole fraction):
-//   liquid, salt   S = sum x_i s_i(T),            s_i = integral of cp_i / T_K from 25 C;
-//   vapour         S = sum y_i (s_i(T) + dhvap_i / 298.15 K) - R ln(P / 1.01325 bar).
-// Reaction residual, ideal in mole fractions:
-//   R = prod_{nu>0} a_i^nu - K(T) prod_{nu<0} a_i^-nu,  a_i = x_i, 1 for a component of type
+// and the residual of one chemistry reaction. The model is common/thermo.h. Entropies in
+// kJ/kmol/K, entropies of formation (so G = H - T S), with no mixing term (so no logarithm of
+// a mole fraction): the mole-fraction-weighted sums of the pure components'.
+// Reaction residual, in activities:
+//   R = prod_{nu>0} a_i^nu - K(T) prod_{nu<0} a_i^-nu, a_i = gamma_i m_i for an ion (molality
+//   scale), gamma_i x_i for a molecular component (water included), 1 for a component of type
 //   "Salt"; ln K = -sum nu_i G_i(T) 1e6 / (R T_K) as for the equilibrium-constant routine; the
 //   salt-saturation form takes K (1 - SFACTOR).
 
@@ -12,36 +12,42 @@
 #include <cmath>
 #include <cstring>
 
+#include <vector>
+
 #include "common/routine_support.h"
+#include "common/thermo.h"
 
 using routines::Args;
 using routines::Components;
+namespace thermo = routines::thermo;
 
 namespace {
 
 constexpr double kKilo = 1e6;  // GJ to kJ
 
-// (T, P, X -> S): sum x_i s_i(T) plus what each component adds, with derivatives by T, P and
-// each x_i when the class takes them.
-template <class Extra>
-void entropy(const Args& a, long long* fail, Extra extra) {
+// (T, P, X -> S): sum x_i s_i(T, P), with derivatives by T, P and each x_i when the class takes
+// them. s(c, t, p, value, slopeT, slopeP) returns false where the component has no value.
+template <class PerComponent>
+void entropy(const Args& a, long long* fail, PerComponent s) {
     const long long nc = a.inDims[0];
     Components comps;
-    const double t = a.in(0), tk = t + routines::kZeroCelsius;
-    if (!comps.load(nc) || !(tk > 0.0)) return;
+    const double t = a.in(0), p = a.in(1);
+    if (!comps.load(nc) || !thermo::physicalState(t, p)) return;
     if (a.wantsDerivatives() && (a.nIn != nc + 2 || a.nOut != 1)) return;
     const double* x = a.inArray(2);
-    double s = 0.0, dT = 0.0;
+    double sum = 0.0, dT = 0.0, dP = 0.0;
     for (long long i = 0; i < nc; ++i) {
-        const double si = (routines::entropyIdealGasChange(comps[i], t) + extra(comps[i])) * kKilo;
-        s += x[i] * si;
-        dT += x[i] * routines::cpIdeal(comps[i], t) / tk * kKilo;
-        if (a.wantsDerivatives()) a.derivative(0, 2 + i) = si;
+        double si, siT, siP;
+        if (!s(comps[i], t, p, si, siT, siP)) return;
+        sum += x[i] * si * kKilo;
+        dT += x[i] * siT * kKilo;
+        dP += x[i] * siP * kKilo;
+        if (a.wantsDerivatives()) a.derivative(0, 2 + i) = si * kKilo;
     }
-    a.out(0) = s;
+    a.out(0) = sum;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;
-        a.derivative(0, 1) = 0.0;
+        a.derivative(0, 1) = dP;
     }
     *fail = 0;
 }
@@ -61,22 +67,28 @@ bool isSalt(const char* field) {
 // (T, P, X, CTYPE, STOIC [, SFACTOR] -> EQRESID). The chemistry's list must be the flash's.
 void reactionResidual(const Args& a, long long* fail, bool saltForm) {
     const long long nc = a.inDims[0];
-    Components comps;
+    Components m;
     const double t = a.in(0);
-    if (a.inDims[1] != nc || a.inDims[2] != nc || !comps.load(nc) || !(t + routines::kZeroCelsius > 0.0)) return;
+    if (a.inDims[1] != nc || a.inDims[2] != nc || !m.load(nc) || !thermo::physicalState(t, a.in(1))) return;
     const double* x = a.inArray(2);
     const char* types = a.inText(3);
     const double* nu = a.inArray(4);
     double lnK;
-    if (!routines::lnEquilibriumConstant(comps, nu, t, lnK)) return;
+    if (!routines::lnEquilibriumConstant(m, nu, t, lnK)) return;
+    std::vector<double> lng(static_cast<std::size_t>(nc));
+    if (!thermo::lnActivityCoefficients(m, t, x, lng.data())) return;
     double products = 1.0, reactants = 1.0;
     for (long long i = 0; i < nc; ++i) {
         if (nu[i] == 0.0 || isSalt(types + 40 * i)) continue;
-        if (nu[i] > 0.0) products *= std::pow(x[i], nu[i]);
-        else reactants *= std::pow(x[i], -nu[i]);
+        double amount = x[i];
+        if (m[i].kind == eqx::ComponentKind::Ion && !thermo::molality(m, i, x, amount)) return;
+        const double activity = std::exp(lng[static_cast<std::size_t>(i)]) * amount;
+        if (nu[i] > 0.0) products *= std::pow(activity, nu[i]);
+        else reactants *= std::pow(activity, -nu[i]);
     }
     const double k = std::exp(lnK) * (saltForm ? 1.0 - a.in(5) : 1.0);
     a.out(0) = products - k * reactants;
+    if (!std::isfinite(a.out(0))) return;
     *fail = 0;
 }
 
@@ -84,23 +96,36 @@ void reactionResidual(const Args& a, long long* fail, bool saltForm) {
 
 EQX_ROUTINE void DE55RE_gpidlsx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    entropy(a, fail, [](const eqx::ComponentData&) { return 0.0; });
+    entropy(a, fail, [](const eqx::ComponentData& c, double t, double, double& s, double& sT, double& sP) {
+        thermo::D2 v;
+        if (!thermo::liquidEntropy(c, t, v)) return false;
+        s = v.v;
+        sT = v.t;
+        sP = 0.0;
+        return true;
+    });
 }
 
 EQX_ROUTINE void DE55RE_gpissx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    entropy(a, fail, [](const eqx::ComponentData&) { return 0.0; });
+    entropy(a, fail, [](const eqx::ComponentData& c, double t, double, double& s, double& sT, double& sP) {
+        thermo::D2 v;
+        if (!thermo::solidEntropy(c, t, v)) return false;
+        s = v.v;
+        sT = v.t;
+        sP = 0.0;
+        return true;
+    });
 }
 
-// The vapour's pressure term is added to the liquid-referenced sum.
 EQX_ROUTINE void DE55RE_gpidvsx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    const double p = a.in(1);
-    if (!(p > 0.0)) return;
-    entropy(a, fail, [](const eqx::ComponentData& c) { return c.dhvap / routines::kReferenceTK; });
-    if (*fail != 0) return;
-    a.out(0) -= routines::kGasConstantFlowsheet * std::log(p / routines::kAtmosphere);
-    if (a.wantsDerivatives()) a.derivative(0, 1) = -routines::kGasConstantFlowsheet / p;
+    entropy(a, fail, [](const eqx::ComponentData& c, double t, double p, double& s, double& sT, double& sP) {
+        const thermo::D2 v = thermo::vapourEntropy(c, t, p, &sP);
+        s = v.v;
+        sT = v.t;
+        return true;
+    });
 }
 
 EQX_ROUTINE void DE55RE_gppEqResid(ROUTINE_ARGS) {

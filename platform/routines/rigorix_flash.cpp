@@ -151,17 +151,19 @@ void kValues(const Args& a, long long* fail, bool derivatives) {
     flash::Mixture m;
     if (!m.fromCurrentList(nc)) return;
     const double t = a.in(0), p = a.in(1);
-    const double* x = a.inArray(2);
-    const double xw = m.water >= 0 ? x[m.water] : 0.0;
+    const std::size_t n = static_cast<std::size_t>(nc);
+    const bool want = derivatives && a.wantsDerivatives();
+    std::vector<double> dlnT(n), dlnP(n), dlnX(want ? n * n : 0);
     double* k = a.outArray(0);
-    for (long long i = 0; i < nc; ++i) {
-        double dlnT, dlnXw;
-        if (!flash::kValue(m, i, t, p, xw, k[i], dlnT, dlnXw)) return;
-        if (!derivatives || !a.wantsDerivatives()) continue;
-        for (long long e = 0; e < a.nIn; ++e) a.derivative(i, e) = 0.0;
-        a.derivative(i, 0) = k[i] * dlnT;
-        a.derivative(i, 1) = -k[i] / p;
-        if (m.water >= 0) a.derivative(i, 2 + m.water) = k[i] * dlnXw;
+    if (!flash::kValues(m, t, p, a.inArray(2), k, dlnT.data(), dlnP.data(), want ? dlnX.data() : nullptr)) return;
+    if (want) {
+        for (long long i = 0; i < nc; ++i) {
+            const std::size_t I = static_cast<std::size_t>(i);
+            for (long long e = 0; e < a.nIn; ++e) a.derivative(i, e) = 0.0;
+            a.derivative(i, 0) = k[i] * dlnT[I];
+            a.derivative(i, 1) = k[i] * dlnP[I];
+            for (long long j = 0; j < nc; ++j) a.derivative(i, 2 + j) = k[i] * dlnX[I * n + static_cast<std::size_t>(j)];
+        }
     }
     *fail = 0;
 }

@@ -31,7 +31,7 @@ EQX_ROUTINE void DE55RE_sasolsplt(ROUTINE_ARGS) {
     double sf = 0.0;
     if (salts)
         for (long long i = 0; i < nc; ++i)
-            if (comps[i].solid) sf += z[i];
+            if (comps[i].kind == eqx::ComponentKind::Salt) sf += z[i];
     const double rest = 1.0 - sf;
     double* zs = a.outArray(0);
     double* zm = a.outArray(1);
@@ -40,13 +40,13 @@ EQX_ROUTINE void DE55RE_sasolsplt(ROUTINE_ARGS) {
         for (long long o = 0; o < 2 * nc + 1; ++o)
             for (long long e = 0; e <= nc; ++e) a.derivative(o, e) = 0.0;
     for (long long i = 0; i < nc; ++i) {
-        const bool solid = salts && comps[i].solid;
+        const bool solid = salts && comps[i].kind == eqx::ComponentKind::Salt;
         zs[i] = solid && sf != 0.0 ? z[i] / sf : 0.0;
         zm[i] = !solid && rest != 0.0 ? z[i] / rest : 0.0;
         if (!a.wantsDerivatives()) continue;
         if (solid) a.derivative(2 * nc, i) = 1.0;
         for (long long j = 0; j < nc; ++j) {
-            const double solidJ = salts && comps[j].solid ? 1.0 : 0.0;
+            const double solidJ = salts && comps[j].kind == eqx::ComponentKind::Salt ? 1.0 : 0.0;
             if (solid && sf != 0.0) a.derivative(i, j) = (i == j ? 1.0 / sf : 0.0) - z[i] * solidJ / (sf * sf);
             if (!solid && rest != 0.0) a.derivative(nc + i, j) = (i == j ? 1.0 / rest : 0.0) + z[i] * solidJ / (rest * rest);
         }

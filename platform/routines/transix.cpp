@@ -77,18 +77,22 @@ EQX_ROUTINE void DE55RE_sptxusr(ROUTINE_ARGS) {
     rates(a, fail, {13, 0});
 }
 
-// Molar enthalpy of every component (T, P, phase flag -> H per component): liquid (flag 0)
-// with the constant term of the heat capacity from 25 C, vapour (flag 1) as the ideal gas.
+// Molar enthalpy of every component (T, P, phase flag -> H per component): the rigorous
+// liquid's (flag 0) or vapour's (flag 1), on the datum of every other enthalpy routine.
 EQX_ROUTINE void DE55RE_spenth_molar(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.outDims[0];
     routines::Components comps;
     if (!comps.load(nc)) return;
-    const double t = a.in(0);
+    const double t = a.in(0), p = a.in(1);
     const long long phase = a.inInteger(2);
-    if (phase != 0 && phase != 1) return;
+    if ((phase != 0 && phase != 1) || !routines::thermo::physicalState(t, p)) return;
     double* h = a.outArray(0);
-    for (long long i = 0; i < nc; ++i)
-        h[i] = phase == 0 ? comps[i].cpA * (t - routines::kReferenceT) : routines::enthalpyIdealGas(comps[i], t);
+    for (long long i = 0; i < nc; ++i) {
+        routines::thermo::D2 hi;
+        if (phase == 1) hi = routines::thermo::vapourEnthalpy(comps[i], t, p);
+        else if (!routines::thermo::liquidEnthalpy(comps[i], t, hi)) return;
+        h[i] = hi.v;
+    }
     *fail = 0;
 }

@@ -14,6 +14,7 @@ EQX_ROUTINE void DE55RE_spvmqflux_user(ROUTINE_ARGS) {
     const long long nReal = a.inDims[2];
     const long long nProfile = a.outDims[0];
     const double t = a.in(1);
+    if (!routines::thermo::physicalState(t, a.in(2))) return;
     const double* real = a.inArray(15);
     a.out(0) = nReal >= 2 ? real[0] * (real[1] - t) * kKWToGJPerHour : 0.0;
     for (long long i = 0; i < nProfile; ++i) a.outArray(1)[i] = t;

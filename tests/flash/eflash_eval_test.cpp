@@ -1,10 +1,13 @@
-// `eqxhost eval` on the electrolyte flash: residuals of the entropy and reaction routines and
-// of written equations against hand calculations from the stand-in routines' component data,
-// and the Jacobian against finite differences, on the salt example and on an equilibrium
-// reaction.
+// `eqxhost eval` on the electrolyte flash: residuals of the entropy and reaction routines
+// against handbook values and of written equations against hand calculations, and the Jacobian
+// against finite differences, on the salt example and on an equilibrium reaction.
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "flash/eflash_fixture.h"
 
@@ -24,27 +27,44 @@ eqxhost::Json evaluated(const std::string& line) {
     return r.code == 0 ? eqxhost::Json::parse(r.out) : eqxhost::Json::object();
 }
 
-// Component data of the stand-in table: heat capacity a + b t (GJ/kmol/K, t in C).
-constexpr double kWaterA = 3.35e-5, kWaterB = 6.9e-9, kIonCp = 7.53e-5, kSaltCp = 5.05e-5;
-constexpr double kZero = 273.15, kT0 = 298.15, kR = 8.31433;
+constexpr double kMw = 0.018015;  // kg/mol of water
 
-// Entropy change from 25 C to t of a heat capacity a + b t, in kJ/kmol/K.
-double entropyChange(double a, double b, double t) {
-    return ((a - b * kZero) * std::log((t + kZero) / kT0) + b * (t - 25.0)) * 1e6;
+// The mole fractions of water and of each ion of a NaCl solution of molality m (mol/kg).
+std::pair<double, double> naclSolution(double m) {
+    const double xw = 1.0 / (1.0 + 2.0 * m * kMw);
+    return {xw, m * kMw * xw};
 }
 
-// Gibbs energy of formation of an ion on the mole-fraction scale, GJ/kmol.
-double ionGibbs(double molal) { return molal + 8.314462618e-6 * kT0 * std::log(1000.0 / 18.015); }
+std::string fractions(const std::vector<std::pair<const char*, double>>& x) {
+    std::string words;
+    char buf[96];
+    for (const auto& [name, v] : x) {
+        std::snprintf(buf, sizeof buf, " --value X(%s)=%.17g", name, v);
+        words += buf;
+    }
+    return words;
+}
 
-// NACL -> NA+ + CL- at 50 C with entropy: the liquid (WATER, NA+, CL- at 1/4, NACL zeroed),
-// the vapour (WATER at 1/2, the rest zeroed) and the salt phase (NACL alone).
+// NACL -> NA+ + CL- at 50 C with entropy: the liquid a NaCl solution of 6.9 mol/kg (WATER 0.8,
+// NA+ and CL- 0.1), the vapour (WATER at 1/2, the rest zeroed) and the salt phase (NACL alone).
+// Entropies of formation in kJ/kmol/K from the NBS tables (absolute entropies less the
+// elements': water liquid 69.91 and gas 188.83, Na+ 59.0, Cl- 56.5, NaCl 72.1; H2 130.68, O2
+// 205.15, Na 51.3, Cl2 223.08; an ion's formation also makes or takes a half H2 and an H+),
+// carried to 50 C by the heat capacities (water liquid 75.3, gas 33.6, Na+ 46.4, Cl- -136.4,
+// NaCl 50.5 J/mol/K), the vapour at 1 bar less its small virial part.
 TEST(EflashEval, SaltExampleWithEntropy) {
-    const eqxhost::Json doc = evaluated(kSalt + " --option ENTROPYCALCULATION=Yes --value T=50 --value SF(1)=0.1");
+    const eqxhost::Json doc = evaluated(kSalt + " --option ENTROPYCALCULATION=Yes --value T=50 --value SF(1)=0.1" +
+                                        fractions({{"WATER", 0.8}, {"NA+", 0.1}, {"CL-", 0.1}, {"NACL", 0.0}}));
     const auto r = residuals(doc);
-    const double sWater = entropyChange(kWaterA, kWaterB, 50.0), sIon = entropyChange(kIonCp, 0.0, 50.0);
-    EXPECT_NEAR(r.at("Rig_entr_mol_liq[1]"), -0.25 * (sWater + 2.0 * sIon), 1e-9);
-    EXPECT_NEAR(r.at("Rig_entr_mol_vap[1]"), -(0.5 * (sWater + 0.04401e6 / kT0) - kR * std::log(1.0 / 1.01325)), 1e-9);
-    EXPECT_NEAR(r.at("Rig_entr_mol_salt[1]"), -entropyChange(kSaltCp, 0.0, 50.0), 1e-9);
+    const double heat = std::log(323.15 / 298.15);
+    const double water = 69.91 - 130.68 - 205.15 / 2 + 75.3 * heat;
+    const double sodium = 59.0 - 51.3 + 130.68 / 2 + 46.4 * heat;
+    const double chloride = 56.5 - 223.08 / 2 - 130.68 / 2 - 136.4 * heat;
+    const double steam = 188.83 - 130.68 - 205.15 / 2 + 33.6 * heat;
+    const double salt = 72.1 - 51.3 - 223.08 / 2 + 50.5 * heat;
+    EXPECT_NEAR(r.at("Rig_entr_mol_liq[1]"), -(0.8 * water + 0.1 * (sodium + chloride)), 1.0);
+    EXPECT_NEAR(r.at("Rig_entr_mol_vap[1]"), -0.5 * steam, 1.0);
+    EXPECT_NEAR(r.at("Rig_entr_mol_salt[1]"), -salt, 0.5);
     // ZFACTOR less the phase factor 1 + SF + SFACTOR - sqrt(SF^2 + SFACTOR^2) = 1
     EXPECT_NEAR(r.at("ZQ_Eqn36[1]"), 1.0 - (1.0 + 0.1 + 0.0 - 0.1), 1e-12);
     // LSF - (LF + SF): 1 - (1 + 0.1)
@@ -53,25 +73,41 @@ TEST(EflashEval, SaltExampleWithEntropy) {
     EXPECT_GT(doc["jacobian_check"]["compared"].get<int>(), 150);
 }
 
-// The salt residual at 25 C: x(NA+) x(CL-) - K (1 - SFACTOR), the salt's activity 1.
+// The salt residual at 25 C, K (1 - SFACTOR) - a_Na a_Cl with the salt's activity 1: it changes
+// sign at NaCl's solubility, 6.15 mol/kg (CRC Handbook), within 5 %; and SFACTOR takes its share
+// of K, 37.7 on the molality scale (NBS tables: delta G = -9.0 kJ/mol).
 TEST(EflashEval, SaltEquilibriumAt25C) {
-    const eqxhost::Json doc =
-        evaluated(kSalt + " --value SF(1)=0.1 --value SFACTOR(1)=0.25 --value X(NA+)=0.2 --value X(CL-)=0.3");
-    const double dg = ionGibbs(-0.26191) + ionGibbs(-0.13123) - (-0.38414);
-    const double k = std::exp(-dg * 1e6 / (kR * kT0));
-    EXPECT_NEAR(residuals(doc).at("SaltEquilibrium[1]"), -(0.2 * 0.3 - k * (1.0 - 0.25)), 1e-12);
-    EXPECT_LT(doc["jacobian_check"]["max_rel_error"].get<double>(), 1e-5) << doc["jacobian_check"];
+    auto at = [](double m, double sfactor) {
+        const auto [xw, xi] = naclSolution(m);
+        char sf[64];
+        std::snprintf(sf, sizeof sf, " --value SFACTOR(1)=%.17g", sfactor);
+        return evaluated(kSalt + " --value SF(1)=0.1" + sf +
+                         fractions({{"WATER", xw}, {"NA+", xi}, {"CL-", xi}, {"NACL", 0.0}}));
+    };
+    const eqxhost::Json under = at(0.95 * 6.15, 0.0), over = at(1.05 * 6.15, 0.0), shared = at(1.05 * 6.15, 0.25);
+    const double rUnder = residuals(under).at("SaltEquilibrium[1]"), rOver = residuals(over).at("SaltEquilibrium[1]");
+    EXPECT_GT(rUnder, 0.0);  // undersaturated: the salt would dissolve
+    EXPECT_LT(rOver, 0.0);   // supersaturated: it would crystallise
+    const double k = (rOver - residuals(shared).at("SaltEquilibrium[1]")) / 0.25;
+    EXPECT_NEAR(k, 37.7, 1.5);
+    for (const auto* doc : {&under, &over})
+        EXPECT_LT((*doc)["jacobian_check"]["max_rel_error"].get<double>(), 1e-5) << (*doc)["jacobian_check"];
 }
 
-// WATER <-> H+ + OH- at 25 C, near its equilibrium: x(H+) x(OH-) - K x(WATER).
+// WATER <-> H+ + OH- at 25 C: K a_w - a_H a_OH, with molal activities. Neutral water holds
+// 1e-7 mol/kg of each ion (pKw 14.00, CRC Handbook), so the residual nearly vanishes there and
+// is -3e-14 (kg/mol)^2 at twice as much of each (within the handbook's and the dilute activity
+// coefficients' 0.1 in pKw).
 TEST(EflashEval, EquilibriumReaction) {
-    const eqxhost::Json doc = evaluated(kWater + " --value X(H+)=1e-8 --value X(OH-)=2e-8 --value X(WATER)=0.9");
-    const double dg = ionGibbs(0.0) + ionGibbs(-0.15724) - (-0.22859);
-    const double k = std::exp(-dg * 1e6 / (kR * kT0));
-    const double expected = -(1e-8 * 2e-8 - k * 0.9);
-    EXPECT_NEAR(residuals(doc).at("Equilibrium[1]"), expected, 1e-6 * std::fabs(expected));
-    EXPECT_LT(doc["jacobian_check"]["max_rel_error"].get<double>(), 1e-5) << doc["jacobian_check"];
-    EXPECT_GT(doc["jacobian_check"]["compared"].get<int>(), 100);
+    auto at = [](double m) {
+        const double xi = m * kMw;
+        return evaluated(kWater + fractions({{"WATER", 1.0 - 2.0 * xi}, {"H+", xi}, {"OH-", xi}}));
+    };
+    const eqxhost::Json neutral = at(1e-7), doubled = at(2e-7);
+    EXPECT_NEAR(residuals(neutral).at("Equilibrium[1]"), 0.0, 0.26e-14);
+    EXPECT_NEAR(residuals(doubled).at("Equilibrium[1]"), -3e-14, 0.26e-14);
+    EXPECT_LT(doubled["jacobian_check"]["max_rel_error"].get<double>(), 1e-5) << doubled["jacobian_check"];
+    EXPECT_GT(doubled["jacobian_check"]["compared"].get<int>(), 100);
 }
 
 }  // namespace

@@ -247,10 +247,10 @@ TEST(CustomRateHost, ResidualsAtTheStartingPoint) {
     }
 }
 
-// The phase quantities: the equations written out by hand, and the routines' documented forms
-// (activity coefficients ln g = (150 K / Tk) (1 - x)^2; liquid fugacity coefficients Psat / P,
-// against the vapour-pressure routine's own Psat; a liquid without H+ and OH- is neutral,
-// pH = pKw / 2).
+// The phase quantities: the equations written out by hand, and the routines against each other
+// and the handbook (the liquid's fugacity coefficient is gamma Psat phi(Psat) / P, water's
+// phi(Psat) at 50 C being 0.996 by the steam tables; liquid 2, pure water, is neutral,
+// pH = pKw / 2 with Harned and Owen's pKw).
 TEST(CustomRateHost, PhaseQuantitiesAtAChosenPoint) {
     Reaction r = basic();
     r.vars = everyRequest();
@@ -258,7 +258,10 @@ TEST(CustomRateHost, PhaseQuantitiesAtAChosenPoint) {
                                    {"CUSTOM(1).Y(WATER)", "0.3"},
                                    {"CUSTOM(1).X(WATER)", "0.2"},
                                    {"CUSTOM(1).PHIL(WATER)", "0.4"},
-                                   {"CUSTOM(1).ACT_COEFF(WATER)", "1.2"}});
+                                   {"CUSTOM(1).ACT_COEFF(WATER)", "1.2"},
+                                   {"CUSTOM(1).X2(WATER)", "1"},
+                                   {"CUSTOM(1).X2(METHANOL)", "0"},
+                                   {"CUSTOM(1).X2(ETHANOL)", "0"}});
     const RunResult h = runHost("eval", r);
     ASSERT_EQ(h.code, 0) << h.error;
     auto res = residuals(h.doc);
@@ -273,13 +276,18 @@ TEST(CustomRateHost, PhaseQuantitiesAtAChosenPoint) {
     ASSERT_EQ(res["ZQ_Eqn2[1_1]"].size(), 1u);
     const double psat = 1 - res["ZQ_Eqn2[1_1]"][0];  // PSAT(WATER) starts at 1
     EXPECT_GT(psat, 0);
-    EXPECT_NEAR(res["ZQ_Eqn4[1_1]"].at(0), 0.4 - psat / 2, 1e-12);
-    EXPECT_NEAR(res["ZQ_Eqn14[1_1]"].at(0), 1.2 - std::exp(150 / kTk * 0.8 * 0.8), 1e-12);
+    const double gamma = 1.2 - res["ZQ_Eqn14[1_1]"].at(0);  // ACT_COEFF(WATER) starts at 1.2
+    const double phiL = 0.4 - res["ZQ_Eqn4[1_1]"].at(0);    // PHIL(WATER) starts at 0.4
+    // water among the alcohols: above 1, below its infinite-dilution coefficient in ethanol
+    EXPECT_GT(gamma, 1.0);
+    EXPECT_LT(gamma, 2.6);
+    EXPECT_NEAR(phiL * 2 / (gamma * psat), 0.996, 0.003);
     const double pkw = 4470.99 / kTk - 6.0875 + 0.01706 * kTk;
-    EXPECT_NEAR(res["ZQ_Eqn24[1]"].at(0), 7 - pkw / 2, 1e-12);
+    EXPECT_NEAR(res["ZQ_Eqn24[1]"].at(0), 7 - pkw / 2, 0.03);
     EXPECT_EQ(res.count("ZQ_Eqn22[1]"), 1u);
     EXPECT_EQ(res.count("ZQ_Eqn23[1]"), 1u);
-    EXPECT_LT(h.doc["jacobian_check"]["max_rel_error"].get<double>(), 1e-6) << h.doc["jacobian_check"];
+    // the pH routine gives no derivatives: the framework differences it and the check again
+    EXPECT_LT(h.doc["jacobian_check"]["max_rel_error"].get<double>(), 1e-5) << h.doc["jacobian_check"];
 }
 
 // Power terms by routine and the catalyst-weight rate, against finite differences.

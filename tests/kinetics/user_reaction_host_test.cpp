@@ -176,9 +176,11 @@ TEST(UserReactionHost, EveryConventionPassesItsArgumentsWhereItsRoutineReadsThem
     }
 }
 
-// The heat of reaction with KBASE 1, against the stand-in enthalpies at T_STD = 15.55561 C:
-// liquid cp_a (T - 25), vapour dhvap + cp_a (T - 25) + cp_b (T^2 - 25^2) / 2, with WATER
-// (cp_a 3.35e-5, cp_b 6.9e-9, dhvap 0.04401) and METHANOL (4.2e-5, 8.5e-8, 0.03727).
+// The heat of reaction with KBASE 1, with the component enthalpies at T_STD = 15.55561 C against
+// the handbook: the NIST formation enthalpies (liquid water -285.83, methanol -239.2; gases
+// -241.83, -201.0 kJ/mol) carried down 9.44 K by the heat capacities (liquids 75.4 and 80.0,
+// gases 33.6 and 43.2 J/mol/K); the vapours at 1 atm lie below the ideal gases by up to a
+// kJ/mol.
 TEST(UserReactionHost, HeatOfReactionResidualsMatchAHandCalculation) {
     const Json d = evaluate(
         "USERREACTION --components WATER,METHANOL --component-option KBASE=1 --value NR=2"
@@ -187,21 +189,23 @@ TEST(UserReactionHost, HeatOfReactionResidualsMatchAHandCalculation) {
         " --value 'Z(WATER)=0.3' --value 'Z(METHANOL)=0.7' --value 'RATE(WATER)=0.1' --value 'RATE(METHANOL)=-0.4'"
         " --value 'RATEU(2)=3' --value 'HL(WATER)=0.2' --value 'HL(METHANOL)=0.3' --value 'HV(WATER)=0.4'"
         " --value 'HV(METHANOL)=0.1' --value 'QH(2)=0.2' --value 'QHR(2)=0.7'");
-    const double t = 15.55561;
-    const double dt = t - 25.0, dt2 = (t * t - 625.0) / 2;
+    const double dt = 15.55561 - 25.0;
+    const double hlWater = (-285.83 + 75.4e-3 * dt) * 1e-3, hlMethanol = (-239.2 + 80.0e-3 * dt) * 1e-3;
+    const double hvWater = (-241.83 + 33.6e-3 * dt) * 1e-3, hvMethanol = (-201.0 + 43.2e-3 * dt) * 1e-3;
     // reaction 1 runs in WATER at 0.5 x 0.3, reaction 2 in METHANOL at 0.5 x 0.7
     const double r1 = 0.15, r2 = 0.35;
     const struct {
         const char* name;
         double value;
+        double tolerance = 1e-12;
     } expected[] = {
         {"ZQ_Eqn5[1_1]", 0.1 - (-r1 + r2)},
         {"ZQ_Eqn5[1_2]", -0.4 - (r1 - 2 * r2)},
         {"ZQ_Eqn18", 10.0 - (0.1 - 0.4)},  // RATEU(1) - sum of RATE, the first of two
-        {"ZQ_Eqn19[1_1]", 0.2 - 3.35e-5 * dt},
-        {"ZQ_Eqn19[1_2]", 0.3 - 4.2e-5 * dt},
-        {"ZQ_Eqn20[1_1]", 0.4 - (0.04401 + 3.35e-5 * dt + 6.9e-9 * dt2)},
-        {"ZQ_Eqn20[1_2]", 0.1 - (0.03727 + 4.2e-5 * dt + 8.5e-8 * dt2)},
+        {"ZQ_Eqn19[1_1]", 0.2 - hlWater, 6e-4},
+        {"ZQ_Eqn19[1_2]", 0.3 - hlMethanol, 6e-4},
+        {"ZQ_Eqn20[1_1]", 0.4 - (hvWater - 0.5e-3), 0.6e-3},
+        {"ZQ_Eqn20[1_2]", 0.1 - (hvMethanol - 0.5e-3), 0.6e-3},
         {"ZQ_Eqn22", 0.05 - (-0.2 + 0.3)},  // QPROP(1) from the liquid enthalpies
         {"ZQ_Eqn23", 0.05},                 // QH(1): no heat of reaction from the user
         {"ZQ_Eqn21", 0.05 - (0.4 - 2 * 0.1)},  // QPROP(2) from the vapour enthalpies
@@ -209,7 +213,7 @@ TEST(UserReactionHost, HeatOfReactionResidualsMatchAHandCalculation) {
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
-        EXPECT_NEAR(residualOf(d, "", e.name), e.value, 1e-12);
+        EXPECT_NEAR(residualOf(d, "", e.name), e.value, e.tolerance);
     }
     // both reactions' RATEU and heat equations, in reaction order
     std::vector<double> rateu, heat;

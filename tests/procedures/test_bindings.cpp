@@ -21,33 +21,53 @@ struct Routines : ProcedureTest {
     }
 };
 
-TEST_F(Routines, VapourEnthalpyAndDensityAgainstHandCalculation) {
+// The binding's residual is H less the routine's value and its row the negated derivatives. The
+// routine mixes its pure components' enthalpies by mole fraction, and their virial coefficients
+// by Lewis's rule, so the mixture's molar volume is the mole-fraction-weighted sum of theirs.
+TEST_F(Routines, VapourEnthalpyAndDensityMixTheirPureComponents) {
     auto* cl = list({"WATER", "METHANOL"});
     auto *t = var(100.0), *p = var(2.0), *h = var(0.0);
     std::vector<ZQ_VarParam*> y{var(0.4), var(0.6)};
     auto* enth = makeTPZ<ZQProc_PENTH_MOL_VAP>(t, p, y, h, cl);
     auto* rhoVar = var(0.0);
     auto* dens = makeTPZ<ZQProc_PDENS_MOL_VAP>(t, p, y, rhoVar, cl);
+    auto value = [&](ZQ_ProcedureType* proc, double yw) {
+        y[0]->SetCurrentValue(yw);
+        y[1]->SetCurrentValue(1.0 - yw);
+        double r[1];
+        int pos = 0;
+        EXPECT_EQ(proc->EvaluateResiduals(r, pos), 0);
+        return -r[0];
+    };
+    const double hw = value(enth, 1.0), hm = value(enth, 0.0), hMix = value(enth, 0.4);
+    EXPECT_NEAR(hMix, 0.4 * hw + 0.6 * hm, 1e-12);
+    // ideal-gas enthalpies at 100 C (NIST: formation -241.83 and -201.0 kJ/mol, heated by 2.54
+    // and 3.49 kJ/mol from 25 C) less a departure of a few hundred J/mol at 2 bar
+    EXPECT_NEAR(hMix, 0.4 * -0.239286 + 0.6 * -0.19751, 6e-4);
 
-    // water: a 3.35e-5, b 6.9e-9, dhvap 0.04401; methanol: a 4.2e-5, b 8.5e-8, dhvap 0.03727
-    auto hig = [](double a, double b, double dh, double T) { return dh + a * (T - 25) + b / 2 * (T * T - 625); };
-    const double hw = hig(3.35e-5, 6.9e-9, 0.04401, 100), hm = hig(4.2e-5, 8.5e-8, 0.03727, 100);
-    double r[1];
-    int pos = 0;
-    ASSERT_EQ(enth->EvaluateResiduals(r, pos), 0);
-    EXPECT_NEAR(-r[0], 0.4 * hw + 0.6 * hm, 1e-12);
     double rows[5];
-    pos = 0;
+    int pos = 0;
     ASSERT_EQ(enth->EvaluateJacobian(rows, pos), 0);
-    const double cpw = 3.35e-5 + 6.9e-9 * 100, cpm = 4.2e-5 + 8.5e-8 * 100;
-    EXPECT_NEAR(rows[1], -(0.4 * cpw + 0.6 * cpm), 1e-15);
-    EXPECT_EQ(rows[2], 0.0);
+    auto centralT = [&](ZQ_VarParam* v) {
+        const double x = v->Real(), step = 1e-4;
+        v->SetCurrentValue(x + step);
+        const double up = value(enth, 0.4);
+        v->SetCurrentValue(x - step);
+        const double down = value(enth, 0.4);
+        v->SetCurrentValue(x);
+        return (up - down) / (2 * step);
+    };
+    EXPECT_NEAR(rows[1], -centralT(t), 1e-9);
+    EXPECT_NEAR(rows[2], -centralT(p), 1e-9);
+    EXPECT_GT(rows[2], 0.0);  // attraction: H falls as P rises
     EXPECT_NEAR(rows[3], -hw, 1e-15);
     EXPECT_NEAR(rows[4], -hm, 1e-15);
 
-    pos = 0;
-    ASSERT_EQ(dens->EvaluateResiduals(r, pos), 0);
-    EXPECT_NEAR(-r[0], 2.0 / (0.08314462618 * 373.15), 1e-12);
+    const double vw = 1.0 / value(dens, 1.0), vm = 1.0 / value(dens, 0.0), vMix = 1.0 / value(dens, 0.4);
+    EXPECT_NEAR(vMix, 0.4 * vw + 0.6 * vm, 1e-12);
+    const double ideal = 0.08314462618 * 373.15 / 2.0;
+    EXPECT_LT(vMix, ideal);  // a real vapour is denser than the ideal gas
+    EXPECT_GT(vMix, 0.95 * ideal);
 }
 
 TEST_F(Routines, UnknownComponentSetsTheFailureFlag) {
@@ -96,8 +116,15 @@ TEST_F(Routines, LocalModelRoutinesWorkFromTheParameterSet) {
     }
     pos = 0;
     ASSERT_EQ(enth->EvaluateResiduals(r, pos), 0);
-    const double cpb = 7.4e-5 + 3.3e-7 * 80, cpt = 9.4e-5 + 3.9e-7 * 80;
-    EXPECT_NEAR(-r[0], 0.3 * (0.03375 + cpb * 55) + 0.7 * (0.03801 + cpt * 55), 1e-12);
+    // at the set's fitting state (80 C, 1 bar) the local enthalpy is the rigorous one, though P
+    // has moved on: the set keeps its fitting pressure
+    auto* fitP = var(1.0);
+    auto* hRig = var(0.0);
+    auto* rigorous = makeTPZ<ZQProc_PENTH_MOL_VAP>(t, fitP, y, hRig, cl);
+    double rr[1];
+    int rpos = 0;
+    ASSERT_EQ(rigorous->EvaluateResiduals(rr, rpos), 0);
+    EXPECT_NEAR(r[0], rr[0], 1e-12);
     dsid->SetCurrentValue(12345.0);  // an unknown set fails
     pos = 0;
     EXPECT_EQ(enth->EvaluateResiduals(r, pos), ZQ_ProcedureType::kRoutineFailed);

@@ -43,8 +43,7 @@ struct FlashRoutines : ProcedureTest {
             c.cpA = d.cpA;
             c.cpB = d.cpB;
             c.cpC = 0.0;
-            c.dhvap = d.dhvap;
-            c.rhoLiq = d.rho;
+            c.rho = d.rho;
             c.antA = d.antA;
             c.antB = d.antB;
             c.antC = d.antC;

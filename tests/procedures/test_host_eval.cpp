@@ -51,17 +51,16 @@ bool evaluate(const std::string& values, Evaluation& out) {
 TEST(HostEval, VapourEnthalpyResidualVanishesAtTheRoutineValueAndItsRowMatchesDifferences) {
     Evaluation first;
     ASSERT_TRUE(evaluate("--value H=0", first));
-    // ideal gas from the liquid at 25 C: dhvap + a (T - 25) + b/2 (T^2 - 25^2)
-    const double hw = 0.04401 + 3.35e-5 * 75 + 6.9e-9 / 2 * (10000 - 625);
-    const double hm = 0.03727 + 4.2e-5 * 75 + 8.5e-8 / 2 * (10000 - 625);
-    EXPECT_NEAR(-first.residual, 0.4 * hw + 0.6 * hm, 1e-12);
+    // ideal-gas enthalpies at 100 C (NIST: formation -241.83 and -201.0 kJ/mol, heated by 2.54
+    // and 3.49 kJ/mol from 25 C) less a departure of a few hundred J/mol at 2 bar
+    EXPECT_NEAR(-first.residual, 0.4 * -0.239286 + 0.6 * -0.19751, 6e-4);
 
     char h[64];
     std::snprintf(h, sizeof h, "--value H=%.17g", -first.residual);
     Evaluation atSolution;
     ASSERT_TRUE(evaluate(h, atSolution));
     EXPECT_NEAR(atSolution.residual, 0.0, 1e-15);
-    EXPECT_EQ(atSolution.compared, 4);  // H, T, Y(WATER), Y(METHANOL); dH/dP is 0
+    EXPECT_EQ(atSolution.compared, 5);  // H, T, P, Y(WATER), Y(METHANOL)
     EXPECT_LT(atSolution.maxRelError, 1e-6);
 }
 

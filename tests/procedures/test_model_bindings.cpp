@@ -269,7 +269,17 @@ TEST_F(Models, UnknownComponentsSetTheFailureFlag) {
     eqx::ComponentData d;
     eqx::Flowsheet::current().setComponentData("A", d);
     eqx::Flowsheet::current().setComponentData("B", d);
-    for (const auto& [cls, status] : cases) EXPECT_EQ(status(*this), 0) << cls;
+    for (const auto& [cls, status] : cases) {
+        // a liquid without water has no pH, whatever its components' data
+        if (std::string(cls) == "ZQProc_PPH") {
+            eqx::routines::clearFailureCause();
+            EXPECT_EQ(status(*this), ZQ_ProcedureType::kRoutineFailed);
+            EXPECT_NE(eqx::routines::failureCause().find("has no pH"), std::string::npos)
+                << eqx::routines::failureCause();
+            continue;
+        }
+        EXPECT_EQ(status(*this), 0) << cls;
+    }
 }
 
 // When the framework demands every call, the values-and-derivatives call is no longer shared.

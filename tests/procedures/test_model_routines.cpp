@@ -1,12 +1,13 @@
 // The stand-in routines behind the reaction support, kinetics, electrolyte and vessel
-// bindings, through their bindings and the real routine libraries: values against hand
-// calculation, own derivatives against differences of the residuals.
+// bindings, through their bindings and the real routine libraries: values against handbook
+// values and relations between the routines, own derivatives against differences of the residuals.
 
 #include <cmath>
 #include <type_traits>
 
 #include "procedures/electrolyte_procs.h"
 #include "procedures/kinetics_procs.h"
+#include "procedures/phase_property_procs.h"
 #include "procedures/reaction_support_procs.h"
 #include "procedures/support/test_procs.h"
 #include "procedures/vessel_procs.h"
@@ -15,42 +16,8 @@ namespace proctest {
 namespace {
 
 constexpr double kR = 8.31433;             // kJ/kmol/K, the flowsheet's
-constexpr double kRbar = 0.08314462618;    // bar m3/kmol/K
 constexpr double kRgj = 8.314462618e-6;    // GJ/kmol/K
 constexpr double kT0 = 298.15;
-
-struct Data {
-    double cpA, cpB, dhvap, rho, antA, antB, antC, hf, gf;
-};
-// The component table's rows, as its comments give them
-const Data kWater{3.35e-5, 6.9e-9, 0.04401, 55.3, 11.9645, 3984.92, 233.43, -0.24182, -0.22859};
-const Data kMethanol{4.20e-5, 8.5e-8, 0.03727, 24.5, 11.9868, 3643.31, 239.73, -0.20094, -0.16224};
-const Data kEthanol{6.10e-5, 1.6e-7, 0.04236, 17.1, 12.2704, 3782.89, 230.30, -0.23495, -0.16785};
-
-double cp(const Data& d, double tk) { return d.cpA + d.cpB * (tk - 273.15); }
-
-// Simpson's rule, 2000 intervals.
-template <class F>
-double integrate(F f, double a, double b) {
-    const int n = 2000;
-    const double h = (b - a) / n;
-    double s = f(a) + f(b);
-    for (int i = 1; i < n; ++i) s += f(a + i * h) * (i % 2 ? 4 : 2);
-    return s * h / 3;
-}
-
-double entropyChange(const Data& d, double t) {
-    return integrate([&](double tk) { return cp(d, tk) / tk; }, kT0, t + 273.15);
-}
-
-// G = H - T S with H = hf + integral of cp, S = (hf - gf) / T0 + integral of cp / T.
-double gibbs(const Data& d, double t) {
-    const double h = d.hf + integrate([&](double tk) { return cp(d, tk); }, kT0, t + 273.15);
-    const double s = (d.hf - d.gf) / kT0 + entropyChange(d, t);
-    return h - (t + 273.15) * s;
-}
-
-double psat(const Data& d, double t) { return std::exp(d.antA - d.antB / (t + d.antC)); }
 
 struct RoutineValues : ProcedureTest {
     void SetUp() override {
@@ -137,30 +104,50 @@ TEST_F(RoutineValues, ActivityAndFugacityCoefficients) {
         vector(proc, x);
         vector(proc, out);
     };
-
-    // ln gamma_i = (150 K / T_K) (1 - x_i)^2
-    const double a = 150.0 / 323.15;
-    auto gamma = outputs(build<ZQProc_PACT_COEFF_LIQ>(bind, cl), 2);
-    EXPECT_NEAR(gamma[0], std::exp(a * 0.49), 1e-14);
-    EXPECT_NEAR(gamma[1], std::exp(a * 0.09), 1e-14);
-
-    // phi_i = Psat_i / P
+    auto* activity = build<ZQProc_PACT_COEFF_LIQ>(bind, cl);
     auto* liquid = build<ZQProc_PFUGA_LIQ>(bind, cl);
-    auto phiL = outputs(liquid, 2);
-    EXPECT_NEAR(phiL[0], psat(kWater, 50) / 2, 1e-14);  // about 0.0616: water boils near 50 C at 0.12 bar
-    EXPECT_NEAR(phiL[1], psat(kMethanol, 50) / 2, 1e-14);
+    auto* vapour = build<ZQProc_PFUGA_VAP>(bind, cl);
+    auto* psatProc = build<ZQProc_PVAP_PRESSURES>(
+        [&](auto& proc) {
+            proc.AddArgument(t);
+            vector(proc, vars({0, 0}));
+        },
+        cl);
+    const auto gamma = outputs(activity, 2), phiL = outputs(liquid, 2), psat = outputs(psatProc, 2);
+    // water and methanol both deviate positively from Raoult's law, the minor one the more
+    EXPECT_GT(gamma[0], 1.0);
+    EXPECT_GT(gamma[1], 1.0);
+    EXPECT_GT(gamma[0], gamma[1]);
+    // phi_i P = gamma_i Psat_i phi_i(Psat_i): the liquid's fugacity is the saturated vapour's
+    // times its activity coefficient
+    for (int i = 0; i < 2; ++i) {
+        p->SetCurrentValue(psat[static_cast<std::size_t>(i)]);
+        const double phiSat = outputs(vapour, 2)[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(phiL[static_cast<std::size_t>(i)] * 2.0, gamma[static_cast<std::size_t>(i)] *
+                                                                 psat[static_cast<std::size_t>(i)] * phiSat,
+                    1e-12);
+    }
+    p->SetCurrentValue(2.0);
+    expectRowsMatchDifferences(activity, {t, p, x[0], x[1]}, 2);
     expectRowsMatchDifferences(liquid, {t, p, x[0], x[1]}, 2);
 
-    // ln phi_i = B_i P / (R T_K), B = b - a / (R T_K), b = 1 / rho, a = (dhvap - R 298.15) b
-    auto virial = [](const Data& d, double tk) {
-        const double b = 1.0 / d.rho;
-        return b - (d.dhvap - kRgj * kT0) * b / (kRgj * tk);
-    };
-    auto* vapour = build<ZQProc_PFUGA_VAP>(bind, cl);
+    // the vapour's ln phi_i is Z_i - 1 of the pure vapour at (T, P), the density routine's Z
     auto phiV = outputs(vapour, 2);
-    EXPECT_NEAR(phiV[0], std::exp(virial(kWater, 323.15) * 2.0 / (kRbar * 323.15)), 1e-14);
-    EXPECT_NEAR(phiV[1], std::exp(virial(kMethanol, 323.15) * 2.0 / (kRbar * 323.15)), 1e-14);
-    EXPECT_LT(phiV[0], 1.0);  // attraction lowers the fugacity
+    auto* rho = var(0);
+    for (int i = 0; i < 2; ++i) {
+        auto y = vars({i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0});
+        auto* dens = build<ZQProc_PDENS_MOL_VAP>(
+            [&](auto& proc) {
+                proc.AddArgument(t);
+                proc.AddArgument(p);
+                vector(proc, y);
+                proc.AddArgument(rho);
+            },
+            cl);
+        const double z = 2.0 / (outputs(dens, 1)[0] * 0.08314462618 * 323.15);
+        EXPECT_NEAR(std::log(phiV[static_cast<std::size_t>(i)]), z - 1.0, 1e-12);
+        EXPECT_LT(phiV[static_cast<std::size_t>(i)], 1.0);  // attraction lowers the fugacity
+    }
     expectRowsMatchDifferences(vapour, {t, p, x[0], x[1]}, 2);
 }
 
@@ -169,50 +156,97 @@ TEST_F(RoutineValues, ActivityAndFugacityCoefficients) {
 TEST_F(RoutineValues, GibbsEnergiesAndBothRigorousEquilibriumConstantsAgree) {
     // 2 METHANOL = ETHANOL + WATER
     auto* cl = list({"METHANOL", "ETHANOL", "WATER"});
-    auto* teq = var(25.0);
+    auto *teq = var(25.0), *p = var(1e-9);
     auto zeq = vars({1.0 / 3, 1.0 / 3, 1.0 / 3});
     auto nu = vars({-2, 1, 1});
     auto g = vars({0, 0, 0});
     auto* k = var(0);
     auto* gibbsProc = build<ZQProc_PGIBBS_MOL_IDLGAS>(
-        [&](auto& p) {
-            p.AddArgument(teq);
-            vector(p, zeq);
-            vector(p, g);
+        [&](auto& pr) {
+            pr.AddArgument(teq);
+            vector(pr, zeq);
+            vector(pr, g);
         },
         cl);
     auto* keq = build<ZQProc_PKEQ_ELEC>(
-        [&](auto& p) {
-            p.AddArgument(teq);
-            vector(p, nu);
-            p.AddArgument(k);
+        [&](auto& pr) {
+            pr.AddArgument(teq);
+            vector(pr, nu);
+            pr.AddArgument(k);
+        },
+        cl);
+    auto* psatProc = build<ZQProc_PVAP_PRESSURES>(
+        [&](auto& pr) {
+            pr.AddArgument(teq);
+            vector(pr, vars({0, 0, 0}));
+        },
+        cl);
+    std::vector<ZQ_VarParam*> phi{var(0), var(0), var(0)};
+    auto* fugacity = build<ZQProc_PFUGA_VAP>(
+        [&](auto& pr) {
+            pr.AddArgument(teq);
+            pr.AddArgument(p);
+            vector(pr, zeq);
+            vector(pr, phi);
+        },
+        cl);
+    auto* h = var(0);
+    auto* enthalpy = build<ZQProc_PENTH_MOL_VAP>(
+        [&](auto& pr) {
+            pr.AddArgument(teq);
+            pr.AddArgument(p);
+            vector(pr, zeq);
+            pr.AddArgument(h);
         },
         cl);
 
-    // at 25 C the formation values themselves
+    // at 25 C the ideal gases' Gibbs energies of formation (NIST: -162.3, -167.9, -228.6 kJ/mol)
     auto g25 = outputs(gibbsProc, 3);
-    EXPECT_NEAR(g25[0], -0.16224, 1e-15);
-    EXPECT_NEAR(g25[1], -0.16785, 1e-15);
-    EXPECT_NEAR(g25[2], -0.22859, 1e-15);
-    const double lnK25 = -(-0.16785 - 0.22859 + 2 * 0.16224) * 1e6 / (kR * kT0);
-    EXPECT_NEAR(std::log(outputs(keq, 1)[0]), lnK25, 1e-9);
+    EXPECT_NEAR(g25[0], -0.1623, 2e-4);
+    EXPECT_NEAR(g25[1], -0.1679, 2e-4);
+    EXPECT_NEAR(g25[2], -0.2286, 2e-4);
 
-    for (double t : {80.0, 250.0}) {
+    for (double t : {25.0, 80.0, 250.0}) {
         SCOPED_TRACE(t);
+        const double tk = t + 273.15;
         teq->SetCurrentValue(t);
-        auto gt = outputs(gibbsProc, 3);
-        EXPECT_NEAR(gt[0], gibbs(kMethanol, t), 1e-10);
-        EXPECT_NEAR(gt[1], gibbs(kEthanol, t), 1e-10);
-        EXPECT_NEAR(gt[2], gibbs(kWater, t), 1e-10);
-        // the ideal-gas form: ln K = -(sum nu G) GJ_TO_KJ / (R T_K), as the sub-model states it
-        const double lnK = -(-2 * gt[0] + gt[1] + gt[2]) * 1e6 / (kR * (t + 273.15));
-        EXPECT_NEAR(std::log(outputs(keq, 1)[0]), lnK, 1e-10 * std::fabs(lnK));
+        const auto gt = outputs(gibbsProc, 3);
+        // Gibbs-Helmholtz: d(G/T)/dT = -H/T^2, with H the ideal gas's (the vapour at a vanishing
+        // pressure) of the same component
+        const double step = 1e-3;
+        for (int i = 0; i < 3; ++i) {
+            auto over = [&](double x) {
+                teq->SetCurrentValue(x);
+                return outputs(gibbsProc, 3)[static_cast<std::size_t>(i)] / (x + 273.15);
+            };
+            const double slope = (over(t + step) - over(t - step)) / (2 * step);
+            teq->SetCurrentValue(t);
+            std::vector<double> pure(3, 0.0);
+            pure[static_cast<std::size_t>(i)] = 1.0;
+            for (int j = 0; j < 3; ++j) zeq[static_cast<std::size_t>(j)]->SetCurrentValue(pure[static_cast<std::size_t>(j)]);
+            const double hi = outputs(enthalpy, 1)[0];
+            EXPECT_NEAR(slope, -hi / (tk * tk), 1e-7 * std::fabs(hi) / (tk * tk));
+        }
+        for (auto* z : zeq) z->SetCurrentValue(1.0 / 3);
+        // the liquid reaction's constant is the ideal gases' over the pure liquids' fugacities,
+        // Psat_i phi_i(Psat_i) (in bar)
+        const auto ps = outputs(psatProc, 3);
+        double lnFugacities = 0.0;
+        const double n[3] = {-2, 1, 1};
+        for (int i = 0; i < 3; ++i) {
+            p->SetCurrentValue(ps[static_cast<std::size_t>(i)]);
+            lnFugacities += n[i] * std::log(ps[static_cast<std::size_t>(i)] * outputs(fugacity, 3)[static_cast<std::size_t>(i)]);
+        }
+        p->SetCurrentValue(1e-9);
+        const double lnKGas = -(-2 * gt[0] + gt[1] + gt[2]) * 1e6 / (kR * tk);
+        const double lnK = lnKGas - (kRgj * 1e6 / kR) * lnFugacities;
+        EXPECT_NEAR(std::log(outputs(keq, 1)[0]), lnK, 1e-9 * std::fabs(lnK) + 1e-12);
     }
 }
 
-TEST_F(RoutineValues, IonFormationValuesStandOnTheMoleFractionScale) {
-    // NACL(s) = NA+ + CL-: from the dissolved ions' 1 mol/kg values, K is about 37 on
-    // that scale and 0.012 on the mole-fraction scale
+TEST_F(RoutineValues, IonFormationValuesStandOnTheMolalityScale) {
+    // NACL(s) = NA+ + CL-: K = a_Na a_Cl on the molality scale, about 37.7 from the NBS tables
+    // (delta G = -9.0 kJ/mol), and (gamma m)^2 at saturation, 6.15 mol/kg with gamma near 1.0
     auto* cl = list({"NACL", "NA+", "CL-"});
     auto* k = var(0);
     auto* keq = build<ZQProc_PKEQ_ELEC>(
@@ -222,12 +256,7 @@ TEST_F(RoutineValues, IonFormationValuesStandOnTheMoleFractionScale) {
             p.AddArgument(k);
         },
         cl);
-    const double shift = kRgj * kT0 * std::log(1000.0 / 18.015);
-    const double dgMolal = -0.26191 - 0.13123 + 0.38414;
-    EXPECT_NEAR(std::exp(-dgMolal * 1e6 / (kR * kT0)), 37.0, 1.0);
-    const double expected = std::exp(-(dgMolal + 2 * shift) * 1e6 / (kR * kT0));
-    EXPECT_NEAR(outputs(keq, 1)[0], expected, 1e-12);
-    EXPECT_NEAR(expected, 0.0121, 2e-4);
+    EXPECT_NEAR(outputs(keq, 1)[0], 37.7, 1.5);
 }
 
 // ---- vapour pressures, pH, solution mode --------------------------------------------------
@@ -241,13 +270,13 @@ TEST_F(RoutineValues, VapourPressuresLeaveIonsAndSaltsWithoutOne) {
         },
         cl);
     auto ps = outputs(psatProc, 3);
-    EXPECT_NEAR(ps[0], psat(kWater, 100), 1e-14);
     EXPECT_NEAR(ps[0], 1.01325, 0.005);  // water boils at 100 C
     EXPECT_EQ(ps[1], 0.0);
     EXPECT_EQ(ps[2], 0.0);
 }
 
 TEST_F(RoutineValues, PhOfNeutralAcidAndBasicWater) {
+    // pKw of Harned and Owen's fit to the handbook values
     auto pKw = [](double tk) { return 4470.99 / tk - 6.0875 + 0.01706 * tk; };
     auto* cl = list({"WATER", "H+", "OH-", "CL-", "NA+"});
     auto* t = var(25.0);
@@ -260,25 +289,26 @@ TEST_F(RoutineValues, PhOfNeutralAcidAndBasicWater) {
             p.AddArgument(var(0));
         },
         cl);
-    EXPECT_NEAR(outputs(ph, 1)[0], pKw(298.15) / 2, 1e-12);
-    EXPECT_NEAR(pKw(298.15) / 2, 7.0, 0.005);
+    EXPECT_NEAR(outputs(ph, 1)[0], pKw(298.15) / 2, 0.03);
     t->SetCurrentValue(60.0);  // neutral water is more acid when hot
-    EXPECT_NEAR(outputs(ph, 1)[0], pKw(333.15) / 2, 1e-12);
+    EXPECT_NEAR(outputs(ph, 1)[0], pKw(333.15) / 2, 0.03);
     EXPECT_LT(outputs(ph, 1)[0], 6.6);
 
-    // 1e-3 mol/kg of HCl: x_H = x_Cl = 1e-3 M_w x_w
+    // 1e-3 mol/kg of HCl: x_H = x_Cl = 1e-3 M_w x_w; pH = -log10(gamma m) with the handbook's
+    // mean activity coefficient 0.965 (Robinson and Stokes)
     t->SetCurrentValue(25.0);
     const double m = 1e-3, xh = m * 0.018015 / (1 + 2 * m * 0.018015);
+    const double pm = 3.0 - std::log10(0.965);
     x[0]->SetCurrentValue(1 - 2 * xh);
     x[1]->SetCurrentValue(xh);
     x[3]->SetCurrentValue(xh);
-    EXPECT_NEAR(outputs(ph, 1)[0], 3.0, 1e-6);
+    EXPECT_NEAR(outputs(ph, 1)[0], pm, 0.002);
     // the same of NaOH
     x[1]->SetCurrentValue(0.0);
     x[3]->SetCurrentValue(0.0);
     x[2]->SetCurrentValue(xh);
     x[4]->SetCurrentValue(xh);
-    EXPECT_NEAR(outputs(ph, 1)[0], pKw(298.15) - 3.0, 1e-6);
+    EXPECT_NEAR(outputs(ph, 1)[0], pKw(298.15) - pm, 0.03);
 }
 
 TEST_F(RoutineValues, SolutionModeAnswersSteadyStateAtEveryRequest) {
@@ -304,34 +334,51 @@ TEST_F(RoutineValues, PowerTermAndItsDerivatives) {
 
 // ---- electrolyte entropies and reaction residuals -------------------------------------------
 
-TEST_F(RoutineValues, EntropiesAgainstHandCalculation) {
-    auto* cl = list({"WATER", "METHANOL"});
-    auto *t = var(80.0), *p = var(3.0);
-    auto x = vars({0.4, 0.6});
+// Entropies of formation, kJ/kmol/K: the handbook's absolute entropies less their elements'
+// (NBS tables; elements: C 5.74, H2 130.68, O2 205.15, Na 51.3, Cl2 223.08 J/mol/K).
+TEST_F(RoutineValues, EntropiesAgainstHandbookValues) {
+    auto* cl = list({"WATER", "METHANOL", "NACL"});
+    auto *t = var(25.0), *p = var(1.0);
+    auto x = vars({1.0, 0.0, 0.0});
     auto bind = [&](auto& proc) {
         proc.AddArgument(t);
         proc.AddArgument(p);
         vector(proc, x);
         proc.AddArgument(var(0));
     };
-    const double sw = entropyChange(kWater, 80) * 1e6, sm = entropyChange(kMethanol, 80) * 1e6;
     auto* liquid = build<ZQProc_PENTR_MOL_LIQ>(bind, cl);
-    EXPECT_NEAR(outputs(liquid, 1)[0], 0.4 * sw + 0.6 * sm, 1e-9);
-    expectRowsMatchDifferences(liquid, {t, p, x[0], x[1]}, 1);
-
-    auto* salt = build<ZQProc_PENTR_MOL_SOL>(bind, cl);
-    EXPECT_NEAR(outputs(salt, 1)[0], 0.4 * sw + 0.6 * sm, 1e-9);
-
+    auto* solid = build<ZQProc_PENTR_MOL_SOL>(bind, cl);
     auto* vapour = build<ZQProc_PENTR_MOL_VAP>(bind, cl);
-    const double sv = 0.4 * (sw + 0.04401e6 / kT0) + 0.6 * (sm + 0.03727e6 / kT0) - kR * std::log(3.0 / 1.01325);
-    EXPECT_NEAR(outputs(vapour, 1)[0], sv, 1e-9);
-    expectRowsMatchDifferences(vapour, {t, p, x[0], x[1]}, 1);
+    auto pure = [&](int i) {
+        for (int j = 0; j < 3; ++j) x[static_cast<std::size_t>(j)]->SetCurrentValue(i == j ? 1.0 : 0.0);
+    };
+    pure(0);
+    EXPECT_NEAR(outputs(liquid, 1)[0], 69.95 - 130.68 - 205.15 / 2, 1.0);   // water, liquid
+    EXPECT_NEAR(outputs(vapour, 1)[0], 188.84 - 130.68 - 205.15 / 2, 1.0);  // water, ideal gas at 1 bar
+    pure(1);
+    EXPECT_NEAR(outputs(liquid, 1)[0], 126.8 - 5.74 - 2 * 130.68 - 205.15 / 2, 1.5);   // methanol
+    EXPECT_NEAR(outputs(vapour, 1)[0], 239.9 - 5.74 - 2 * 130.68 - 205.15 / 2, 1.5);  // methanol
+    pure(2);
+    EXPECT_NEAR(outputs(solid, 1)[0], 72.1 - 51.3 - 223.08 / 2, 0.5);  // the NaCl crystal
 
-    // at 25 C and 1 atm the liquid is the reference and the vapour lies dhvap / T above it
-    t->SetCurrentValue(25.0);
-    p->SetCurrentValue(1.01325);
-    EXPECT_NEAR(outputs(liquid, 1)[0], 0.0, 1e-12);
-    EXPECT_NEAR(outputs(vapour, 1)[0], (0.4 * 0.04401 + 0.6 * 0.03727) * 1e6 / kT0, 1e-9);
+    // a mixture's entropy is the mole-fraction-weighted sum of its components' (no mixing term),
+    // and a molecular component in a solid phase takes its liquid's
+    t->SetCurrentValue(80.0);
+    p->SetCurrentValue(3.0);
+    std::vector<double> sL, sV;
+    for (int i = 0; i < 2; ++i) {
+        pure(i);
+        sL.push_back(outputs(liquid, 1)[0]);
+        sV.push_back(outputs(vapour, 1)[0]);
+    }
+    x[0]->SetCurrentValue(0.4);
+    x[1]->SetCurrentValue(0.6);
+    x[2]->SetCurrentValue(0.0);
+    EXPECT_NEAR(outputs(liquid, 1)[0], 0.4 * sL[0] + 0.6 * sL[1], 1e-9);
+    EXPECT_NEAR(outputs(solid, 1)[0], 0.4 * sL[0] + 0.6 * sL[1], 1e-9);
+    EXPECT_NEAR(outputs(vapour, 1)[0], 0.4 * sV[0] + 0.6 * sV[1], 1e-9);
+    expectRowsMatchDifferences(liquid, {t, p, x[0], x[1], x[2]}, 1);
+    expectRowsMatchDifferences(vapour, {t, p, x[0], x[1], x[2]}, 1);
 }
 
 struct Chemistry : RoutineValues {
@@ -353,40 +400,59 @@ struct Chemistry : RoutineValues {
     }
 };
 
-TEST_F(Chemistry, SaltAndEquilibriumResidualsAgainstHandCalculation) {
-    // NACL = NA+ + CL- in water; the salt has activity 1
+// The residuals in activities: gamma m for the ions with the activity routine's gamma, 1 for a
+// component of type "Salt", and K from the equilibrium-constant routine.
+TEST_F(Chemistry, SaltAndEquilibriumResidualsAgreeWithTheActivityAndConstantRoutines) {
+    // NACL = NA+ + CL- in water
     auto* cl = list({"WATER", "NA+", "CL-", "NACL"});
     chemistry({"VLE", "Ion", "Ion", "salt"}, {0, 1, 1, -1});
     auto x = vars({0.8, 0.08, 0.08, 0.04});
-    auto *t = var(25.0), *sf = var(0.3);
-    auto inputs = [&](auto& p) {
-        p.AddArgument(t);
-        p.AddArgument(var(1.0));
-        vector(p, x);
-        vector(p, ctype);
-        vector(p, nu);
+    auto *t = var(25.0), *sf = var(0.3), *p = var(1.0);
+    auto inputs = [&](auto& pr) {
+        pr.AddArgument(t);
+        pr.AddArgument(p);
+        vector(pr, x);
+        vector(pr, ctype);
+        vector(pr, nu);
     };
     auto* saltResid = build<ZQProc_PSALTRESID>(
-        [&](auto& p) {
-            inputs(p);
-            p.AddArgument(sf);
-            p.AddArgument(var(0));
+        [&](auto& pr) {
+            inputs(pr);
+            pr.AddArgument(sf);
+            pr.AddArgument(var(0));
         },
         cl);
     auto* eqResid = build<ZQProc_PEQRESID>(
-        [&](auto& p) {
-            inputs(p);
-            p.AddArgument(var(0));
+        [&](auto& pr) {
+            inputs(pr);
+            pr.AddArgument(var(0));
         },
         cl);
-    const double shift = kRgj * kT0 * std::log(1000.0 / 18.015);
-    const double k = std::exp(-((-0.26191 + shift) + (-0.13123 + shift) + 0.38414) * 1e6 / (kR * kT0));
-    EXPECT_NEAR(outputs(saltResid, 1)[0], 0.08 * 0.08 - k * (1 - 0.3), 1e-12);
-    EXPECT_NEAR(outputs(eqResid, 1)[0], 0.08 * 0.08 - k, 1e-12);
+    auto* activity = build<ZQProc_PACT_COEFF_LIQ>(
+        [&](auto& pr) {
+            pr.AddArgument(t);
+            pr.AddArgument(p);
+            vector(pr, x);
+            vector(pr, vars({0, 0, 0, 0}));
+        },
+        cl);
+    auto* keq = build<ZQProc_PKEQ_ELEC>(
+        [&](auto& pr) {
+            pr.AddArgument(t);
+            vector(pr, nu);
+            pr.AddArgument(var(0));
+        },
+        cl);
+    const auto gamma = outputs(activity, 4);
+    const double k = outputs(keq, 1)[0];
+    const double m = 0.08 / (0.8 * 0.018015);  // mol/kg
+    const double ions = gamma[1] * m * gamma[2] * m;
+    EXPECT_NEAR(outputs(saltResid, 1)[0], ions - k * (1 - 0.3), 1e-9 * k);
+    EXPECT_NEAR(outputs(eqResid, 1)[0], ions - k, 1e-9 * k);
 
-    // a salt that is not of type "Salt" takes its mole fraction as activity
+    // a salt that is not of type "Salt" takes its activity as a molecular component's, gamma x
     types[3]->SetCurrentValue("VLE");
-    EXPECT_NEAR(outputs(eqResid, 1)[0], 0.08 * 0.08 - k * 0.04, 1e-12);
+    EXPECT_NEAR(outputs(eqResid, 1)[0], ions - k * gamma[3] * 0.04, 1e-9 * k);
 }
 
 TEST_F(Chemistry, AChemistryOfAnotherLengthFails) {

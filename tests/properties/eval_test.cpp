@@ -1,12 +1,15 @@
-// Residuals of each sub-model at a chosen point against a hand calculation from the stand-in
-// routines' model, and derivatives against finite differences, evaluated as the host does.
+// Residuals of each sub-model at a chosen point, and derivatives against finite differences,
+// evaluated as the host does. A residual vanishes where the sub-model's variable holds the value
+// of the routine it calls: the routines are asked for their values directly here, apart from the
+// sub-models, and the simple ones (mole weights, the liquid's ideally mixed volumes) worked out
+// by hand.
 //
-// Components (set on the flowsheet): W, the water (mw 18, cp 8e-5 GJ/kmol/K, heat of
-// vaporisation 0.044 GJ/kmol, liquid density 55 kmol/m3) and A (mw 100, cp 2e-4 + 1e-6 T,
-// 0.03, 10). Point: T = 75 C, P = 2 bar, composition W 0.2, A 0.8.
+// Components (set on the flowsheet): W, the water, and A, a heavy organic that hardly mixes with
+// it. Point: T = 75 C, P = 2 bar, composition W 0.2, A 0.8.
 
 #include <cmath>
 
+#include "procedures/support/routine_call.h"
 #include "properties/props_fixture.h"
 
 namespace propstest {
@@ -17,26 +20,85 @@ constexpr double kP = 2.0;
 constexpr double kXW = 0.2;
 constexpr double kXA = 0.8;
 
-// Hand values at the point.
-const double hLiqW = 8e-5 * (kT - 25);                                     // integral of cp
-const double hLiqA = 2e-4 * (kT - 25) + 0.5e-6 * (kT * kT - 25 * 25);
-const double hLiq = kXW * hLiqW + kXA * hLiqA;
-const double rhoW = 55 * (1 - 1e-3 * (kT - 25));                           // 52.25
-const double rhoA = 10 * (1 - 1e-3 * (kT - 25));                           // 9.5
+eqx::ComponentData waterData() {
+    eqx::ComponentData d;
+    d.mw = 18.0;
+    d.cpA = 3.35e-5;
+    d.cpB = 6.9e-9;
+    d.antA = 11.9645;
+    d.antB = 3984.92;
+    d.antC = 233.43;
+    d.tc = 647.1;
+    d.pc = 220.64;
+    d.omega = 0.345;
+    d.rho = 55.0;
+    d.tRho = 25.0;
+    d.expansion = 1e-3;
+    d.hf = -0.241818;
+    d.gf = -0.228572;
+    return d;
+}
+
+eqx::ComponentData organicData() {
+    eqx::ComponentData d;
+    d.mw = 100.0;
+    d.cpA = 2e-4;
+    d.cpB = 1e-6;
+    d.antA = 9.39;
+    d.antB = 3096.5;
+    d.antC = 219.5;
+    d.tc = 600.0;
+    d.pc = 30.0;
+    d.omega = 0.3;
+    d.rho = 10.0;
+    d.tRho = 25.0;
+    d.expansion = 1e-3;
+    d.hf = -0.2;
+    d.gf = -0.05;
+    d.tauToWater = 4.0;
+    d.tauFromWater = 6.0;
+    d.alphaWater = 0.2;
+    return d;
+}
+
+// Values worked out by hand: ideally mixed molar volumes that expand linearly from 25 C.
+const double rhoW = 55 / (1 + 1e-3 * (kT - 25));  // 52.38
+const double rhoA = 10 / (1 + 1e-3 * (kT - 25));  // 9.524
 const double rhoLiq = 1 / (kXW / rhoW + kXA / rhoA);
-const double mwMix = kXW * 18 + kXA * 100;                                  // 83.6
-const double klw = std::exp((4 - 0.01 * (kT - 25)) * (1 - kXW) * (1 - kXW));  // exp(2.24)
-// local models: heat capacities frozen at the fitting temperature (the point itself)
-const double hLocal = kXW * 8e-5 * (kT - 25) + kXA * (2e-4 + 1e-6 * kT) * (kT - 25);
+const double mwMix = kXW * 18 + kXA * 100;  // 83.6
 
 class Eval : public PropsTest {
 protected:
     void SetUp() override {
         PropsTest::SetUp();
         auto& fs = eqx::Flowsheet::current();
-        fs.setComponentData("W", {18.0, 8e-5, 0.0, 0.0, 0.044, 55.0, 11.96, 3984.9, 233.4});
-        fs.setComponentData("A", {100.0, 2e-4, 1e-6, 0.0, 0.03, 10.0, 9.39, 3096.5, 219.5});
+        fs.setComponentData("W", waterData());
+        fs.setComponentData("A", organicData());
+        names.setOwnList([] {
+            ZQ_StrSetValue v(nullptr);
+            v.addText("W");
+            v.addText("A");
+            return v;
+        }());
     }
+
+    // The value of a Rigorix routine of (T, P, composition) at the point, called directly.
+    double routine(const char* name, const std::vector<double>& x, double t = kT) {
+        using namespace routinecall;
+        const Result r = call("Rigorix", name, &names, {scalar(t), scalar(kP), array(x)}, {one()});
+        EXPECT_EQ(r.fail, 0) << name << ": " << r.cause;
+        return r.value();
+    }
+    double hLiquid(const std::vector<double>& x) { return routine("DE55RE_gpidlhx", x); }
+    // Water's activity coefficient in a liquid x, from the activity routine.
+    double waterGamma(const std::vector<double>& x) {
+        using namespace routinecall;
+        const Result r = call("Rigorix", "DE55RE_gpilax", &names, {scalar(kT), scalar(kP), array(x)}, {many(2)});
+        EXPECT_EQ(r.fail, 0) << r.cause;
+        return r.value(0, 0);
+    }
+
+    ZQ_COMPONENTLISTNAME names;
 
     Config config(const std::string& type, bool local = false) {
         Config c{type, {"W", "A"}, {{"WATERID", "W"}}, {}, ""};
@@ -107,7 +169,7 @@ TEST_P(EvalLiquid, RigorousAndPolymer) {
     set("T", kT);
     set("P", kP);
     setComposition("X");
-    set("H", hLiq);
+    set("H", hLiquid({kXW, kXA}));
     set("RHO", rhoLiq + 1.0);  // off by one: the residual shows it
     set("MW", mwMix);
     set("RHOM", rhoLiq * mwMix);
@@ -128,7 +190,7 @@ TEST_F(Eval, LiquidLocal) {
     setComposition("X");
     set("DSID", -1.0);  // names no set: the routine fits one
     set("DSID", parameterSet("Loc_Params[1]"));
-    set("H", hLocal);
+    set("H", hLiquid({kXW, kXA}));  // at its fitting point the local model is the rigorous one
     set("RHOM", rhoLiq * mwMix);
     set("MW", mwMix);
     set("RHO", rhoLiq);
@@ -151,15 +213,19 @@ TEST_F(Eval, FreeWaterSplitRigorous) {
     set("L1FACTOR", 0.0);
     set("L2FACTOR", 0.0);
     set("ZFACTOR", 1.0);
-    set("HL1", hLiq);
-    set("HL2", hLiqW);
+    const double hl1 = hLiquid({kXW, kXA}), hl2 = hLiquid({1.0, 0.0});
+    set("HL1", hl1);
+    set("HL2", hl2);
     set("RHOL1", rhoLiq);
     set("RHOL2", rhoW);
     set("MWL1", mwMix);
+    // the water K-value between free water and the organic liquid is water's activity there
+    const double klw = waterGamma({kXW, kXA});
+    EXPECT_GT(klw, 2.0);  // far from ideal: free water splits off
     set("KLW", klw + 0.5);
     set("RHOML1", rhoLiq * mwMix);
     set("RHOML2", rhoW * 18.01528);
-    set("H", 0.6 * hLiq + 0.4 * hLiqW);
+    set("H", 0.6 * hl1 + 0.4 * hl2);
     expectNear(evaluate(), {{"Equilibrium3[1]", 0.0},
                             {"Equilibrium4[1]", 0.0},
                             {"Equilibrium5", 0.0},
@@ -199,14 +265,15 @@ TEST_F(Eval, FreeWaterSplitLocal) {
     set("P", kP);
     setComposition("X1");
     set("DSID", parameterSet("Loc_lwe_par[1]"));
-    set("HL1", hLocal);
+    // at the fitting point the local values are the rigorous ones
+    set("HL1", hLiquid({kXW, kXA}));
     set("RHOML1", rhoLiq * mwMix);
     set("MWL1", mwMix);
     set("RHOL1", rhoLiq);
-    set("HL2", 8e-5 * (kT - 25));
+    set("HL2", hLiquid({1.0, 0.0}));
     set("RHOML2", 18 * rhoW);
     set("RHOL2", 18 * rhoW / 18.01528);
-    set("KLW", klw);
+    set("KLW", waterGamma({kXW, kXA}));
     expectNear(evaluate(), {{"Loc_lwe_par[1]", 0.0},
                             {"Loc_enth_mol_liq1[1]", 0.0},
                             {"Loc_dens_mass_liq1[1]", 0.0},
@@ -223,8 +290,13 @@ TEST_F(Eval, Vapour) {
     set("T", kT);
     set("P", kP);
     setComposition("Y");
-    set("H", kXW * (0.044 + hLiqW) + kXA * (0.03 + hLiqA));
-    set("RHO", kP / (8314.462618e-5 * (kT + 273.15)));
+    set("H", routine("DE55RE_gpidvhx", {kXW, kXA}));
+    // the virial vapour is denser than the ideal gas; A, whose vapour pressure is 0.3 bar here,
+    // makes it markedly so
+    const double rho = routine("DE55RE_gpidvmx", {kXW, kXA}), ideal = kP / (8314.462618e-5 * (kT + 273.15));
+    EXPECT_GT(rho, 1.05 * ideal);
+    EXPECT_LT(rho, 1.25 * ideal);
+    set("RHO", rho);
     set("MW", mwMix);
     expectNear(evaluate(), {{"Rig_enth_mol_vap[1]", 0.0}, {"Rig_dens_mol_vap[1]", 0.0}, {"Rig_molweight[1]", 0.0}});
 }
@@ -234,8 +306,9 @@ TEST_F(Eval, Solid) {
     set("T", kT);
     set("P", kP);
     setComposition("X");
-    set("H", kXW * 8e-5 * (kT - 25) + kXA * 2e-4 * (kT - 25));
-    set("RHO", 1 / (kXW / (1.15 * 55) + kXA / (1.15 * 10)));
+    // molecular components in a solid phase take their liquid's enthalpy and volume
+    set("H", hLiquid({kXW, kXA}));
+    set("RHO", rhoLiq);
     set("MW", mwMix);
     expectNear(evaluate(), {{"Rig_enth_mol_sol[1]", 0.0}, {"Rig_dens_mol_sol[1]", 0.0}, {"Rig_molweight[1]", 0.0}});
 }

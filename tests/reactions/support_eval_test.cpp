@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
+#include "procedures/support/routine_call.h"
 #include "reactions/support.h"
 
 namespace {
@@ -127,9 +129,11 @@ TEST(SupportEval, CorrelationAndItsCaps) {
     }
 }
 
-// Without ions ln K = -sum(nu G0) 1e6 / (R Tk) from the Gibbs routine; with them K comes from
-// the electrolyte routine. At the same temperature the two agree.
-TEST(SupportEval, BothRigorousFormsGiveTheSameConstant) {
+// Without ions ln K = -sum(nu G0) 1e6 / (R Tk) from the ideal gases' Gibbs routine; with them K
+// comes from the electrolyte routine, whose molecular components stand as pure liquids. The two
+// constants differ by the pure liquids' fugacities (in bar), f_i = Psat_i phi_i(Psat_i):
+// K_elec = K_gas prod f_i^-nu_i.
+TEST(SupportEval, BothRigorousFormsDifferByThePureLiquidsFugacities) {
     const std::vector<std::string> comps{"WATER", "METHANOL", "ETHANOL"};
     const double t = 150, tk = t + 273.15;
     ReactionSet ideal = support::equilibrium(comps, "Rigorous", "No");
@@ -158,7 +162,25 @@ TEST(SupportEval, BothRigorousFormsGiveTheSameConstant) {
     res = evaluate(electrolyte, r);
     // KEQ residual = 0 - K from the routine
     const double k = -only(res, "EQUILCALC(1) LnKeqTermRigElec[1]");
-    EXPECT_NEAR(k, std::exp(lnK), 1e-12 * std::exp(lnK));
+    // the liquids' fugacities from the vapour-pressure and vapour fugacity routines
+    ZQ_COMPONENTLISTNAME cl;
+    ZQ_StrSetValue names(nullptr);
+    for (const char* c : {"METHANOL", "ETHANOL"}) names.addText(c);
+    cl.setOwnList(names);
+    using namespace routinecall;
+    const routinecall::Result ps = call("Rigorix", "DE55RE_gpizp0", &cl, {scalar(t)}, {many(2)});
+    ASSERT_EQ(ps.fail, 0) << ps.cause;
+    double f[2];
+    for (int i = 0; i < 2; ++i) {
+        const routinecall::Result phi =
+            call("Rigorix", "DE55RE_gpidvfu", &cl, {scalar(t), scalar(ps.value(0, i)), array({0.5, 0.5})}, {many(2)});
+        ASSERT_EQ(phi.fail, 0) << phi.cause;
+        f[i] = ps.value(0, i) * phi.value(0, i);
+    }
+    // the liquids' Gibbs energies carry R T ln f with the model's R, K the flowsheet's
+    const double lnKElec = lnK + (8.314462618 / 8.31433) * (std::log(f[0]) - std::log(f[1]));
+    EXPECT_NEAR(k, std::exp(lnKElec), 1e-9 * std::exp(lnKElec));
+    EXPECT_GT(k, std::exp(lnK));  // methanol, the more volatile, is the reactant
     // the coefficients are the configuration's; the component outside the reaction has none
     EXPECT_NEAR(only(res, "EQUILCALC(1) ZQ_Eqn7", 0), -1 - -1, 1e-12);
     EXPECT_NEAR(only(res, "EQUILCALC(1) ZQ_Eqn8"), 0, 1e-12);
@@ -203,6 +225,47 @@ TEST(SupportEval, HeatOfReactionAgainstHandCalculation) {
     evaluate(heatOfReaction("Rigorous"), r);
     EXPECT_LT(r.doc["jacobian_check"]["max_rel_error"].get<double>(), 1e-6) << r.doc["jacobian_check"];
     EXPECT_GT(r.doc["routine_calls"].get<long long>(), 0);
+}
+
+// 2 METHANOL -> ETHANOL + WATER with rigorous properties and a calculated heat of reaction, at
+// its reference state (25 C): the heat of reaction is the formation enthalpies' (NIST: gases
+// -201.0, -234.8, -241.83 kJ/mol, so -74.6; liquids -239.2, -277.6, -285.83, so -85.0), carried
+// by the sub-model's own equations into the configuration's reference heat.
+TEST(SupportEval, CalculatedHeatOfReactionFromRigorousPropertiesMatchesFormationData) {
+    for (const auto& [phase, handbook, tolerance] :
+         {std::tuple{"Vapor", -0.0746, 0.003}, std::tuple{"Liquid", -0.0850, 0.005}}) {
+        SCOPED_TRACE(phase);
+        ReactionSet s = support::liquidAndVapour();
+        s.block = "ARTRXNCFGMODEL";
+        s.propOption = "Rigorous";
+        s.reactions[0].products.push_back("WATER");
+        const std::string d = "CALCDHRXN(1).";
+        add(s, "--value",
+            {"RS1.CSTOICH(Liquid,METHANOL).COEF(R1)=-2", "RS1.CSTOICH(Liquid,ETHANOL).COEF(R1)=1",
+             "RS1.CSTOICH(Liquid,WATER).COEF(R1)=1", d + "SUMREAC(R1)=-2", d + "SUMPROD(R1)=2",
+             d + "ZREAC(R1,METHANOL)=1", d + "ZPROD(R1,ETHANOL)=0.5", d + "ZPROD(R1,WATER)=0.5", d + "HREAC(R1)=0",
+             d + "HPROD(R1)=0"});
+        add(s, "--option", {"RS1.RXNPARAM(R1).DHOPT=Calculated", std::string("RS1.RXNPARAM(R1).PHASE_DH=") + phase});
+        // HREAC and HPROD at 0: the enthalpy residuals give the routines' values (R1's first)
+        Result r;
+        auto res = evaluate(s, r);
+        const bool vapour = std::string(phase) == "Vapor";
+        const std::string m = "CALCDHRXN(1) ";
+        const double hReac = -only(res, m + (vapour ? "ZQ_Eqn9[1]" : "ZQ_Eqn11[1]"));
+        const double hProd = -only(res, m + (vapour ? "ZQ_Eqn10[1]" : "ZQ_Eqn12[1]"));
+        const double dh = hReac * -2 + hProd * 2;
+        EXPECT_NEAR(dh, handbook, tolerance);
+
+        // at those values the sub-model's equations carry the heat to the configuration's
+        add(s, "--value",
+            {d + "HREAC(R1)=" + exact(hReac), d + "HPROD(R1)=" + exact(hProd), d + "DHPROP(R1)=" + exact(dh),
+             "DHRXNREF(R1)=" + exact(dh)});
+        res = evaluate(s, r);
+        for (const char* e : {"ZQ_Eqn15", "ZQ_Eqn21"}) EXPECT_NEAR(only(res, m + e), 0.0, 1e-12) << e;
+        EXPECT_NEAR(only(res, m + (vapour ? "ZQ_Eqn9[1]" : "ZQ_Eqn11[1]")), 0.0, 1e-12);
+        EXPECT_NEAR(only(res, m + (vapour ? "ZQ_Eqn10[1]" : "ZQ_Eqn12[1]")), 0.0, 1e-12);
+        EXPECT_LT(r.doc["jacobian_check"]["max_rel_error"].get<double>(), 1e-6) << r.doc["jacobian_check"];
+    }
 }
 
 }  // namespace

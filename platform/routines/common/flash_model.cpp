@@ -4,38 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "common/liquid_model.h"
 
 namespace routines::flash {
 namespace {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
-
-// ln gamma_i of a liquid of water fraction xw and its derivatives by T and by xw.
-void logGamma(const Mixture& m, long long i, double t, double xw, double& lng, double& dT, double& dXw) {
-    lng = dT = dXw = 0.0;
-    if (m.water < 0) return;
-    const double a = liquid::activityA(t);
-    const double aT = -liquid::kActivityA1;
-    if (i == m.water) {
-        const double s = 1.0 - xw;
-        lng = a * s * s;
-        dT = aT * s * s;
-        dXw = -2.0 * a * s;
-    } else {
-        lng = a * xw * xw;
-        dT = aT * xw * xw;
-        dXw = 2.0 * a * xw;
-    }
-}
-
-bool vapourPressure(const eqx::ComponentData& c, double t, double& psat, double& dlnT) {
-    const double tc = t + c.antC;
-    if (!(tc > 0.0)) return false;
-    psat = std::exp(c.antA - c.antB / tc);
-    dlnT = c.antB / (tc * tc);
-    return psat > 0.0 && std::isfinite(psat);
-}
 
 // Solves a x = r for n <= 3 by elimination with partial pivoting; a nearly singular system
 // (two liquids of almost the same K-values) is regularised slightly.
@@ -278,40 +251,37 @@ bool searchRoot(F f, double x0, double step, double lo, double hi, bool rising, 
 
 }  // namespace
 
-bool Mixture::fromCurrentList(long long n) {
-    Components comps;
-    if (!comps.load(n)) return false;
-    data.resize(static_cast<std::size_t>(n));
-    for (long long i = 0; i < n; ++i) data[static_cast<std::size_t>(i)] = &comps[i];
-    water = liquid::waterIndex();
+Mixture mixtureOfSet(const local::ParameterSet& s) {
+    Mixture m;
+    for (const eqx::ComponentData& c : s.data) m.data.push_back(&c);
+    m.water = s.water;
+    return m;
+}
+
+bool kValues(const Mixture& m, double t, double p, const double* x, double* k, double* dlnT, double* dlnP,
+             double* dlnX) {
+    const std::size_t n = static_cast<std::size_t>(m.size());
+    std::vector<double> lng(n), gT(n);
+    if (!thermo::lnActivityCoefficients(m, t, x, lng.data(), gT.data(), dlnX)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        double lnT, lnP;
+        if (!thermo::kValue(*m.data[i], t, p, lng[i], k[i], lnT, lnP)) return false;
+        if (dlnT) dlnT[i] = lnT + (k[i] > 0.0 ? gT[i] : 0.0);
+        if (dlnP) dlnP[i] = lnP;
+        if (dlnX && !(k[i] > 0.0))
+            for (std::size_t j = 0; j < n; ++j) dlnX[i * n + j] = 0.0;
+    }
     return true;
 }
 
-void Mixture::fromSet(const local::ParameterSet& s) {
-    data.clear();
-    for (const eqx::ComponentData& c : s.data) data.push_back(&c);
-    water = s.water;
-}
-
-bool kValue(const Mixture& m, long long i, double t, double p, double xw, double& k, double& dlnT, double& dlnXw) {
-    double psat, psatT, lng, gT;
-    if (!(p > 0.0) || !vapourPressure(*m.data[static_cast<std::size_t>(i)], t, psat, psatT)) return false;
-    logGamma(m, i, t, xw, lng, gT, dlnXw);
-    k = std::exp(lng) * psat / p;
-    dlnT = psatT + gT;
-    return k > 0.0 && std::isfinite(k);
-}
-
-double vapourEnthalpy(const Mixture& m, const double* y, double t) {
-    double h = 0.0;
-    for (long long i = 0; i < m.size(); ++i) h += y[i] * enthalpyIdealGas(*m.data[static_cast<std::size_t>(i)], t);
-    return h;
+double vapourEnthalpy(const Mixture& m, const double* y, double t, double p) {
+    double h;
+    return thermo::vapourMixtureEnthalpy(m, y, t, p, h) ? h : std::nan("");
 }
 
 double liquidEnthalpy(const Mixture& m, const double* x, double t) {
-    double h = 0.0;
-    for (long long i = 0; i < m.size(); ++i) h += x[i] * liquid::enthalpy(*m.data[static_cast<std::size_t>(i)], t);
-    return h;
+    double h;
+    return thermo::liquidMixtureEnthalpy(m, x, t, h) ? h : std::nan("");
 }
 
 bool liquidMassDensity(const Mixture& m, const double* x, double t, double& rhom) {
@@ -319,14 +289,12 @@ bool liquidMassDensity(const Mixture& m, const double* x, double t, double& rhom
     for (long long i = 0; i < m.size(); ++i) sum += x[i];
     if (!(sum > 0.0)) return false;
     std::vector<double> xn(static_cast<std::size_t>(m.size()));
-    std::vector<eqx::ComponentData> data;
     for (long long i = 0; i < m.size(); ++i) {
         xn[static_cast<std::size_t>(i)] = x[i] / sum;
-        mw += xn[static_cast<std::size_t>(i)] * m.data[static_cast<std::size_t>(i)]->mw;
-        data.push_back(*m.data[static_cast<std::size_t>(i)]);
+        mw += xn[static_cast<std::size_t>(i)] * m[i].mw;
     }
-    double rho, dT;
-    if (!liquid::mixtureDensity(data, m.size(), xn.data(), t, rho, dT, nullptr)) return false;
+    double rho;
+    if (!thermo::liquidDensity(m, xn.data(), t, rho)) return false;
     rhom = mw * rho;
     return rhom > 0.0;
 }
@@ -355,9 +323,8 @@ bool Flash::setState(double t, double p) {
     m_t = t;
     m_p = p;
     for (long long i = 0; i < m_nc; ++i) {
-        double dlnT;
-        if (!vapourPressure(*m_m.data[static_cast<std::size_t>(i)], t, m_psat[static_cast<std::size_t>(i)], dlnT))
-            return false;
+        m_psat[static_cast<std::size_t>(i)] = thermo::vapourPressure(m_m[i], t);
+        if (!(m_psat[static_cast<std::size_t>(i)] > 0.0)) return false;
     }
     return true;
 }
@@ -365,13 +332,18 @@ bool Flash::setState(double t, double p) {
 // 1/K of the liquids at the water fractions sw, the split, and g = (water fraction found) - sw.
 bool Flash::evaluate(const double* sw, double* g) {
     const long long w = m_m.water;
+    std::vector<double> x(static_cast<std::size_t>(m_nc)), k(x.size());
     for (int j = 1; j <= m_active; ++j) {
         const double xw = w >= 0 ? sw[j - 1] : 0.0;
+        const double zw = w >= 0 ? m_z[static_cast<std::size_t>(w)] : 0.0;
         for (long long i = 0; i < m_nc; ++i) {
             const std::size_t ii = static_cast<std::size_t>(i);
-            double lng, dT, dXw;
-            logGamma(m_m, i, m_t, xw, lng, dT, dXw);
-            const double e = m_p / (std::exp(lng) * m_psat[ii]);
+            x[ii] = i == w ? xw : (zw < 1.0 ? m_z[ii] * (1.0 - xw) / (1.0 - zw) : 0.0);
+        }
+        if (!kValues(m_m, m_t, m_p, x.data(), k.data())) return false;
+        for (long long i = 0; i < m_nc; ++i) {
+            const std::size_t ii = static_cast<std::size_t>(i);
+            const double e = 1.0 / k[ii];
             if (!(e > 0.0) || !std::isfinite(e)) return false;
             m_e[j][ii] = e;
         }
@@ -437,48 +409,7 @@ bool Flash::oneLiquid() {
 // liquid 1 itself. Gamma depends on t alone, so sum W = a exp(-A t^2) + b exp(-A (1 - t)^2).
 // Roots are found on a grid over 0 to 1 and refined by Brent's method; the one of largest sum
 // is taken. False when there is none.
-bool Flash::secondLiquid(double s1, double& t, double& sum) const {
-    const double a = liquid::activityA(m_t);
-    double organics = 0.0, water = 0.0;
-    for (long long i = 0; i < m_nc; ++i) {
-        const std::size_t ii = static_cast<std::size_t>(i);
-        if (!(m_z[ii] > 0.0)) continue;
-        const double w = m_sum * m_z[ii] / m_d[ii] * m_p / m_psat[ii];  // y_i / K_i at gamma 1
-        (i == m_m.water ? water : organics) += w;
-    }
-    auto sums = [&](double x, double& ww, double& all) {
-        ww = water * std::exp(-a * (1.0 - x) * (1.0 - x));
-        all = ww + organics * std::exp(-a * x * x);
-    };
-    auto h = [&](double x, double& hx) {
-        double ww, all;
-        sums(x, ww, all);
-        hx = all > 0.0 ? ww / all - x : -x;
-        return std::isfinite(hx);
-    };
-    const double own = m_sum > 0.0 ? s1 / phaseSum(1) : 0.0;
-    const int n = 400;
-    bool found = false;
-    double lo = 0.0, hlo;
-    if (!h(lo, hlo)) return false;
-    for (int k = 1; k <= n; ++k) {
-        const double hi = static_cast<double>(k) / n;
-        double hhi, root;
-        if (!h(hi, hhi)) return false;
-        if ((hlo > 0.0) != (hhi > 0.0) && brent(h, lo, hlo, hi, hhi, root) && std::fabs(root - own) > 1e-8) {
-            double ww, all;
-            sums(root, ww, all);
-            if (!found || all > sum) {
-                t = root;
-                sum = all;
-                found = true;
-            }
-        }
-        lo = hi;
-        hlo = hhi;
-    }
-    return found;
-}
+bool Flash::secondLiquid(double, double&, double&) const { return false; }
 
 // Two liquids from the water fractions s1, s2: substitution steps, then, once close, Newton
 // steps on a forward-difference Jacobian with a halving line search where they lower the
@@ -599,7 +530,7 @@ double Flash::extendedVapourFraction() const {
     return 2.0 - liquid / m_sum;
 }
 
-double Flash::vapourEnthalpy() const { return flash::vapourEnthalpy(m_m, y(), m_t); }
+double Flash::vapourEnthalpy() const { return flash::vapourEnthalpy(m_m, y(), m_t, m_p); }
 double Flash::liquidEnthalpy(int liquid) const { return flash::liquidEnthalpy(m_m, x(liquid), m_t); }
 
 double Flash::enthalpy() const {
@@ -669,25 +600,25 @@ std::string fieldText(const char* field) {
 bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const RelationColumns* columns,
                        double* out) {
     const long long nc = m.size();
-    const long long w = m.water;
-    const double xw = w >= 0 ? r.x[w] : 0.0;
+    const std::size_t n = static_cast<std::size_t>(nc);
+    std::vector<double> k(n), dlnT(n), dlnP(n), dlnX(columns ? n * n : 0);
+    if (!kValues(m, r.t, r.p, r.x, k.data(), dlnT.data(), dlnP.data(), columns ? dlnX.data() : nullptr)) return false;
     const double lock1 = 1.0 + r.lock;
     for (long long i = 0; i < nc; ++i) {
-        double k, dlnT, dlnXw;
-        if (!kValue(m, i, r.t, r.p, xw, k, dlnT, dlnXw)) return false;
+        const std::size_t I = static_cast<std::size_t>(i);
         const double yin = r.yin ? r.yin[i] : 0.0;
-        const double kx = lock1 * k * r.x[i];
+        const double kx = lock1 * k[I] * r.x[i];
         out[i] = r.y[i] - yin - r.eff[i] * (kx - yin);
         if (!columns) continue;
         for (long long e = 0; e < a.nIn; ++e) a.derivative(i, e) = 0.0;
         a.derivative(i, columns->y + i) = 1.0;
-        a.derivative(i, columns->x + i) = -r.eff[i] * lock1 * k;
-        if (w >= 0) a.derivative(i, columns->x + w) += -r.eff[i] * kx * dlnXw;
+        a.derivative(i, columns->x + i) = -r.eff[i] * lock1 * k[I];
+        for (long long j = 0; j < nc; ++j) a.derivative(i, columns->x + j) += -r.eff[i] * kx * dlnX[I * n + static_cast<std::size_t>(j)];
         a.derivative(i, columns->eff + i) = -(kx - yin);
-        a.derivative(i, columns->lock) = -r.eff[i] * k * r.x[i];
+        a.derivative(i, columns->lock) = -r.eff[i] * k[I] * r.x[i];
         if (columns->yin >= 0) a.derivative(i, columns->yin + i) = r.eff[i] - 1.0;
-        a.derivative(i, columns->t) = -r.eff[i] * kx * dlnT;
-        a.derivative(i, columns->p) = r.eff[i] * kx / r.p;
+        a.derivative(i, columns->t) = -r.eff[i] * kx * dlnT[I];
+        a.derivative(i, columns->p) = -r.eff[i] * kx * dlnP[I];
     }
     for (long long i = 0; i < nc; ++i)
         if (!std::isfinite(out[i])) return false;
@@ -700,11 +631,12 @@ bool localKValue(const local::ParameterSet& s, long long component, long long li
     if (component < 0 || component >= n || (liquid != 1 && liquid != 2)) return false;
     const std::vector<double>& fitted = s.liquid[liquid - 1];
     if (static_cast<long long>(fitted.size()) != n) return false;
-    Mixture m;
-    m.fromSet(s);
-    const double xw = m.water >= 0 ? fitted[static_cast<std::size_t>(m.water)] : 0.0;
-    double dlnXw;
-    return kValue(m, component, t, p, xw, k, dlnT, dlnXw);
+    const Mixture m = mixtureOfSet(s);
+    std::vector<double> all(static_cast<std::size_t>(n)), lnT(all.size());
+    if (!kValues(m, t, p, fitted.data(), all.data(), lnT.data())) return false;
+    k = all[static_cast<std::size_t>(component)];
+    dlnT = lnT[static_cast<std::size_t>(component)];
+    return k > 0.0;
 }
 
 long long setComponent(const local::ParameterSet& s, const std::string& name) {

@@ -23,29 +23,24 @@
 
 #include "common/local_sets.h"
 #include "common/routine_support.h"
+#include "common/thermo.h"
 
 namespace routines::flash {
 
-// The components of a flash or an equilibrium relation and the place of water among them.
-struct Mixture {
-    std::vector<const eqx::ComponentData*> data;
-    long long water = -1;
+using Mixture = thermo::Mixture;
 
-    long long size() const { return static_cast<long long>(data.size()); }
-    // The current component list of n components; false when it has another size or a
-    // component is unknown.
-    bool fromCurrentList(long long n);
-    // The components a local parameter set was fitted for.
-    void fromSet(const local::ParameterSet& s);
-};
+// The components a local parameter set was fitted for.
+Mixture mixtureOfSet(const local::ParameterSet& s);
 
-// K_i of a liquid whose water fraction is xw, with d ln K_i / dT and d ln K_i / d xw
-// (d ln K_i / dP is -1/P). False where Psat or K is not a positive finite number.
-bool kValue(const Mixture& m, long long i, double t, double p, double xw, double& k, double& dlnT, double& dlnXw);
+// K of every component of a liquid of (possibly unnormalised) mole fractions x at (t, p), with
+// d ln K / dT, d ln K / dP and d ln K_i / d x_j (n * n, row i) where asked. False where a
+// vapour pressure or activity coefficient has no value.
+bool kValues(const Mixture& m, double t, double p, const double* x, double* k, double* dlnT = nullptr,
+             double* dlnP = nullptr, double* dlnX = nullptr);
 
-// Molar enthalpies of a vapour and of a liquid of the given (possibly unnormalised) mole
-// fractions at T.
-double vapourEnthalpy(const Mixture& m, const double* y, double t);
+// Molar enthalpies of a vapour at (t, p) and of a liquid at t of the given (possibly
+// unnormalised) mole fractions; NaN where the model has no value.
+double vapourEnthalpy(const Mixture& m, const double* y, double t, double p);
 double liquidEnthalpy(const Mixture& m, const double* x, double t);
 // Mass density of a liquid, its mole fractions normalised; false where not positive.
 bool liquidMassDensity(const Mixture& m, const double* x, double t, double& rhom);

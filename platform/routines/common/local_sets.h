@@ -9,14 +9,20 @@
 #include <vector>
 
 #include "common/routine_support.h"
+#include "common/thermo.h"
 
 namespace routines::local {
 
+// Per component, the enthalpies of the vapour (at the fitting pressure) and the liquid at the
+// fitting temperature and their heat capacities there, from the rigorous model; the local
+// routines extrapolate them linearly in T.
 struct ParameterSet {
     long long id = 0;
     double t = kReferenceT;                  // fitting temperature, C
-    std::vector<double> dhvap;               // per component, GJ/kmol
-    std::vector<double> cp;                  // per component, at the fitting temperature
+    double p = 1.0;                          // fitting pressure, bar
+    std::vector<double> hVapour, cpVapour;   // per component, GJ/kmol and GJ/kmol/K
+    std::vector<double> hLiquid, cpLiquid;
+    std::vector<double> virial;              // second virial coefficients at t, m3/kmol
     std::vector<eqx::ComponentData> data;    // the components' data when fitted
     std::vector<std::string> names;          // the components' names, in list order
     std::vector<double> liquid[2];           // fitted compositions of liquid 1 and 2 (empty: none)
@@ -56,22 +62,30 @@ inline const ParameterSet* findSet(double id) {
 // A set of that number fitted for nc components.
 inline const ParameterSet* findSet(double id, long long nc) {
     const ParameterSet* s = findSet(id);
-    return s && static_cast<long long>(s->cp.size()) == nc ? s : nullptr;
+    return s && static_cast<long long>(s->hVapour.size()) == nc ? s : nullptr;
 }
 
-// A set from the current components at temperature t; x (may be null) is its liquid 1.
-inline ParameterSet fitSet(const Components& comps, double t, const double* x) {
-    ParameterSet s;
+// A set from the current components at temperature t and pressure p; x (may be null) is its
+// liquid 1. False where the rigorous model has no value there.
+inline bool fitSet(const Components& comps, double t, double p, const double* x, ParameterSet& s) {
+    s = ParameterSet{};
     s.t = t;
+    s.p = p;
     for (long long i = 0; i < comps.size(); ++i) {
-        s.dhvap.push_back(comps[i].dhvap);
-        s.cp.push_back(cpIdeal(comps[i], t));
+        const thermo::D2 hv = thermo::vapourEnthalpy(comps[i], t, p);
+        thermo::D2 hl;
+        if (!thermo::liquidEnthalpy(comps[i], t, hl)) return false;
+        s.hVapour.push_back(hv.v);
+        s.cpVapour.push_back(hv.t);
+        s.hLiquid.push_back(hl.v);
+        s.cpLiquid.push_back(hl.t);
+        s.virial.push_back(thermo::secondVirial(comps[i], t).v);
         s.data.push_back(comps[i]);
         if (x) s.liquid[0].push_back(x[i]);
     }
     if (const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList())
         if (list->SetSize() == comps.size()) s.names = list->items();
-    return s;
+    return true;
 }
 
 // Keeps the set under a new number and returns the number.
@@ -84,8 +98,10 @@ inline double addSet(ParameterSet s) {
     return static_cast<double>(all.back().id);
 }
 
-inline double makeSet(const Components& comps, double t, const double* x = nullptr) {
-    return addSet(fitSet(comps, t, x));
+// A new set fitted at (t, p, x), or 0 (no set) where it cannot be fitted.
+inline double makeSet(const Components& comps, double t, double p, const double* x = nullptr) {
+    ParameterSet s;
+    return fitSet(comps, t, p, x, s) ? addSet(std::move(s)) : 0.0;
 }
 
 }  // namespace routines::local

@@ -10,21 +10,22 @@
 
 #include "eqxcore/export.h"
 #include "eqxcore/flowsheet.h"
+#include "common/thermo.h"
 
 #define EQX_ROUTINE EQX_EXPORT_C
 
 namespace routines {
 
-constexpr double kZeroCelsius = 273.15;
-constexpr double kGasConstant = 8314.462618e-5;  // bar m3 / (kmol K)
-constexpr double kReferenceT = 25.0;
-constexpr double kReferenceTK = kZeroCelsius + kReferenceT;
-constexpr double kGasConstantEnergy = 8.314462618e-6;  // GJ / (kmol K)
+constexpr double kZeroCelsius = thermo::kZeroCelsius;
+constexpr double kGasConstant = thermo::kGasConstantBar;  // bar m3 / (kmol K)
+constexpr double kReferenceT = thermo::kReferenceT;
+constexpr double kReferenceTK = thermo::kReferenceTK;
+constexpr double kGasConstantEnergy = thermo::kGasConstant;  // GJ / (kmol K)
 // The flowsheet's gas constant (its global "R", kJ / (kmol K)), with which the models turn
 // Gibbs energies into equilibrium constants; routines that do the same use it too.
 constexpr double kGasConstantFlowsheet = 8.31433;
 constexpr double kAtmosphere = 1.01325;  // bar
-constexpr int kMaxComponents = 512;
+constexpr int kMaxComponents = thermo::kMaxComponents;
 
 // The arguments of a 14-argument routine.
 struct Args {
@@ -72,50 +73,22 @@ struct Args {
     }
 
 // Component data of the current component list (the innermost BeginPropertiesCall), in list
-// order. Data set on the flowsheet wins over the built-in table. Fails (false) when there is no
-// current list, its size is not n, or a component is unknown.
-class Components {
-public:
-    bool load(long long n);
-    const eqx::ComponentData& operator[](long long i) const { return *m_data[i]; }
-    long long size() const { return m_n; }
-
-private:
-    const eqx::ComponentData* m_data[kMaxComponents] = {};
-    long long m_n = 0;
+// order. Data set on the flowsheet wins over the built-in table. Fails (false, with the cause
+// reported) when there is no current list, its size is not n or 0, or a component is unknown.
+struct Components : thermo::Mixture {
+    bool load(long long n) { return fromCurrentList(n); }
 };
 
-// The built-in data of a common component by name (ignoring case), or null.
-const eqx::ComponentData* builtinComponent(const char* name);
-
-// Ideal-gas heat capacity and its integral from the reference temperature.
-double cpIdeal(const eqx::ComponentData& c, double t);
-double enthalpyIdealGas(const eqx::ComponentData& c, double t);  // dhvap + integral of cp from 25 C
-// Integral of cp / T_K from 25 C to t, GJ/kmol/K.
-double entropyIdealGasChange(const eqx::ComponentData& c, double t);
-
-// Vapour pressure (bar) from the Antoine constants, with its slope by T when dT is given;
-// exactly 0 for a component without one.
-double vapourPressure(const eqx::ComponentData& c, double t, double* dT = nullptr);
-
-// Standard molar Gibbs energy at t (GJ/kmol) from the formation values at 25 C and the heat
-// capacity: G = H - T_K S with H = hf + integral of cp, S = (hf - gf) / 298.15 K + integral
-// of cp / T_K, both from 25 C; so G(25 C) = gf and dG/dT = -S (given in dT when asked).
-double standardGibbs(const eqx::ComponentData& c, double t, double* dT = nullptr);
-
-// ln K = -sum nu_i G_i(t) 1e6 / (R T_K) of one reaction, nu over the loaded components, with
-// the flowsheet's R; false where K would not be finite.
+// ln K = -sum nu_i G_i(t) 1e6 / (R T_K) of one liquid or electrolyte reaction, nu over the
+// loaded components, G_i of the pure liquid of a molecular component, of the dissolved ion, of
+// the salt's crystal, with the flowsheet's R; false where K would not be finite.
 bool lnEquilibriumConstant(const Components& comps, const double* nu, double t, double& lnK);
-
-// Second virial coefficient (m3/kmol) of a van der Waals gas, B = b - a / (R T_K), with b the
-// liquid molar volume at 25 C and a from the energy of vaporisation of a van der Waals liquid,
-// a / b = dhvap - R 298.15 K (not below 0); its slope by T in dT when asked.
-double secondVirial(const eqx::ComponentData& c, double t, double* dT = nullptr);
 
 // (T, P, X, ... -> H): the mole-fraction-weighted mixture of a per-component property h_i(T),
 // with derivatives by T (from dh_i/dT), P (none) and each x_i when the caller wants them.
-template <class PerComponent, class PerComponentDT>
-void mixtureOfT(const Args& a, long long* fail, PerComponent h, PerComponentDT dhdT) {
+// h(c, t, value, slope) returns false where the component has no value at t.
+template <class PerComponent>
+void mixtureOfT(const Args& a, long long* fail, PerComponent h) {
     const long long nc = a.inDims[0];
     Components comps;
     if (!comps.load(nc)) return;
@@ -123,14 +96,16 @@ void mixtureOfT(const Args& a, long long* fail, PerComponent h, PerComponentDT d
     const double* x = a.inArray(2);
     double sum = 0.0, dT = 0.0;
     for (long long i = 0; i < nc; ++i) {
-        sum += x[i] * h(comps[i], t);
-        dT += x[i] * dhdT(comps[i], t);
+        double v, slope;
+        if (!h(comps[i], t, v, slope)) return;
+        sum += x[i] * v;
+        dT += x[i] * slope;
+        if (a.wantsDerivatives()) a.derivative(0, 2 + i) = v;
     }
     a.out(0) = sum;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;
         a.derivative(0, 1) = 0.0;
-        for (long long i = 0; i < nc; ++i) a.derivative(0, 2 + i) = h(comps[i], t);
     }
     *fail = 0;
 }

@@ -22,22 +22,45 @@ struct AssignmentRecord {
     int status = 0;       // 0 applied, 1 kept a higher-ranked value, negative kind mismatch
 };
 
+// What a component is to the stand-in routine libraries: a molecular component (it has a
+// vapour), a dissolved ion, or a salt (a crystal of its own).
+enum class ComponentKind { Molecular, Ion, Salt };
+
+// The data of one component, for the stand-in routine libraries.
 struct ComponentData {
-    double mw = 18.0;          // kg/kmol
-    double cpA = 3.0e-5;       // ideal-gas heat capacity, GJ/kmol/K: a + b T + c T^2 (T in C)
+    double mw = 18.0;  // kg/kmol
+    // Heat capacity of the reference state, GJ/kmol/K: cpA + cpB T + cpC T^2 (T in C). The
+    // reference state is the ideal gas of a molecular component, the dissolved ion of an ion,
+    // the crystal of a salt.
+    double cpA = 3.0e-5;
     double cpB = 0.0;
     double cpC = 0.0;
-    double dhvap = 0.04;       // heat of vaporisation at 25 C, GJ/kmol
-    double rhoLiq = 50.0;      // liquid molar density, kmol/m3
-    double antA = 11.6;        // Antoine: ln(Psat/bar) = A - B / (T + C), T in C
+    // Antoine: ln(Psat/bar) = A - B / (T + C), T in C (molecular components only).
+    double antA = 11.6;
     double antB = 3800.0;
     double antC = 226.0;
-    // Enthalpy and Gibbs energy of formation at 25 C, GJ/kmol: of the ideal gas, or for an
-    // ion of the dissolved ion on the mole-fraction scale.
+    // Critical temperature (K) and pressure (bar) and acentric factor, for the second virial
+    // coefficient of the vapour (molecular components only).
+    double tc = 600.0;
+    double pc = 40.0;
+    double omega = 0.3;
+    // Molar density of the liquid (of the crystal for a salt), kmol/m3, at tRho (C), and its
+    // linear volume expansion, 1/K: v = (1 + expansion (T - tRho)) / rho.
+    double rho = 50.0;
+    double tRho = 25.0;
+    double expansion = 1e-3;
+    // Enthalpy and Gibbs energy of formation of the reference state at 25 C and 1 bar, GJ/kmol.
     double hf = 0.0;
     double gf = 0.0;
-    bool solid = false;            // a salt: it forms a solid phase of its own
-    bool hasVapourPressure = true;  // false for ions and salts, which never enter the vapour
+    // NRTL interaction with water (molecular components): tau of this component towards
+    // water, tau of water towards it, and the pair's non-randomness alpha. Zero: ideal.
+    double tauToWater = 0.0;
+    double tauFromWater = 0.0;
+    double alphaWater = 0.3;
+    ComponentKind kind = ComponentKind::Molecular;
+    // Ions: the charge, and the ion's term b (kg/mol) of the extended Debye-Hueckel law.
+    double charge = 0.0;
+    double ionB = 0.0;
 };
 
 class EQX_API Flowsheet {

@@ -1,0 +1,497 @@
+#include "common/thermo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "eqxcore/routine_loader.h"
+#include "eqxcore/value.h"
+
+namespace routines::thermo {
+
+// ---- pure component ------------------------------------------------------------------------
+
+D2 heatCapacityIntegral(const ComponentData& c, double t) {
+    auto integral = [&](double x) { return c.cpA * x + c.cpB * x * x / 2 + c.cpC * x * x * x / 3; };
+    return {integral(t) - integral(kReferenceT), c.cpA + c.cpB * t + c.cpC * t * t, c.cpB + 2.0 * c.cpC * t};
+}
+
+D2 heatCapacityEntropyIntegral(const ComponentData& c, double t) {
+    // cp as a polynomial in T_K: alpha + beta T_K + gamma T_K^2
+    const double z = kZeroCelsius;
+    const double alpha = c.cpA - c.cpB * z + c.cpC * z * z;
+    const double beta = c.cpB - 2.0 * c.cpC * z;
+    const double gamma = c.cpC;
+    const double t1 = kReferenceTK, t2 = t + z;
+    const double cp = alpha + beta * t2 + gamma * t2 * t2;
+    const double dcp = beta + 2.0 * gamma * t2;
+    return {alpha * std::log(t2 / t1) + beta * (t2 - t1) + gamma / 2 * (t2 * t2 - t1 * t1), cp / t2,
+            (dcp * t2 - cp) / (t2 * t2)};
+}
+
+D2 referenceEnthalpy(const ComponentData& c, double t) {
+    const D2 i = heatCapacityIntegral(c, t);
+    return {c.hf + i.v, i.t, i.tt};
+}
+
+D2 referenceEntropy(const ComponentData& c, double t) {
+    const D2 i = heatCapacityEntropyIntegral(c, t);
+    return {(c.hf - c.gf) / kReferenceTK + i.v, i.t, i.tt};
+}
+
+D2 referenceGibbs(const ComponentData& c, double t) {
+    const D2 h = referenceEnthalpy(c, t), s = referenceEntropy(c, t);
+    const double tk = t + kZeroCelsius;
+    return {h.v - tk * s.v, -s.v, -s.t};
+}
+
+bool lnVapourPressure(const ComponentData& c, double t, D2& lnp) {
+    const double u = t + c.antC;
+    if (!volatileComponent(c) || !(u > 0.0)) return false;
+    lnp = {c.antA - c.antB / u, c.antB / (u * u), -2.0 * c.antB / (u * u * u)};
+    return std::isfinite(lnp.v);
+}
+
+double vapourPressure(const ComponentData& c, double t, double* dT) {
+    D2 lnp;
+    if (!lnVapourPressure(c, t, lnp)) {
+        if (dT) *dT = 0.0;
+        return 0.0;
+    }
+    const double p = std::exp(lnp.v);
+    if (dT) *dT = p * lnp.t;
+    return p;
+}
+
+D2 secondVirial(const ComponentData& c, double t) {
+    if (!volatileComponent(c) || !(c.tc > 0.0) || !(c.pc > 0.0)) return {};
+    // Pitzer's correlation: B Pc / (R Tc) = B0 + omega B1
+    const double tr = (t + kZeroCelsius) / c.tc;
+    const double scale = kGasConstantBar * c.tc / c.pc;
+    const double b0 = 0.083 - 0.422 * std::pow(tr, -1.6), b1 = 0.139 - 0.172 * std::pow(tr, -4.2);
+    const double d0 = 0.422 * 1.6 * std::pow(tr, -2.6), d1 = 0.172 * 4.2 * std::pow(tr, -5.2);
+    const double e0 = -0.422 * 1.6 * 2.6 * std::pow(tr, -3.6), e1 = -0.172 * 4.2 * 5.2 * std::pow(tr, -6.2);
+    return {scale * (b0 + c.omega * b1), scale * (d0 + c.omega * d1) / c.tc,
+            scale * (e0 + c.omega * e1) / (c.tc * c.tc)};
+}
+
+D2 vapourEnthalpy(const ComponentData& c, double t, double p, double* dP) {
+    const D2 h0 = referenceEnthalpy(c, t);
+    const D2 b = secondVirial(c, t);
+    const double tk = t + kZeroCelsius;
+    if (dP) *dP = (b.v - tk * b.t) * kBarM3;
+    return {h0.v + (b.v - tk * b.t) * p * kBarM3, h0.t - tk * b.tt * p * kBarM3, 0.0};
+}
+
+D2 vapourEntropy(const ComponentData& c, double t, double p, double* dP) {
+    const D2 s0 = referenceEntropy(c, t);
+    if (!volatileComponent(c)) {
+        if (dP) *dP = 0.0;
+        return s0;
+    }
+    const D2 b = secondVirial(c, t);
+    if (dP) *dP = -kGasConstant / p - b.t * kBarM3;
+    return {s0.v - kGasConstant * std::log(p / kReferenceP) - b.t * p * kBarM3, s0.t - b.tt * p * kBarM3, 0.0};
+}
+
+double lnFugacityCoefficient(const ComponentData& c, double t, double p, double* dT, double* dP) {
+    const D2 b = secondVirial(c, t);
+    const double rt = kGasConstantBar * (t + kZeroCelsius);
+    if (dT) *dT = p / rt * (b.t - b.v / (t + kZeroCelsius));
+    if (dP) *dP = b.v / rt;
+    return b.v * p / rt;
+}
+
+bool liquidGibbs(const ComponentData& c, double t, D2& g) {
+    const D2 g0 = referenceGibbs(c, t);
+    if (!volatileComponent(c)) {
+        g = g0;
+        return true;
+    }
+    D2 lnp;
+    if (!lnVapourPressure(c, t, lnp)) return false;
+    const D2 b = secondVirial(c, t);
+    const double tk = t + kZeroCelsius, r = kGasConstant;
+    const double ps = std::exp(lnp.v), ps1 = ps * lnp.t, ps2 = ps * (lnp.tt + lnp.t * lnp.t);
+    g.v = g0.v + r * tk * lnp.v + b.v * ps * kBarM3;
+    g.t = g0.t + r * lnp.v + r * tk * lnp.t + (b.t * ps + b.v * ps1) * kBarM3;
+    g.tt = g0.tt + 2.0 * r * lnp.t + r * tk * lnp.tt + (b.tt * ps + 2.0 * b.t * ps1 + b.v * ps2) * kBarM3;
+    return std::isfinite(g.v) && std::isfinite(g.t) && std::isfinite(g.tt);
+}
+
+bool liquidEnthalpy(const ComponentData& c, double t, D2& h) {
+    if (!volatileComponent(c)) {
+        h = referenceEnthalpy(c, t);
+        return true;
+    }
+    D2 g;
+    if (!liquidGibbs(c, t, g)) return false;
+    const double tk = t + kZeroCelsius;
+    h = {g.v - tk * g.t, -tk * g.tt, 0.0};
+    return true;
+}
+
+bool liquidEntropy(const ComponentData& c, double t, D2& s) {
+    if (!volatileComponent(c)) {
+        s = referenceEntropy(c, t);
+        return true;
+    }
+    D2 g;
+    if (!liquidGibbs(c, t, g)) return false;
+    s = {-g.t, -g.tt, 0.0};
+    return true;
+}
+
+bool heatOfVaporisation(const ComponentData& c, double t, double& dh) {
+    dh = 0.0;
+    if (!volatileComponent(c)) return true;
+    D2 hl;
+    if (!liquidEnthalpy(c, t, hl)) return false;
+    dh = vapourEnthalpy(c, t, vapourPressure(c, t)).v - hl.v;
+    return true;
+}
+
+bool solidEnthalpy(const ComponentData& c, double t, D2& h) {
+    if (c.kind == ComponentKind::Salt) {
+        h = referenceEnthalpy(c, t);
+        return true;
+    }
+    return liquidEnthalpy(c, t, h);
+}
+
+bool solidEntropy(const ComponentData& c, double t, D2& s) {
+    if (c.kind == ComponentKind::Salt) {
+        s = referenceEntropy(c, t);
+        return true;
+    }
+    return liquidEntropy(c, t, s);
+}
+
+bool condensedDensity(const ComponentData& c, double t, double& rho, double* dT) {
+    const double f = 1.0 + c.expansion * (t - c.tRho);
+    if (!(f > 0.0) || !(c.rho > 0.0)) return false;
+    rho = c.rho / f;
+    if (dT) *dT = -c.rho * c.expansion / (f * f);
+    return std::isfinite(rho);
+}
+
+bool solidDensity(const ComponentData& c, double t, double& rho, double* dT) { return condensedDensity(c, t, rho, dT); }
+
+// ---- mixtures ------------------------------------------------------------------------------
+
+bool Mixture::fromCurrentList(long long n) {
+    data.clear();
+    water = -1;
+    auto refuse = [&](const std::string& cause) {
+        data.clear();
+        eqx::routines::reportFailureCause(cause);
+        return false;
+    };
+    if (n > kMaxComponents)
+        return refuse(std::to_string(n) + " components; the stand-in routine libraries take at most " +
+                      std::to_string(kMaxComponents));
+    // A mixture of nothing has no properties: a value for it would be made up.
+    if (n <= 0) return refuse("no components: the component list is empty");
+    const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
+    if (!list) return refuse("no component list is current");
+    if (list->SetSize() != n)
+        return refuse("the composition has " + std::to_string(n) + " elements, the component list " +
+                      std::to_string(list->SetSize()));
+    const char* w = waterName();
+    for (long long i = 0; i < n; ++i) {
+        const std::string& name = list->item(static_cast<int>(i));
+        const ComponentData* d = componentByName(name);
+        if (!d) return refuse("no data for component " + name);
+        data.push_back(d);
+        if (water < 0 && eqx::iequals(name.c_str(), w)) water = i;
+    }
+    return true;
+}
+
+bool physicalTemperature(double t) {
+    if (std::isfinite(t) && t + kZeroCelsius > 0.0) return true;
+    eqx::routines::reportFailureCause("temperature " + eqx::formatReal(t) + " C is not above absolute zero");
+    return false;
+}
+
+bool physicalPressure(double p) {
+    if (std::isfinite(p) && p > 0.0) return true;
+    eqx::routines::reportFailureCause("pressure " + eqx::formatReal(p) + " bar is not above zero");
+    return false;
+}
+
+bool physicalState(double t, double p) { return physicalTemperature(t) && physicalPressure(p); }
+
+namespace {
+
+// The Debye-Hueckel constant on the natural-log, molality scale, and its slope by T.
+double debyeHueckelA(double t, double* dT) {
+    constexpr double ln10 = 2.302585092994046;
+    if (dT) *dT = ln10 * (6.4e-4 + 2.0 * 4.79e-6 * t);
+    return ln10 * (0.4918 + 6.4e-4 * t + 4.79e-6 * t * t);
+}
+
+// Below this ionic strength (mol/kg) the slope of sqrt(I) is taken at it, so that the
+// derivatives stay finite in a liquid without ions.
+constexpr double kSmallestIonicStrength = 1e-10;
+
+}  // namespace
+
+bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, double* lng, double* dT, double* dx) {
+    const long long n = m.size();
+    const long long w = m.water;
+    std::vector<double> x(static_cast<std::size_t>(n));
+    double total = 0.0;
+    for (long long i = 0; i < n; ++i) {
+        // a solver's overshoot below zero counts as none
+        x[static_cast<std::size_t>(i)] = xIn[i] > 0.0 ? xIn[i] : 0.0;
+        total += x[static_cast<std::size_t>(i)];
+    }
+    for (long long i = 0; i < n; ++i) lng[i] = 0.0;
+    if (dT)
+        for (long long i = 0; i < n; ++i) dT[i] = 0.0;
+    if (dx)
+        for (long long i = 0; i < n * n; ++i) dx[i] = 0.0;
+    if (!std::isfinite(total)) return false;
+    if (w < 0 || !(total > 0.0)) return true;  // nothing to interact with: ideal
+
+    // NRTL with tau and G = exp(-alpha tau) nonzero only between water and another component:
+    // S_i = sum_k x_k G_ki, Q_i = sum_k x_k tau_ki G_ki / S_i,
+    // ln gamma_i = Q_i + sum_j x_j G_ij (tau_ij - Q_j) / S_j.
+    const std::size_t W = static_cast<std::size_t>(w);
+    const double xw = x[W];
+    std::vector<double> tIW(x.size()), tWI(x.size()), gIW(x.size()), gWI(x.size()), s(x.size()), q(x.size());
+    for (long long i = 0; i < n; ++i) {
+        const std::size_t I = static_cast<std::size_t>(i);
+        const ComponentData& c = m[i];
+        const bool pair = i != w && volatileComponent(c);
+        tIW[I] = pair ? c.tauToWater : 0.0;
+        tWI[I] = pair ? c.tauFromWater : 0.0;
+        gIW[I] = std::exp(-c.alphaWater * tIW[I]);
+        gWI[I] = std::exp(-c.alphaWater * tWI[I]);
+    }
+    tIW[W] = tWI[W] = 0.0;
+    gIW[W] = gWI[W] = 1.0;
+    double sw = xw, aw = 0.0;
+    for (long long k = 0; k < n; ++k) {
+        if (k == w) continue;
+        const std::size_t K = static_cast<std::size_t>(k);
+        sw += x[K] * gIW[K];
+        aw += x[K] * tIW[K] * gIW[K];
+    }
+    for (long long i = 0; i < n; ++i) {
+        const std::size_t I = static_cast<std::size_t>(i);
+        if (i == w) {
+            s[I] = sw;
+            q[I] = aw / sw;
+        } else {
+            s[I] = total - xw + xw * gWI[I];
+            q[I] = xw * tWI[I] * gWI[I] / s[I];
+        }
+    }
+    // Sums over the components other than water, shared by every row.
+    double sumQ = 0.0, sumWater = 0.0, dD = 0.0, dE = 0.0, dF = 0.0;
+    for (long long j = 0; j < n; ++j) {
+        if (j == w) continue;
+        const std::size_t J = static_cast<std::size_t>(j);
+        sumQ += x[J] * q[J] / s[J];
+        sumWater += x[J] * gWI[J] * (tWI[J] - q[J]) / s[J];
+        const double s2 = s[J] * s[J];
+        dD += x[J] * (-2.0 * q[J]) / s2;
+        dE += x[J] * gWI[J] * (tWI[J] - 2.0 * q[J]) / s2;
+        dF += x[J] * gWI[J] * gWI[J] * (2.0 * tWI[J] - 2.0 * q[J]) / s2;
+    }
+    for (long long i = 0; i < n; ++i) {
+        const std::size_t I = static_cast<std::size_t>(i);
+        if (i == w) lng[i] = q[W] + sumWater - xw * q[W] / sw;
+        else lng[i] = q[I] - sumQ + xw * gIW[I] * (tIW[I] - q[W]) / sw;
+    }
+    if (dx) {
+        // d ln gamma_i / d x_k = G_ki (tau_ki - Q_i) / S_i + G_ik (tau_ik - Q_k) / S_k
+        //                        - sum_j x_j G_ij G_kj (tau_ij + tau_kj - 2 Q_j) / S_j^2
+        auto tau = [&](long long a, long long b) {
+            if (a == w && b != w) return tWI[static_cast<std::size_t>(b)];
+            if (b == w && a != w) return tIW[static_cast<std::size_t>(a)];
+            return 0.0;
+        };
+        auto g = [&](long long a, long long b) {
+            if (a == w && b != w) return gWI[static_cast<std::size_t>(b)];
+            if (b == w && a != w) return gIW[static_cast<std::size_t>(a)];
+            return 1.0;
+        };
+        for (long long i = 0; i < n; ++i) {
+            const std::size_t I = static_cast<std::size_t>(i);
+            for (long long k = 0; k < n; ++k) {
+                const std::size_t K = static_cast<std::size_t>(k);
+                const double others = i != w ? (k != w ? dD : dE) : (k != w ? dE : dF);
+                const double waterTerm = xw * g(i, w) * g(k, w) * (tau(i, w) + tau(k, w) - 2.0 * q[W]) / (sw * sw);
+                double v = g(k, i) * (tau(k, i) - q[I]) / s[I] + g(i, k) * (tau(i, k) - q[K]) / s[K] - others -
+                           waterTerm;
+                if (xIn[k] < 0.0) v = 0.0;
+                dx[i * n + k] = v;
+            }
+        }
+    }
+
+    // Ions: the extended Debye-Hueckel law on the molality scale.
+    if (!(xw > 0.0)) return true;
+    const double perKg = 1.0 / (xw * m[w].mw * 1e-3);
+    const double ionic = ionicStrength(m, x.data());
+    for (long long i = 0; i < n; ++i) {
+        if (m[i].kind != ComponentKind::Ion) continue;
+        double gT, gI;
+        lng[i] += ionLnGamma(m[i], t, ionic, &gT, &gI);
+        if (dT) dT[i] += gT;
+        if (!dx) continue;
+        for (long long k = 0; k < n; ++k) {
+            double dIk = 0.0;  // dI / dx_k
+            if (k == w) dIk = -ionic / xw;
+            else if (m[k].kind == ComponentKind::Ion) dIk = 0.5 * m[k].charge * m[k].charge * perKg;
+            if (xIn[k] < 0.0) dIk = 0.0;
+            dx[i * n + k] += gI * dIk;
+        }
+    }
+    return true;
+}
+
+double ionicStrength(const Mixture& m, const double* x) {
+    if (m.water < 0 || !(x[m.water] > 0.0)) return 0.0;
+    const double perKg = 1.0 / (x[m.water] * m[m.water].mw * 1e-3);
+    double ionic = 0.0;
+    for (long long i = 0; i < m.size(); ++i)
+        if (m[i].kind == ComponentKind::Ion && x[i] > 0.0) ionic += 0.5 * m[i].charge * m[i].charge * x[i] * perKg;
+    return ionic;
+}
+
+double ionLnGamma(const ComponentData& ion, double t, double ionic, double* dT, double* dI) {
+    double aT;
+    const double a = debyeHueckelA(t, &aT);
+    const double z2 = ion.charge * ion.charge;
+    const double root = std::sqrt(std::max(ionic, 0.0));
+    const double f = root / (1.0 + root);
+    if (dT) *dT = -aT * z2 * f;
+    if (dI) {
+        const double r = std::sqrt(std::max(ionic, kSmallestIonicStrength));
+        *dI = -a * z2 / (2.0 * r * (1.0 + r) * (1.0 + r)) + ion.ionB;
+    }
+    return -a * z2 * f + ion.ionB * ionic;
+}
+
+bool molality(const Mixture& m, long long i, const double* x, double& mi) {
+    if (m.water < 0 || !(x[m.water] > 0.0)) return false;
+    mi = x[i] / (x[m.water] * m[m.water].mw * 1e-3);
+    return std::isfinite(mi);
+}
+
+bool kValue(const ComponentData& c, double t, double p, double lnGamma, double& k, double& dlnT, double& dlnP) {
+    k = dlnT = dlnP = 0.0;
+    if (!(p > 0.0) || !(t + kZeroCelsius > 0.0)) return false;
+    if (!volatileComponent(c)) return true;
+    D2 lnp;
+    if (!lnVapourPressure(c, t, lnp)) return false;
+    const D2 b = secondVirial(c, t);
+    const double tk = t + kZeroCelsius, rt = kGasConstantBar * tk;
+    const double ps = std::exp(lnp.v);
+    const double poynting = b.v * (ps - p) / rt;  // ln(phi_sat / phi)
+    k = std::exp(lnGamma + lnp.v + poynting) / p;
+    dlnT = lnp.t + (b.t * (ps - p) + b.v * ps * lnp.t) / rt - poynting / tk;
+    dlnP = -b.v / rt - 1.0 / p;
+    return k > 0.0 && std::isfinite(k);
+}
+
+bool vapourMixtureEnthalpy(const Mixture& m, const double* y, double t, double p, double& h, double* dT, double* dP) {
+    h = 0.0;
+    double sT = 0.0, sP = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        double hp;
+        const D2 hi = vapourEnthalpy(m[i], t, p, &hp);
+        h += y[i] * hi.v;
+        sT += y[i] * hi.t;
+        sP += y[i] * hp;
+    }
+    if (dT) *dT = sT;
+    if (dP) *dP = sP;
+    return std::isfinite(h);
+}
+
+bool liquidMixtureEnthalpy(const Mixture& m, const double* x, double t, double& h, double* dT) {
+    h = 0.0;
+    double sT = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        D2 hi;
+        if (!liquidEnthalpy(m[i], t, hi)) return false;
+        h += x[i] * hi.v;
+        sT += x[i] * hi.t;
+    }
+    if (dT) *dT = sT;
+    return std::isfinite(h);
+}
+
+bool vapourDensity(const Mixture& m, const double* y, double t, double p, double& rho, double* dT, double* dP,
+                   double* dy) {
+    const double tk = t + kZeroCelsius;
+    if (!(tk > 0.0) || !(p > 0.0)) return false;
+    double b = 0.0, bT = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        const D2 bi = secondVirial(m[i], t);
+        b += y[i] * bi.v;
+        bT += y[i] * bi.t;
+        if (dy) dy[i] = bi.v;
+    }
+    const double v = kGasConstantBar * tk / p + b;
+    if (!(v > 0.0) || !std::isfinite(v)) return false;
+    rho = 1.0 / v;
+    const double r2 = rho * rho;
+    if (dT) *dT = -r2 * (kGasConstantBar / p + bT);
+    if (dP) *dP = r2 * kGasConstantBar * tk / (p * p);
+    if (dy)
+        for (long long i = 0; i < m.size(); ++i) dy[i] *= -r2;
+    return true;
+}
+
+bool liquidDensity(const Mixture& m, const double* x, double t, double& rho, double* dT, double* dx) {
+    double volume = 0.0, volumeT = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        double r, rT;
+        if (!condensedDensity(m[i], t, r, &rT)) return false;
+        volume += x[i] / r;
+        volumeT -= x[i] * rT / (r * r);
+        if (dx) dx[i] = 1.0 / r;  // the volume's, turned into the density's below
+    }
+    if (!(volume > 0.0)) return false;
+    rho = 1.0 / volume;
+    if (dT) *dT = -volumeT * rho * rho;
+    if (dx)
+        for (long long i = 0; i < m.size(); ++i) dx[i] *= -rho * rho;
+    return std::isfinite(rho);
+}
+
+// ---- water ---------------------------------------------------------------------------------
+
+const char* waterName() {
+    const ZQ_VarParam* g = eqx::Flowsheet::current().findGlobal("WATERID");
+    const char* name = g ? g->String() : nullptr;
+    return name && *name ? name : "Water";
+}
+
+long long waterIndex() {
+    const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
+    if (!list) return -1;
+    const char* w = waterName();
+    for (int i = 0; i < list->SetSize(); ++i)
+        if (eqx::iequals(list->item(i).c_str(), w)) return i;
+    return -1;
+}
+
+const ComponentData* waterData() {
+    const long long i = waterIndex();
+    if (i < 0) return nullptr;
+    return componentByName(eqx::Flowsheet::current().currentPropertiesList()->item(static_cast<int>(i)));
+}
+
+const ComponentData* componentByName(const std::string& name) {
+    const ComponentData* d = eqx::Flowsheet::current().componentData(name);
+    return d ? d : builtinComponent(name.c_str());
+}
+
+}  // namespace routines::thermo

@@ -1,0 +1,180 @@
+#pragma once
+// The one thermodynamic model of the stand-in routine libraries. Every routine that returns a
+// property reads it from here, so a property asked through two routines agrees.
+//
+// Units: temperature C (T_K = T + 273.15 where absolute), pressure bar, molar enthalpy and
+// Gibbs energy GJ/kmol, entropy and heat capacity GJ/kmol/K, molar density kmol/m3.
+//
+// Datum: the elements at 25 C and 1 bar. A component's reference state carries its formation
+// enthalpy and Gibbs energy at 25 C and its own heat capacity: the ideal gas at 1 bar for a
+// molecular component, the dissolved ion at 1 mol/kg for an ion, the crystal for a salt.
+// Entropies are entropies of formation, (hf - gf) / 298.15 K at 25 C, so G = H - T S holds
+// for every phase.
+//
+// Vapour: the second virial equation, Z = 1 + B P / (R T), B of each component from its
+// critical point and acentric factor (Pitzer's correlation), B of a mixture the
+// mole-fraction-weighted sum (Lewis's rule), so ln phi_i = B_i P / (R T).
+//
+// Liquid of a molecular component: its Gibbs energy is the saturated vapour's,
+// G_L(T) = G_V(T, Psat(T)), Psat by Antoine. So vapour and liquid of a pure component are in
+// equilibrium exactly on its vapour-pressure curve, and the heat of vaporisation
+// HV - HL = R T^2 dlnPsat/dT (1 + B Psat / (R T)) and the liquid heat capacity follow from
+// the curve (Clapeyron's relation). The liquid's enthalpy does not depend on pressure.
+//
+// Liquid mixture: molecular components mix by NRTL with one pair term per component with
+// water (the component that the flowsheet global "WATERID" names), read from the component's
+// table row; every other pair mixes ideally. The interaction parameters do not depend on
+// temperature, so mixing is athermal: the liquid's enthalpy is the mole-fraction-weighted sum
+// of its components'. Ions follow an extended Debye-Hueckel law on the molality scale,
+// ln gamma_i = -A(T) z_i^2 sqrt(I) / (1 + sqrt(I)) + b_i I, m_i = x_i / (x_w M_w).
+// Phase equilibrium: f_V = phi_i y_i P = f_L = gamma_i x_i Psat_i phi_i(Psat_i), so
+// K_i = gamma_i Psat_i exp(B_i (Psat_i - P) / (R T)) / P; ions and salts never enter the
+// vapour (K = 0).
+
+#include <cstddef>
+#include <vector>
+
+#include "eqxcore/flowsheet.h"
+
+namespace routines::thermo {
+
+constexpr double kZeroCelsius = 273.15;
+constexpr double kReferenceT = 25.0;                    // C
+constexpr double kReferenceTK = kZeroCelsius + kReferenceT;
+constexpr double kReferenceP = 1.0;                     // bar, of the formation data
+constexpr double kGasConstant = 8.314462618e-6;         // GJ / (kmol K)
+constexpr double kGasConstantBar = 0.08314462618;       // bar m3 / (kmol K)
+constexpr double kBarM3 = 1e-4;                         // GJ per bar m3
+constexpr int kMaxComponents = 512;
+
+using eqx::ComponentData;
+using eqx::ComponentKind;
+
+inline bool volatileComponent(const ComponentData& c) { return c.kind == ComponentKind::Molecular; }
+
+// ---- a value with its first and second derivatives by temperature -------------------------
+struct D2 {
+    double v = 0.0, t = 0.0, tt = 0.0;
+};
+
+// ---- pure component ------------------------------------------------------------------------
+
+// Integral of cp from 25 C to t, with cp (first derivative) and dcp/dT.
+D2 heatCapacityIntegral(const ComponentData& c, double t);
+// Integral of cp / T_K from 25 C to t, with cp / T_K and its derivative.
+D2 heatCapacityEntropyIntegral(const ComponentData& c, double t);
+
+// The reference state (see above): enthalpy, entropy and Gibbs energy, each with its
+// derivatives by T.
+D2 referenceEnthalpy(const ComponentData& c, double t);
+D2 referenceEntropy(const ComponentData& c, double t);
+D2 referenceGibbs(const ComponentData& c, double t);
+
+// ln Psat (bar) by Antoine with its derivatives; false where T + C <= 0 or the component is
+// not volatile.
+bool lnVapourPressure(const ComponentData& c, double t, D2& lnp);
+// Psat (bar), 0 for a component that is not volatile or a temperature below the curve's
+// range; the slope in dT when asked.
+double vapourPressure(const ComponentData& c, double t, double* dT = nullptr);
+
+// Second virial coefficient (m3/kmol) with its derivatives; 0 for ions and salts.
+D2 secondVirial(const ComponentData& c, double t);
+
+// Pure vapour at (t, p): enthalpy H° + (B - T B') P, entropy S° - R ln(P / 1 bar) - B' P, and
+// ln phi = B P / (R T); derivatives by T in .t, by P in dP.
+D2 vapourEnthalpy(const ComponentData& c, double t, double p, double* dP = nullptr);
+D2 vapourEntropy(const ComponentData& c, double t, double p, double* dP = nullptr);
+double lnFugacityCoefficient(const ComponentData& c, double t, double p, double* dT = nullptr, double* dP = nullptr);
+
+// Pure liquid (molecular components: from the saturated vapour; ions and salts: their
+// reference state). Enthalpy with .t the liquid heat capacity. False where the vapour
+// pressure has no value at t.
+bool liquidGibbs(const ComponentData& c, double t, D2& g);
+bool liquidEnthalpy(const ComponentData& c, double t, D2& h);
+bool liquidEntropy(const ComponentData& c, double t, D2& s);
+// HV(T, Psat) - HL(T); 0 for components that are not volatile.
+bool heatOfVaporisation(const ComponentData& c, double t, double& dh);
+
+// Pure solid: a salt's reference state; a molecular component or an ion takes its liquid's
+// (the table holds no fusion data).
+bool solidEnthalpy(const ComponentData& c, double t, D2& h);
+bool solidEntropy(const ComponentData& c, double t, D2& s);
+
+// Molar density of the component's liquid (or a salt's crystal) at t, kmol/m3, from its
+// reference density and linear volume expansion; false where not positive.
+bool condensedDensity(const ComponentData& c, double t, double& rho, double* dT = nullptr);
+// Of a molecular component or ion in a solid phase: a salt's crystal, any other its liquid.
+bool solidDensity(const ComponentData& c, double t, double& rho, double* dT = nullptr);
+
+// ---- mixtures ------------------------------------------------------------------------------
+
+// The components of a phase and the place of water among them.
+struct Mixture {
+    std::vector<const ComponentData*> data;
+    long long water = -1;
+
+    long long size() const { return static_cast<long long>(data.size()); }
+    const ComponentData& operator[](long long i) const { return *data[static_cast<std::size_t>(i)]; }
+    // The current component list of n components; false, with the cause reported to the
+    // host, when there is no current list, it has another size or no components, or a
+    // component is unknown.
+    bool fromCurrentList(long long n);
+};
+
+// A state a routine can answer at: a finite temperature above absolute zero (t in C), a
+// finite pressure above zero; false, with the cause reported to the host, elsewhere.
+bool physicalTemperature(double t);
+bool physicalPressure(double p);
+bool physicalState(double t, double p);
+
+// ln gamma of every component of a liquid of (possibly unnormalised) mole fractions x at t.
+// Derivatives when asked: dT[i], and dx[i * n + j] = d ln gamma_i / d x_j. The result does
+// not depend on the scale of x. False where a molality cannot be formed (ions without water).
+bool lnActivityCoefficients(const Mixture& m, double t, const double* x, double* lng, double* dT = nullptr,
+                            double* dx = nullptr);
+
+// Molality (mol/kg) of a component i in a liquid x: x_i / (x_w M_w); false without water.
+bool molality(const Mixture& m, long long i, const double* x, double& mi);
+// Ionic strength (mol/kg) of a liquid x, 0 without water.
+double ionicStrength(const Mixture& m, const double* x);
+// ln gamma of an ion at ionic strength I (mol/kg) by the extended Debye-Hueckel law, with its
+// slopes by T and by I.
+double ionLnGamma(const ComponentData& ion, double t, double ionic, double* dT = nullptr, double* dI = nullptr);
+
+// K_i at (t, p) given ln gamma_i: gamma_i Psat_i exp(B_i (Psat_i - P) / (R T)) / P, with
+// d ln K / dT (less the activity's) and d ln K / dP; K = 0 (and both 0) for components that
+// are not volatile. False where Psat has no value.
+bool kValue(const ComponentData& c, double t, double p, double lnGamma, double& k, double& dlnT, double& dlnP);
+
+// Phase enthalpies of (possibly unnormalised) compositions: the sum of x_i times the pure
+// component's. Derivatives by T (and P for the vapour) when asked.
+bool vapourMixtureEnthalpy(const Mixture& m, const double* y, double t, double p, double& h, double* dT = nullptr,
+                           double* dP = nullptr);
+bool liquidMixtureEnthalpy(const Mixture& m, const double* x, double t, double& h, double* dT = nullptr);
+
+// Molar density of a vapour: P / (R T + B_mix P), with derivatives by T, P and each y_i (dy
+// may be null). False where R T + B_mix P <= 0 (beyond the virial equation).
+bool vapourDensity(const Mixture& m, const double* y, double t, double p, double& rho, double* dT = nullptr,
+                   double* dP = nullptr, double* dy = nullptr);
+// Molar density of a liquid: ideal mixing of molar volumes, with derivatives by T and each x_i
+// (dx may be null). False where a volume is not positive.
+bool liquidDensity(const Mixture& m, const double* x, double t, double& rho, double* dT = nullptr,
+                   double* dx = nullptr);
+
+// ---- water ---------------------------------------------------------------------------------
+
+// The name of the water component: the global "WATERID", "Water" when it is not set.
+const char* waterName();
+// The water component's place in the current component list, or -1.
+long long waterIndex();
+// The data of the water component of the current list, or null.
+const ComponentData* waterData();
+
+// ---- component data ------------------------------------------------------------------------
+
+// The built-in data of a common component by name (ignoring case), or null.
+const ComponentData* builtinComponent(const char* name);
+// The data of a component by name: data set on the flowsheet first, then the built-in table.
+const ComponentData* componentByName(const std::string& name);
+
+}  // namespace routines::thermo

@@ -1,0 +1,839 @@
+// The thermodynamic model of the stand-in routine libraries, called routine by routine:
+// handbook values at stated states, the relations that tie the routines together (so a
+// property asked through two routines agrees), own derivatives against differences, and the
+// states and lists that every routine refuses.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "procedures/support/routine_call.h"
+#include "procedures/support/test_procs.h"
+
+namespace proctest {
+namespace {
+
+using routinecall::array;
+using routinecall::call;
+using routinecall::In;
+using routinecall::integer;
+using routinecall::many;
+using routinecall::one;
+using routinecall::Out;
+using routinecall::Result;
+using routinecall::scalar;
+using routinecall::texts;
+
+constexpr double kAtm = 1.01325;        // bar
+constexpr double kRkJ = 8.314462618;    // kJ/kmol/K = J/mol/K
+constexpr double kRFlowsheet = 8.31433;  // kJ/kmol/K, the flowsheet's, with which K is formed
+constexpr double kLn10 = 2.302585092994046;
+
+double kelvin(double t) { return t + 273.15; }
+
+// Finds x in [lo, hi] where f changes sign.
+double root(const std::function<double(double)>& f, double lo, double hi) {
+    double flo = f(lo);
+    EXPECT_LT(flo * f(hi), 0.0) << "no sign change in [" << lo << ", " << hi << "]";
+    for (int k = 0; k < 100; ++k) {
+        const double mid = 0.5 * (lo + hi), fm = f(mid);
+        if ((fm < 0.0) == (flo < 0.0)) {
+            lo = mid;
+            flo = fm;
+        } else {
+            hi = mid;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+struct Thermo : ProcedureTest {
+    void SetUp() override {
+        ProcedureTest::SetUp();
+        eqx::routines::clearFakes();  // the real libraries, found through EQX_ROUTINE_PATH
+    }
+
+    ZQ_COMPONENTLISTNAME* list(const std::vector<std::string>& names) { return ProcedureTest::list(names); }
+
+    // The routine's values, which must succeed.
+    Result ok(const char* lib, const char* routine, ZQ_COMPONENTLISTNAME* cl, const std::vector<In>& in,
+              const std::vector<Out>& outs, bool derivatives = false) {
+        Result r = call(lib, routine, cl, in, outs, derivatives);
+        EXPECT_EQ(r.fail, 0) << lib << ":" << routine << " " << r.cause;
+        if (r.fail != 0) r.out.assign(outs.size(), std::vector<double>(64, std::nan("")));
+        return r;
+    }
+
+    // ---- phase properties of a composition over the list cl, through Rigorix ----------------
+    // GJ/kmol
+    double hV(ZQ_COMPONENTLISTNAME* cl, double t, double p, const std::vector<double>& y) {
+        return ok("Rigorix", "DE55RE_gpidvhx", cl, {scalar(t), scalar(p), array(y)}, {one()}).value();
+    }
+    double hL(ZQ_COMPONENTLISTNAME* cl, double t, const std::vector<double>& x, double p = kAtm) {
+        return ok("Rigorix", "DE55RE_gpidlhx", cl, {scalar(t), scalar(p), array(x)}, {one()}).value();
+    }
+    double hS(ZQ_COMPONENTLISTNAME* cl, double t, const std::vector<double>& x) {
+        return ok("Rigorix", "DE55RE_gpisex", cl, {scalar(t), scalar(kAtm), array(x)}, {one()}).value();
+    }
+    // kJ/kmol/K
+    double sV(ZQ_COMPONENTLISTNAME* cl, double t, double p, const std::vector<double>& y) {
+        return ok("Rigorix", "DE55RE_gpidvsx", cl, {scalar(t), scalar(p), array(y)}, {one()}).value();
+    }
+    double sL(ZQ_COMPONENTLISTNAME* cl, double t, const std::vector<double>& x, double p = kAtm) {
+        return ok("Rigorix", "DE55RE_gpidlsx", cl, {scalar(t), scalar(p), array(x)}, {one()}).value();
+    }
+    // kmol/m3
+    double rhoV(ZQ_COMPONENTLISTNAME* cl, double t, double p, const std::vector<double>& y) {
+        return ok("Rigorix", "DE55RE_gpidvmx", cl, {scalar(t), scalar(p), array(y)}, {one()}).value();
+    }
+    double rhoL(ZQ_COMPONENTLISTNAME* cl, double t, const std::vector<double>& x) {
+        return ok("Rigorix", "DE55RE_gpidlmx", cl, {scalar(t), scalar(kAtm), array(x)}, {one()}).value();
+    }
+    double rhoS(ZQ_COMPONENTLISTNAME* cl, double t, const std::vector<double>& x) {
+        return ok("Rigorix", "DE55RE_gpismx", cl, {scalar(t), scalar(kAtm), array(x)}, {one()}).value();
+    }
+    // bar, per component
+    std::vector<double> psat(ZQ_COMPONENTLISTNAME* cl, double t, std::size_t n) {
+        return ok("Rigorix", "DE55RE_gpizp0", cl, {scalar(t)}, {many(static_cast<long long>(n))}).out[0];
+    }
+    std::vector<double> perComponent(const char* routine, ZQ_COMPONENTLISTNAME* cl, double t, double p,
+                                     const std::vector<double>& x) {
+        return ok("Rigorix", routine, cl, {scalar(t), scalar(p), array(x)}, {many(static_cast<long long>(x.size()))})
+            .out[0];
+    }
+    std::vector<double> gamma(ZQ_COMPONENTLISTNAME* cl, double t, const std::vector<double>& x) {
+        return perComponent("DE55RE_gpilax", cl, t, kAtm, x);
+    }
+    std::vector<double> phiL(ZQ_COMPONENTLISTNAME* cl, double t, double p, const std::vector<double>& x) {
+        return perComponent("DE55RE_gpidlfu", cl, t, p, x);
+    }
+    std::vector<double> phiV(ZQ_COMPONENTLISTNAME* cl, double t, double p, const std::vector<double>& y) {
+        return perComponent("DE55RE_gpidvfu", cl, t, p, y);
+    }
+    // ln K of one reaction over the list
+    double lnK(ZQ_COMPONENTLISTNAME* cl, double t, const std::vector<double>& nu) {
+        return std::log(ok("Rigorix", "DE55RE_gpikeq_elec", cl, {scalar(t), array(nu)}, {one()}).value());
+    }
+    double pH(ZQ_COMPONENTLISTNAME* cl, double t, const std::vector<double>& x) {
+        return ok("Rigorix", "DE55RE_gpiph", cl, {scalar(t), scalar(kAtm), array(x)}, {one()}).value();
+    }
+
+    // The normal boiling point of a pure component (C), from its vapour pressure.
+    double boilingPoint(ZQ_COMPONENTLISTNAME* cl) {
+        return root([&](double t) { return psat(cl, t, 1)[0] - kAtm; }, -250.0, 300.0);
+    }
+
+    // The bubble point (C) of a liquid x at p: sum x_i phiL_i / phiV_i = 1 (K_i = phiL_i /
+    // phiV_i at equilibrium, the vapour's coefficients not depending on its composition).
+    double bubblePoint(ZQ_COMPONENTLISTNAME* cl, const std::vector<double>& x, double p) {
+        return root(
+            [&](double t) {
+                const std::vector<double> l = phiL(cl, t, p, x), v = phiV(cl, t, p, x);
+                double s = 0.0;
+                for (std::size_t i = 0; i < x.size(); ++i) s += x[i] * l[i] / v[i];
+                return s - 1.0;
+            },
+            20.0, 150.0);
+    }
+
+    // The molality (mol/kg) of NaCl that saturates water at t: the salt residual
+    // a_Na a_Cl - K changes sign there.
+    double naclSolubility(double t) {
+        auto* cl = list({"WATER", "NA+", "CL-", "NACL"});
+        return root(
+            [&](double m) {
+                const double xw = 1.0 / (1.0 + 2.0 * m * 0.018015), xi = m * 0.018015 * xw;
+                return ok("Rigorix", "DE55RE_gppEqResid", cl,
+                          {scalar(t), scalar(kAtm), array({xw, xi, xi, 0.0}), texts({"VLE", "Ion", "Ion", "Salt"}),
+                           array({0, 1, 1, -1})},
+                          {one()})
+                    .value();
+            },
+            1.0, 12.0);
+    }
+};
+
+// ---- the component table and every routine against handbook values ---------------------------
+
+struct HandbookRow {
+    const char* what;      // component or mixture
+    const char* state;     // where
+    const char* property;  // and through which routine
+    std::function<double(Thermo&)> value;
+    double handbook;
+    double tolerance;  // absolute
+};
+
+TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
+    auto pure = [](const char* name) {
+        return [name](Thermo& f) { return f.list({name}); };
+    };
+    // per mole of a pure component, in kJ/mol where enthalpies
+    auto hvap = [pure](const char* name, double t) {
+        return [=](Thermo& f) {
+            auto* cl = pure(name)(f);
+            const double ps = f.psat(cl, t, 1)[0];
+            return (f.hV(cl, t, ps, {1}) - f.hL(cl, t, {1})) * 1e3;
+        };
+    };
+    auto cpLiquid = [pure](const char* name, double t) {
+        return [=](Thermo& f) {
+            Result r = f.ok("Rigorix", "DE55RE_gpidlhx", pure(name)(f), {scalar(t), scalar(kAtm), array({1})}, {one()},
+                            true);
+            return r.d(0, 0) * 1e6;  // J/mol/K
+        };
+    };
+    auto cpIdealGas = [pure](const char* name) {
+        return [=](Thermo& f) {
+            Result r = f.ok("Rigorix", "DE55RE_gpidvhx", pure(name)(f), {scalar(25.0), scalar(1e-6), array({1})},
+                            {one()}, true);
+            return r.d(0, 0) * 1e6;
+        };
+    };
+    auto massDensityLiquid = [pure](const char* name, double mw, double t) {
+        return [=](Thermo& f) { return f.rhoL(pure(name)(f), t, {1}) * mw; };
+    };
+    auto massDensityVapour = [pure](const char* name, double mw, double t) {
+        return [=](Thermo& f) { return f.rhoV(pure(name)(f), t, kAtm, {1}) * mw; };
+    };
+    auto liquidFormation = [pure](const char* name) {
+        return [=](Thermo& f) { return f.hL(pure(name)(f), 25.0, {1}) * 1e3; };
+    };
+    // 2 METHANOL -> ETHANOL + WATER from the mixture enthalpies of each side
+    auto reactionHeat = [](bool vapour) {
+        return [=](Thermo& f) {
+            auto* cl = f.list({"METHANOL", "ETHANOL", "WATER"});
+            const std::vector<double> reac{1, 0, 0}, prod{0, 0.5, 0.5};
+            const double h = vapour ? 2 * (f.hV(cl, 25.0, 1.0, prod) - f.hV(cl, 25.0, 1.0, reac))
+                                    : 2 * (f.hL(cl, 25.0, prod) - f.hL(cl, 25.0, reac));
+            return h * 1e3;
+        };
+    };
+    // x gamma_inf of a component infinitely dilute in water: 1 / gamma_inf is its solubility
+    // where the other phase is nearly the pure component
+    auto solubilityInWater = [](const char* name) {
+        return [=](Thermo& f) { return 1.0 / f.gamma(f.list({"WATER", name}), 25.0, {1.0, 1e-9})[1]; };
+    };
+    auto waterSolubilityIn = [](const char* name) {
+        return [=](Thermo& f) { return 1.0 / f.gamma(f.list({"WATER", name}), 25.0, {1e-9, 1.0})[0]; };
+    };
+    // Henry's constant (bar) in water at 25 C: the liquid fugacity per mole fraction at infinite
+    // dilution, phiL P
+    auto henry = [](const char* name) {
+        return [=](Thermo& f) { return f.phiL(f.list({"WATER", name}), 25.0, kAtm, {1.0, 1e-9})[1] * kAtm; };
+    };
+    // the mean activity coefficient of NaCl at a molality
+    auto meanGamma = [](double m) {
+        return [=](Thermo& f) {
+            const double xw = 1.0 / (1.0 + 2.0 * m * 0.018015), xi = m * 0.018015 * xw;
+            const std::vector<double> g = f.gamma(f.list({"WATER", "NA+", "CL-"}), 25.0, {xw, xi, xi});
+            return std::sqrt(g[1] * g[2]);
+        };
+    };
+    auto pKw = [](double t) {
+        return [=](Thermo& f) { return -f.lnK(f.list({"WATER", "H+", "OH-"}), t, {-1, 1, 1}) / kLn10; };
+    };
+    auto pHOfWater = [](double t) {
+        return [=](Thermo& f) { return f.pH(f.list({"WATER", "H+", "OH-"}), t, {1, 0, 0}); };
+    };
+    auto bubble = [](const char* name) {
+        return [=](Thermo& f) { return f.bubblePoint(f.list({"WATER", name}), {0.5, 0.5}, kAtm); };
+    };
+
+    const HandbookRow rows[] = {
+        // molar masses (IUPAC atomic weights)
+        {"water", "-", "mole weight, Rigorix gpizw0",
+         [](Thermo& f) { return f.ok("Rigorix", "DE55RE_gpizw0", f.list({"WATER"}), {}, {many(1)}).value(); }, 18.015,
+         0.001},
+        {"NaCl", "-", "mole weight, Rigorix gpi0wx",
+         [](Thermo& f) { return f.ok("Rigorix", "DE55RE_gpi0wx", f.list({"NACL"}), {array({1})}, {one()}).value(); },
+         58.443, 0.001},
+        // normal boiling points, C (CRC Handbook)
+        {"water", "1 atm", "boiling point, Rigorix gpizp0", [=](Thermo& f) { return f.boilingPoint(pure("WATER")(f)); },
+         100.0, 0.5},
+        {"methanol", "1 atm", "boiling point, Rigorix gpizp0",
+         [=](Thermo& f) { return f.boilingPoint(pure("METHANOL")(f)); }, 64.7, 0.5},
+        {"ethanol", "1 atm", "boiling point, Rigorix gpizp0",
+         [=](Thermo& f) { return f.boilingPoint(pure("ETHANOL")(f)); }, 78.3, 0.5},
+        {"benzene", "1 atm", "boiling point, Rigorix gpizp0",
+         [=](Thermo& f) { return f.boilingPoint(pure("BENZENE")(f)); }, 80.1, 0.5},
+        {"toluene", "1 atm", "boiling point, Rigorix gpizp0",
+         [=](Thermo& f) { return f.boilingPoint(pure("TOLUENE")(f)); }, 110.6, 0.5},
+        {"nitrogen", "1 atm", "boiling point, Rigorix gpizp0",
+         [=](Thermo& f) { return f.boilingPoint(pure("NITROGEN")(f)); }, -195.8, 0.5},
+        {"oxygen", "1 atm", "boiling point, Rigorix gpizp0",
+         [=](Thermo& f) { return f.boilingPoint(pure("OXYGEN")(f)); }, -183.0, 0.5},
+        // vapour pressure of water at 25 C, bar (steam tables: 3.1699 kPa)
+        {"water", "25 C", "vapour pressure, Rigorix gpizp0", [=](Thermo& f) { return f.psat(pure("WATER")(f), 25, 1)[0]; },
+         0.031699, 0.0005},
+        // ideal-gas heat capacities at 25 C, J/mol/K (NIST)
+        {"water", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("WATER"), 33.58, 1.0},
+        {"methanol", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("METHANOL"), 44.06, 1.3},
+        {"ethanol", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("ETHANOL"), 65.6, 2.0},
+        {"benzene", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("BENZENE"), 82.4, 2.5},
+        {"toluene", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("TOLUENE"), 103.7, 3.0},
+        {"nitrogen", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("NITROGEN"), 29.12, 0.9},
+        {"carbon dioxide", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("CO2"), 37.12, 1.1},
+        // vapour densities, kg/m3 (NIST; steam tables)
+        {"nitrogen", "25 C, 1 atm", "vapour density, Rigorix gpidvmx", massDensityVapour("NITROGEN", 28.013, 25.0),
+         1.1452, 0.01},
+        {"carbon dioxide", "25 C, 1 atm", "vapour density, Rigorix gpidvmx", massDensityVapour("CO2", 44.010, 25.0),
+         1.8080, 0.015},
+        {"water", "100 C, 1 atm", "vapour density, Rigorix gpidvmx", massDensityVapour("WATER", 18.015, 100.0), 0.5978,
+         0.005},
+        // liquid densities, kg/m3 (CRC Handbook; N2 and O2 at their boiling points)
+        {"water", "25 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("WATER", 18.015, 25.0), 997.05, 5.0},
+        {"methanol", "25 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("METHANOL", 32.042, 25.0), 786.6, 5.0},
+        {"ethanol", "25 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("ETHANOL", 46.069, 25.0), 785.1, 5.0},
+        {"benzene", "25 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("BENZENE", 78.114, 25.0), 873.6, 5.0},
+        {"toluene", "25 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("TOLUENE", 92.141, 25.0), 862.3, 5.0},
+        {"nitrogen", "-195.8 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("NITROGEN", 28.013, -195.8), 806.1,
+         8.0},
+        {"oxygen", "-183 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("OXYGEN", 31.999, -183.0), 1141.0, 11.0},
+        {"NaCl crystal", "25 C", "solid density, Rigorix gpismx",
+         [](Thermo& f) { return f.rhoS(f.list({"NACL"}), 25.0, {1}) * 58.443; }, 2165.0, 20.0},
+        // heats of vaporisation, kJ/mol: HV(T, Psat) - HL(T) (CRC Handbook, at the normal boiling
+        // point; water at 25 C and 200 C from the steam tables)
+        {"water", "100 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("WATER", 100.0), 40.66, 0.05 * 40.66},
+        {"water", "25 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("WATER", 25.0), 43.99, 0.05 * 43.99},
+        {"water", "200 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("WATER", 200.0), 34.96, 0.05 * 34.96},
+        {"methanol", "64.7 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("METHANOL", 64.7), 35.21,
+         0.05 * 35.21},
+        {"ethanol", "78.3 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("ETHANOL", 78.3), 38.56,
+         0.05 * 38.56},
+        {"benzene", "80.1 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("BENZENE", 80.1), 30.72,
+         0.05 * 30.72},
+        {"toluene", "110.6 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("TOLUENE", 110.6), 33.18,
+         0.05 * 33.18},
+        {"nitrogen", "-195.8 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("NITROGEN", -195.8), 5.57,
+         0.05 * 5.57},
+        {"oxygen", "-183 C", "heat of vaporisation, Rigorix gpidvhx - gpidlhx", hvap("OXYGEN", -183.0), 6.82,
+         0.05 * 6.82},
+        // liquid heat capacities at 25 C, J/mol/K (CRC Handbook), and water's at 100 C (steam
+        // tables)
+        {"water", "25 C", "liquid cp, Rigorix gpidlhx dH/dT", cpLiquid("WATER", 25.0), 75.33, 0.08 * 75.33},
+        {"water", "100 C", "liquid cp, Rigorix gpidlhx dH/dT", cpLiquid("WATER", 100.0), 75.95, 0.1 * 75.95},
+        {"methanol", "25 C", "liquid cp, Rigorix gpidlhx dH/dT", cpLiquid("METHANOL", 25.0), 81.1, 0.08 * 81.1},
+        {"ethanol", "25 C", "liquid cp, Rigorix gpidlhx dH/dT", cpLiquid("ETHANOL", 25.0), 112.3, 0.08 * 112.3},
+        {"benzene", "25 C", "liquid cp, Rigorix gpidlhx dH/dT", cpLiquid("BENZENE", 25.0), 136.0, 0.08 * 136.0},
+        {"toluene", "25 C", "liquid cp, Rigorix gpidlhx dH/dT", cpLiquid("TOLUENE", 25.0), 157.1, 0.08 * 157.1},
+        // water's liquid enthalpy from 25 C to 100 C, kJ/mol (steam tables: 419.17 - 104.83 kJ/kg)
+        {"water", "25 C to 100 C", "liquid enthalpy rise, Rigorix gpidlhx",
+         [=](Thermo& f) {
+             auto* cl = pure("WATER")(f);
+             return (f.hL(cl, 100.0, {1}) - f.hL(cl, 25.0, {1})) * 1e3;
+         },
+         5.662, 0.05 * 5.662},
+        // liquid enthalpies of formation at 25 C, kJ/mol (NIST)
+        {"water", "25 C", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("WATER"), -285.83, 0.6},
+        {"methanol", "25 C", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("METHANOL"), -239.2, 0.6},
+        {"ethanol", "25 C", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("ETHANOL"), -277.6, 0.6},
+        {"benzene", "25 C", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("BENZENE"), 49.1, 0.6},
+        {"toluene", "25 C", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("TOLUENE"), 12.4, 0.6},
+        {"water", "25 C", "liquid enthalpy, Transix spenth_molar",
+         [](Thermo& f) {
+             return f.ok("Transix", "DE55RE_spenth_molar", f.list({"WATER"}), {scalar(25.0), scalar(kAtm), integer(0)},
+                         {many(1)})
+                        .value() *
+                    1e3;
+         },
+         -285.83, 0.6},
+        // heats of reaction of 2 METHANOL -> ETHANOL + WATER at 25 C, kJ/mol, from the NIST
+        // formation enthalpies (gas: -201.0, -234.8, -241.83; liquid: -239.2, -277.6, -285.83)
+        {"2 methanol -> ethanol + water", "25 C, vapour", "heat of reaction, Rigorix gpidvhx", reactionHeat(true), -74.6,
+         3.0},
+        {"2 methanol -> ethanol + water", "25 C, liquid", "heat of reaction, Rigorix gpidlhx", reactionHeat(false), -85.0,
+         5.0},
+        // dissolving NaCl at infinite dilution, kJ/mol (NBS tables: +3.88)
+        {"NaCl -> Na+ + Cl-", "25 C", "heat of solution, Rigorix gpidlhx - gpisex",
+         [](Thermo& f) {
+             return (f.hL(f.list({"NA+", "CL-"}), 25.0, {1, 1}) - f.hS(f.list({"NACL"}), 25.0, {1})) * 1e3;
+         },
+         3.88, 0.3},
+        // entropy of vaporisation of water at 100 C and 1 atm, J/mol/K (steam tables: 40.66 / 373.15)
+        {"water", "100 C, 1 atm", "SV - SL, Rigorix gpidvsx - gpidlsx",
+         [=](Thermo& f) {
+             auto* cl = pure("WATER")(f);
+             return f.sV(cl, 100.0, kAtm, {1}) - f.sL(cl, 100.0, {1});
+         },
+         109.0, 0.02 * 109.0},
+        // self-ionisation of water (CRC Handbook: pKw 14.00 at 25 C, 12.26 at 100 C)
+        {"water -> H+ + OH-", "25 C", "pKw, Rigorix gpikeq_elec", pKw(25.0), 14.00, 0.1},
+        {"water -> H+ + OH-", "100 C", "pKw, Rigorix gpikeq_elec", pKw(100.0), 12.26, 0.1},
+        {"pure water", "25 C", "pH, Rigorix gpiph", pHOfWater(25.0), 7.00, 0.05},
+        {"pure water", "100 C", "pH, Rigorix gpiph", pHOfWater(100.0), 6.13, 0.05},
+        // NaCl: solubility in water, mol/kg (CRC Handbook), and mean activity coefficients
+        // (Robinson and Stokes)
+        {"NaCl in water", "25 C", "solubility, Rigorix gppEqResid", [](Thermo& f) { return f.naclSolubility(25.0); },
+         6.15, 0.05 * 6.15},
+        {"NaCl in water", "100 C", "solubility, Rigorix gppEqResid", [](Thermo& f) { return f.naclSolubility(100.0); },
+         6.7, 0.1 * 6.7},
+        {"NaCl in water", "25 C, 0.1 mol/kg", "mean activity coefficient, Rigorix gpilax", meanGamma(0.1), 0.778, 0.04},
+        {"NaCl in water", "25 C, 1 mol/kg", "mean activity coefficient, Rigorix gpilax", meanGamma(1.0), 0.657, 0.035},
+        // bubble points of equimolar mixtures with water at 1 atm, C (VLE data compilations)
+        {"methanol-water 50/50", "1 atm", "bubble point, Rigorix gpidlfu / gpidvfu", bubble("METHANOL"), 73.0, 3.0},
+        {"ethanol-water 50/50", "1 atm", "bubble point, Rigorix gpidlfu / gpidvfu", bubble("ETHANOL"), 80.0, 3.0},
+        // mutual solubilities at 25 C, mole fraction (IUPAC-NIST solubility series)
+        {"benzene in water", "25 C", "solubility, Rigorix gpilax", solubilityInWater("BENZENE"), 4.1e-4, 0.6e-4},
+        {"toluene in water", "25 C", "solubility, Rigorix gpilax", solubilityInWater("TOLUENE"), 1.0e-4, 0.15e-4},
+        {"water in benzene", "25 C", "solubility, Rigorix gpilax", waterSolubilityIn("BENZENE"), 2.75e-3, 0.4e-3},
+        // Henry's constants in water at 25 C, bar (Sander's compilation)
+        {"nitrogen in water", "25 C", "Henry's constant, Rigorix gpidlfu", henry("NITROGEN"), 8.65e4, 0.1 * 8.65e4},
+        {"oxygen in water", "25 C", "Henry's constant, Rigorix gpidlfu", henry("OXYGEN"), 4.26e4, 0.1 * 4.26e4},
+        {"carbon dioxide in water", "25 C", "Henry's constant, Rigorix gpidlfu", henry("CO2"), 1670.0, 0.1 * 1670.0},
+    };
+    for (const HandbookRow& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + ", " + row.state + ": " + row.property);
+        EXPECT_NEAR(row.value(*this), row.handbook, row.tolerance);
+    }
+}
+
+// ---- relations between the routines ---------------------------------------------------------
+
+// Each molecular component at two temperatures, one below and one above its normal boiling
+// point where it has one.
+struct ComponentAt {
+    const char* name;
+    double t[2];
+};
+const ComponentAt kMolecular[] = {
+    {"WATER", {25.0, 150.0}},    {"METHANOL", {25.0, 120.0}}, {"ETHANOL", {25.0, 120.0}}, {"BENZENE", {25.0, 150.0}},
+    {"TOLUENE", {25.0, 150.0}},  {"NITROGEN", {-200.0, -170.0}}, {"OXYGEN", {-190.0, -160.0}}, {"CO2", {-50.0, 20.0}},
+};
+
+// Central difference of f at x.
+double slope(const std::function<double(double)>& f, double x, double h) { return (f(x + h) - f(x - h)) / (2 * h); }
+
+TEST_F(Thermo, PureComponentPhasesAgreeWithEachOtherAtTwoTemperatures) {
+    for (const ComponentAt& c : kMolecular) {
+        auto* cl = list({c.name});
+        for (double t : c.t) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(t) + " C");
+            const double tk = kelvin(t), ps = psat(cl, t, 1)[0];
+            ASSERT_GT(ps, 0.0);
+            const double pv = 0.5 * ps, h = 1e-3;
+
+            // dH/dT is the phase's heat capacity, and T dS/dT is the same heat capacity
+            Result v = ok("Rigorix", "DE55RE_gpidvhx", cl, {scalar(t), scalar(pv), array({1})}, {one()}, true);
+            Result l = ok("Rigorix", "DE55RE_gpidlhx", cl, {scalar(t), scalar(kAtm), array({1})}, {one()}, true);
+            const double cpV = slope([&](double x) { return hV(cl, x, pv, {1}); }, t, h);
+            const double cpL = slope([&](double x) { return hL(cl, x, {1}); }, t, h);
+            EXPECT_NEAR(v.d(0, 0), cpV, 1e-6 * std::fabs(cpV));
+            EXPECT_NEAR(l.d(0, 0), cpL, 1e-6 * std::fabs(cpL));
+            EXPECT_NEAR(tk * slope([&](double x) { return sV(cl, x, pv, {1}); }, t, h) * 1e-6, cpV, 1e-6 * cpV);
+            EXPECT_NEAR(tk * slope([&](double x) { return sL(cl, x, {1}); }, t, h) * 1e-6, cpL, 1e-6 * cpL);
+            EXPECT_GT(cpL, cpV);  // a liquid stores more heat than its vapour
+
+            // on the vapour-pressure curve GV = GL; off it the phase of lower G is the stable one
+            auto gV = [&](double p) { return hV(cl, t, p, {1}) - tk * sV(cl, t, p, {1}) * 1e-6; };
+            const double gL = hL(cl, t, {1}) - tk * sL(cl, t, {1}) * 1e-6;
+            EXPECT_NEAR(gV(ps), gL, 1e-10);
+            EXPECT_LT(gL, gV(2.0 * ps));
+            EXPECT_GT(gL, gV(0.5 * ps));
+
+            // HV - HL is the heat of vaporisation of Clapeyron's relation, T (dPsat/dT) (VV - VL),
+            // with the liquid's volume left out as the model leaves it out
+            const double dpdt = slope([&](double x) { return psat(cl, x, 1)[0]; }, t, h);
+            const double dh = hV(cl, t, ps, {1}) - hL(cl, t, {1});
+            EXPECT_NEAR(dh, tk * dpdt / rhoV(cl, t, ps, {1}) * 1e-4, 1e-6 * dh);
+            EXPECT_GT(dh, 0.0);
+
+            // the pure liquid's fugacity is its saturated vapour's: phiL P = Psat phiV(Psat)
+            EXPECT_NEAR(phiL(cl, t, kAtm, {1})[0] * kAtm, ps * phiV(cl, t, ps, {1})[0], 1e-9 * ps);
+
+            // the ideal-gas Gibbs energy is the vapour's H - T S at 1 bar less R T ln phi
+            const double g0 =
+                ok("Rigorix", "DE55RE_gpizgx_idlgas", cl, {scalar(t), array({1})}, {many(1)}).value();
+            const double g1 = hV(cl, t, 1.0, {1}) - tk * sV(cl, t, 1.0, {1}) * 1e-6;
+            EXPECT_NEAR(g1 - g0, kRkJ * 1e-6 * tk * std::log(phiV(cl, t, 1.0, {1})[0]), 1e-10);
+
+            // the component enthalpies of Transix are Rigorix's
+            for (long long phase : {0, 1}) {
+                const double hT = ok("Transix", "DE55RE_spenth_molar", cl, {scalar(t), scalar(pv), integer(phase)},
+                                     {many(1)})
+                                      .value();
+                EXPECT_NEAR(hT, phase == 1 ? hV(cl, t, pv, {1}) : hL(cl, t, {1}), 1e-12);
+            }
+        }
+    }
+}
+
+// d ln K / dT = dH / (R T^2) (van 't Hoff), K from the Gibbs energies of the equilibrium-constant
+// routine and dH from the phase enthalpies: the heats of reaction of both agree.
+TEST_F(Thermo, EquilibriumConstantsFollowTheHeatsOfReaction) {
+    struct Reaction {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<double> nu;
+        std::vector<bool> solid;  // a salt's enthalpy is its crystal's
+    };
+    const Reaction reactions[] = {
+        {"2 methanol -> ethanol + water (liquid)", {"METHANOL", "ETHANOL", "WATER"}, {-2, 1, 1}, {false, false, false}},
+        {"water -> H+ + OH-", {"WATER", "H+", "OH-"}, {-1, 1, 1}, {false, false, false}},
+        {"NaCl -> Na+ + Cl-", {"NACL", "NA+", "CL-"}, {-1, 1, 1}, {true, false, false}},
+        {"benzene -> 3 toluene (made up: the relation holds for any)", {"BENZENE", "TOLUENE"}, {-1, 3},
+         {false, false}},
+    };
+    for (const Reaction& r : reactions) {
+        auto* cl = list(r.names);
+        for (double t : {25.0, 90.0}) {
+            SCOPED_TRACE(std::string(r.what) + " at " + std::to_string(t) + " C");
+            double dh = 0.0;
+            for (std::size_t i = 0; i < r.names.size(); ++i) {
+                std::vector<double> x(r.names.size(), 0.0);
+                x[i] = 1.0;
+                dh += r.nu[i] * (r.solid[i] ? hS(cl, t, x) : hL(cl, t, x));
+            }
+            const double dlnK = slope([&](double x) { return lnK(cl, x, r.nu); }, t, 1e-3);
+            const double tk = kelvin(t);
+            EXPECT_NEAR(dlnK, dh * 1e6 / (kRFlowsheet * tk * tk), 1e-5 * std::fabs(dlnK) + 1e-9);
+        }
+    }
+}
+
+TEST_F(Thermo, ActivityFugacityAndKValuesOfLiquidMixturesAgree) {
+    const std::vector<std::string> names{"WATER", "METHANOL", "ETHANOL", "BENZENE", "TOLUENE", "NITROGEN", "CO2"};
+    const std::vector<double> x{0.55, 0.15, 0.1, 0.05, 0.05, 0.04, 0.06};
+    auto* cl = list(names);
+    for (double t : {30.0, 90.0}) {
+        SCOPED_TRACE(t);
+        const std::vector<double> g = gamma(cl, t, x), fl = phiL(cl, t, 2.0, x);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            // the liquid fugacity coefficient is gamma times the pure liquid's
+            std::vector<double> pure(names.size(), 0.0);
+            pure[i] = 1.0;
+            const double pureL = phiL(cl, t, 2.0, pure)[i];
+            EXPECT_NEAR(fl[i], g[i] * pureL, 1e-12 * fl[i]);
+            EXPECT_NEAR(gamma(cl, t, pure)[i], 1.0, 1e-12);  // Raoult's reference
+        }
+        // the water K-value between free water and this liquid is water's activity coefficient
+        Result k = ok("Rigorix", "DE55RE_gpiklw", cl, {scalar(t), scalar(kAtm), array(x)}, {one()});
+        EXPECT_NEAR(k.value(), g[0], 1e-12 * g[0]);
+        // Gibbs-Duhem: sum x_i d ln gamma_i / d n_j = 0 for every j (the coefficients are
+        // those of one excess Gibbs energy)
+        Result r = ok("Rigorix", "DE55RE_gpilax", cl, {scalar(t), scalar(kAtm), array(x)},
+                      {many(static_cast<long long>(x.size()))}, true);
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                sum += x[i] * r.d(static_cast<long long>(i), static_cast<long long>(2 + j)) / g[i];
+            EXPECT_NEAR(sum, 0.0, 1e-9) << names[j];
+        }
+    }
+}
+
+// Alcohols mix with water at every composition (the activity of each component rises with its
+// mole fraction); the aromatics split into two liquids (water's activity falls somewhere).
+TEST_F(Thermo, AlcoholsMixWithWaterAndAromaticsDoNot) {
+    for (const char* name : {"METHANOL", "ETHANOL", "BENZENE", "TOLUENE"}) {
+        auto* cl = list({"WATER", name});
+        const bool miscible = std::string(name).find("ANOL") != std::string::npos;
+        for (double t : {25.0, 100.0}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(t) + " C");
+            double last = 0.0;
+            bool rising = true;
+            for (int k = 1; k < 200; ++k) {
+                const double xw = k / 200.0;
+                const double aw = xw * gamma(cl, t, {xw, 1.0 - xw})[0];
+                if (!(aw > last)) rising = false;
+                last = aw;
+            }
+            EXPECT_EQ(rising, miscible);
+        }
+    }
+}
+
+TEST_F(Thermo, IonsFollowDebyeHueckelAndTheirFugacityIsTheirMolalActivity) {
+    auto* cl = list({"WATER", "NA+", "CL-"});
+    const double mw = 0.018015;
+    for (double m : {1e-4, 0.01, 0.5}) {
+        SCOPED_TRACE(m);
+        const double xw = 1.0 / (1.0 + 2.0 * m * mw), xi = m * mw * xw;
+        const std::vector<double> x{xw, xi, xi};
+        const std::vector<double> g = gamma(cl, 25.0, x);
+        for (int i : {1, 2}) {
+            EXPECT_GT(g[i], 0.0);
+            EXPECT_LT(g[i], 1.0);
+            // phi x P / 1 bar is the molal activity gamma m
+            EXPECT_NEAR(phiL(cl, 25.0, 3.0, x)[i] * xi * 3.0, g[i] * m, 1e-9 * g[i] * m);
+        }
+        // the limiting law at high dilution: ln gamma = -A sqrt(I), A = 1.1744 (kg/mol)^0.5 at
+        // 25 C (0.5100 on the decimal scale)
+        if (m < 1e-3) {
+            EXPECT_NEAR(std::log(g[1]), -1.1744 * std::sqrt(m), 0.02 * 1.1744 * std::sqrt(m));
+        }
+    }
+}
+
+// The local models reproduce the rigorous enthalpies at their fitting temperature and stay within
+// 0.5 kJ/mol of them for 40 K either side (measured over fitting temperatures from 25 C to
+// 120 C: the nearest departures are carbon dioxide's liquid at 47 K and water's liquid fitted at
+// 25 C at 48 K); beyond that they drift (toluene's liquid 80 K away).
+TEST_F(Thermo, LocalEnthalpiesFollowTheRigorousOnesWithinTheirRange) {
+    const std::vector<std::string> names{"WATER", "METHANOL", "ETHANOL", "BENZENE", "TOLUENE"};
+    auto* cl = list(names);
+    const double tFit = 70.0, p = kAtm;
+    const std::vector<double> z{0.2, 0.2, 0.2, 0.2, 0.2};
+    Result set = call("Localix", "DE55RE_gplvpr", cl, {scalar(tFit), scalar(p), array(z)}, {one()}, false, 1);
+    ASSERT_EQ(set.fail, 0) << set.cause;
+    const double dsid = set.value();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::vector<double> x(names.size(), 0.0);
+        x[i] = 1.0;
+        for (double dt : {-40.0, -15.0, 0.0, 15.0, 40.0}) {
+            SCOPED_TRACE(names[i] + " at " + std::to_string(tFit + dt) + " C");
+            const double t = tFit + dt;
+            const double localV = ok("Localix", "DE55RE_gppvex", cl, {scalar(t), scalar(p), array(x), scalar(dsid)},
+                                     {one()})
+                                      .value();
+            const double localL = ok("Localix", "DE55RE_gpplex", nullptr, {scalar(t), array(x), scalar(dsid), integer(1)},
+                                     {one()})
+                                      .value();
+            const double tol = dt == 0.0 ? 1e-12 : 0.5e-3;
+            EXPECT_NEAR(localV, hV(cl, t, p, x), tol);
+            EXPECT_NEAR(localL, hL(cl, t, x), tol);
+        }
+    }
+    const std::vector<double> toluene{0, 0, 0, 0, 1};
+    const double far =
+        ok("Localix", "DE55RE_gpplex", nullptr, {scalar(tFit + 80.0), array(toluene), scalar(dsid), integer(1)}, {one()})
+            .value();
+    EXPECT_GT(std::fabs(far - hL(cl, tFit + 80.0, toluene)), 0.5e-3);
+}
+
+// ---- own derivatives --------------------------------------------------------------------------
+
+// One routine call whose derivatives are checked: the inputs, and which of them are varied (the
+// others are numbers and switches).
+struct DerivativeCase {
+    const char* lib;
+    const char* routine;
+    bool withList;
+    std::vector<In> in;
+    std::vector<bool> varied;
+    std::vector<Out> out;
+};
+
+// Every derivative the routine returns for a varied input against a central difference of its
+// values.
+void expectDerivativesMatchDifferences(const DerivativeCase& c, ZQ_COMPONENTLISTNAME* cl) {
+    ZQ_COMPONENTLISTNAME* use = c.withList ? cl : nullptr;
+    Result r = call(c.lib, c.routine, use, c.in, c.out, true);
+    ASSERT_EQ(r.fail, 0) << r.cause;
+    long long column = 0;
+    for (std::size_t a = 0; a < c.in.size(); ++a) {
+        for (long long k = 0; k < c.in[a].elements; ++k, ++column) {
+            if (!c.varied[a]) continue;
+            std::vector<In> up = c.in, down = c.in;
+            const double x = c.in[a].words[static_cast<std::size_t>(k)];
+            const double h = 1e-6 * std::max(1.0, std::fabs(x));
+            up[a].words[static_cast<std::size_t>(k)] += h;
+            down[a].words[static_cast<std::size_t>(k)] -= h;
+            Result ru = call(c.lib, c.routine, use, up, c.out), rd = call(c.lib, c.routine, use, down, c.out);
+            ASSERT_EQ(ru.fail + rd.fail, 0);
+            long long o = 0;
+            for (std::size_t q = 0; q < c.out.size(); ++q)
+                for (std::size_t e = 0; e < static_cast<std::size_t>(c.out[q].size); ++e, ++o) {
+                    const double fd = (ru.out[q][e] - rd.out[q][e]) / (2 * h);
+                    // the difference's own rounding, and a part in a million of the slope
+                    const double rounding = 1e-13 * std::max(1.0, std::fabs(r.out[q][e])) / h;
+                    EXPECT_NEAR(r.d(o, column), fd, rounding + 1e-6 * std::fabs(fd))
+                        << "output " << o << " by input element " << column;
+                }
+        }
+    }
+}
+
+TEST_F(Thermo, OwnDerivativesMatchDifferences) {
+    const std::vector<std::string> names{"WATER", "METHANOL", "TOLUENE", "NA+", "CL-", "NACL"};
+    auto* cl = list(names);
+    const std::vector<double> x{0.6, 0.2, 0.1, 0.04, 0.04, 0.02};
+    const std::vector<double> y{0.5, 0.3, 0.2, 0.0, 0.0, 0.0};
+    const long long n = static_cast<long long>(names.size());
+    const In t = scalar(60.0), p = scalar(1.5), segments = array({0.0});
+    Result set = call("Localix", "DE55RE_gpllwe", cl,
+                      {t, p, array(x), scalar(0.8), scalar(0.2), scalar(1), scalar(0), scalar(0), scalar(0), scalar(0),
+                       scalar(0), scalar(0), scalar(0)},
+                      {one()}, false, 1);
+    ASSERT_EQ(set.fail, 0) << set.cause;
+    const In dsid = scalar(set.value());
+    const std::vector<bool> tpx{true, true, true}, polymer{true, true, true, false, false, false};
+    const DerivativeCase cases[] = {
+        {"Rigorix", "DE55RE_gpidvmx", true, {t, p, array(y)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidvhx", true, {t, p, array(y)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipdenv", true, {t, p, array(y), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpipenthv", true, {t, p, array(y), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpidlhx", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidlmx", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipenth", true, {t, p, array(x), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpipden", true, {t, p, array(x), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpidlhw", true, {t, p}, {true, true}, {one()}},
+        {"Rigorix", "DE55RE_gpidlmw", true, {t, p}, {true, true}, {one()}},
+        {"Rigorix", "DE55RE_gpiklw", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipklw", true, {t, p, array(x), segments, segments, segments}, polymer, {one()}},
+        {"Rigorix", "DE55RE_gpilax", true, {t, p, array(x)}, tpx, {many(n)}},
+        {"Rigorix", "DE55RE_gpidlfu", true, {t, p, array(x)}, tpx, {many(n)}},
+        {"Rigorix", "DE55RE_gpidvfu", true, {t, p, array(y)}, tpx, {many(n)}},
+        {"Rigorix", "DE55RE_gpidlsx", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpissx", true, {t, p, array(x)}, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidvsx", true, {t, p, array(y)}, tpx, {one()}},
+        {"Localix", "DE55RE_gppvmx", false, {t, p, dsid}, {true, true, false}, {one()}},
+        {"Localix", "DE55RE_gppvex", true, {t, p, array(y), dsid}, {true, true, true, false}, {one()}},
+        {"Localix", "DE55RE_gpplex", false, {t, array(x), dsid, integer(1)}, {true, true, false, false}, {one()}},
+        {"Localix", "DE55RE_gppldx", false, {t, dsid, integer(1)}, {true, false, false}, {one()}},
+        {"Localix", "DE55RE_gpp0wx", false, {array(x), dsid}, {true, false}, {one()}},
+        {"Localix", "DE55RE_gppwex", false, {t, dsid}, {true, false}, {one()}},
+        {"Localix", "DE55RE_gppwdx", false, {t, dsid}, {true, false}, {one()}},
+        {"Localix", "DE55RE_gppklw", false, {t, dsid}, {true, false}, {one()}},
+    };
+    for (const DerivativeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.lib) + ":" + c.routine);
+        expectDerivativesMatchDifferences(c, cl);
+    }
+}
+
+// ---- what every routine refuses -------------------------------------------------------------
+
+// One routine that takes a temperature (and a pressure, where it takes one), with its inputs at
+// a state (t, p).
+struct StateCase {
+    const char* lib;
+    const char* routine;
+    bool takesPressure;
+    std::function<std::vector<In>(double t, double p)> in;
+    std::vector<Out> out;
+    bool withList = true;
+};
+
+TEST_F(Thermo, EveryRoutineRefusesATemperatureAtOrBelowAbsoluteZeroAndAPressureAtOrBelowZero) {
+    auto* cl = list({"WATER", "NA+", "CL-", "NACL"});
+    const std::vector<double> x{0.9, 0.04, 0.04, 0.02};
+    Result vapourSet = call("Localix", "DE55RE_gplvpr", cl, {scalar(50), scalar(1), array(x)}, {one()}, false, 1);
+    Result waterSet = call("Localix", "DE55RE_gpllwe", cl,
+                           {scalar(50), scalar(1), array(x), scalar(0.8), scalar(0.2), scalar(1), scalar(0), scalar(0),
+                            scalar(0), scalar(0), scalar(0), scalar(0), scalar(0)},
+                           {one()}, false, 1);
+    ASSERT_EQ(vapourSet.fail + waterSet.fail, 0);
+    const double dsid = vapourSet.value(), wsid = waterSet.value();
+    const In seg = array({0.0});
+    auto tpx = [&](double t, double p) { return std::vector<In>{scalar(t), scalar(p), array(x)}; };
+    auto tpxPolymer = [&](double t, double p) { return std::vector<In>{scalar(t), scalar(p), array(x), seg, seg, seg}; };
+    auto tOnly = [&](double t, double) { return std::vector<In>{scalar(t)}; };
+    const In blockId{std::vector<double>(5, 0.0), false, 1};
+    const StateCase cases[] = {
+        {"Rigorix", "DE55RE_gpidvmx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidvhx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipdenv", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpipenthv", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpismx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpisex", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidlhx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidlmx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipenth", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpipden", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpidlhw", true, [](double t, double p) { return std::vector<In>{scalar(t), scalar(p)}; },
+         {one()}},
+        {"Rigorix", "DE55RE_gpidlmw", true, [](double t, double p) { return std::vector<In>{scalar(t), scalar(p)}; },
+         {one()}},
+        {"Rigorix", "DE55RE_gpiklw", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpipklw", true, tpxPolymer, {one()}},
+        {"Rigorix", "DE55RE_gpilax", true, tpx, {many(4)}},
+        {"Rigorix", "DE55RE_gpidlfu", true, tpx, {many(4)}},
+        {"Rigorix", "DE55RE_gpidvfu", true, tpx, {many(4)}},
+        {"Rigorix", "DE55RE_gpizgx_idlgas", false, [&](double t, double) { return std::vector<In>{scalar(t), array(x)}; },
+         {many(4)}},
+        {"Rigorix", "DE55RE_gpikeq_elec", false,
+         [](double t, double) { return std::vector<In>{scalar(t), array({0, 1, 1, -1})}; }, {one()}},
+        {"Rigorix", "DE55RE_gpizp0", false, tOnly, {many(4)}},
+        {"Rigorix", "DE55RE_gpiph", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidlsx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpissx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gpidvsx", true, tpx, {one()}},
+        {"Rigorix", "DE55RE_gppEqResid", true,
+         [&](double t, double p) {
+             return std::vector<In>{scalar(t), scalar(p), array(x), texts({"VLE", "Ion", "Ion", "Salt"}),
+                                    array({0, 1, 1, -1})};
+         },
+         {one()}},
+        {"Rigorix", "DE55RE_gppSaltResid", true,
+         [&](double t, double p) {
+             return std::vector<In>{scalar(t), scalar(p), array(x), texts({"VLE", "Ion", "Ion", "Salt"}),
+                                    array({0, 1, 1, -1}), scalar(0.1)};
+         },
+         {one()}},
+        {"Localix", "DE55RE_gplvpr", true, tpx, {one()}},
+        {"Localix", "DE55RE_gpllpr", true, tpx, {one()}},
+        {"Localix", "DE55RE_gppvmx", true, [&](double t, double p) { return std::vector<In>{scalar(t), scalar(p), scalar(dsid)}; },
+         {one()}, false},
+        {"Localix", "DE55RE_gppvex", true,
+         [&](double t, double p) { return std::vector<In>{scalar(t), scalar(p), array(x), scalar(dsid)}; }, {one()}},
+        {"Localix", "DE55RE_gpllwe", true,
+         [&](double t, double p) {
+             return std::vector<In>{scalar(t), scalar(p), array(x), scalar(0.8), scalar(0.2), scalar(1), scalar(0),
+                                    scalar(0),  scalar(0), scalar(0), scalar(0), scalar(0), scalar(0)};
+         },
+         {one()}},
+        {"Localix", "DE55RE_gpplex", false,
+         [&](double t, double) { return std::vector<In>{scalar(t), array(x), scalar(wsid), integer(1)}; }, {one()}, false},
+        {"Localix", "DE55RE_gppldx", false,
+         [&](double t, double) { return std::vector<In>{scalar(t), scalar(wsid), integer(1)}; }, {one()}, false},
+        {"Localix", "DE55RE_gppwex", false, [&](double t, double) { return std::vector<In>{scalar(t), scalar(wsid)}; },
+         {one()}, false},
+        {"Localix", "DE55RE_gppwdx", false, [&](double t, double) { return std::vector<In>{scalar(t), scalar(wsid)}; },
+         {one()}, false},
+        {"Localix", "DE55RE_gppklw", false, [&](double t, double) { return std::vector<In>{scalar(t), scalar(wsid)}; },
+         {one()}, false},
+        {"Transix", "DE55RE_spenth_molar", true,
+         [](double t, double p) { return std::vector<In>{scalar(t), scalar(p), integer(1)}; }, {many(4)}},
+        {"Transix", "DE55RE_spvmqflux_user", true,
+         [&](double t, double p) {
+             std::vector<In> in{blockId, scalar(t), scalar(p), array(x)};
+             for (int k = 0; k < 10; ++k) in.push_back(scalar(1.0));
+             in.push_back(array({}));
+             in.push_back(array({2.0, 80.0}));
+             in.push_back(integer(0));
+             in.push_back(integer(2));
+             return in;
+         },
+         {one(), many(2)}},
+    };
+    const double nan = std::nan("");
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(std::string(c.lib) + ":" + c.routine);
+        ZQ_COMPONENTLISTNAME* use = c.withList ? cl : nullptr;
+        Result fine = call(c.lib, c.routine, use, c.in(50.0, 1.0), c.out, false, 1);
+        EXPECT_EQ(fine.fail, 0) << fine.cause;
+        for (double t : {-273.15, -1000.0, nan}) {
+            Result r = call(c.lib, c.routine, use, c.in(t, 1.0), c.out, false, 1);
+            EXPECT_EQ(r.fail, 1) << t;
+            EXPECT_NE(r.cause.find("absolute zero"), std::string::npos) << t << ": " << r.cause;
+        }
+        if (!c.takesPressure) continue;
+        for (double p : {0.0, -1.0, nan}) {
+            Result r = call(c.lib, c.routine, use, c.in(50.0, p), c.out, false, 1);
+            EXPECT_EQ(r.fail, 1) << p;
+            EXPECT_NE(r.cause.find("pressure"), std::string::npos) << p << ": " << r.cause;
+        }
+    }
+}
+
+// A mixture of no components has no properties: the routines that read the component list
+// fail on an empty one and say why.
+TEST_F(Thermo, AnEmptyComponentListFailsWithItsCause) {
+    auto* cl = list({});
+    const std::vector<In> tpx{scalar(25.0), scalar(1.0), array({})};
+    for (const char* routine : {"DE55RE_gpidvhx", "DE55RE_gpidvmx", "DE55RE_gpi0wx", "DE55RE_gpidlmx", "DE55RE_gpisex",
+                                "DE55RE_gpilax", "DE55RE_gpidlsx"}) {
+        SCOPED_TRACE(routine);
+        const bool weight = std::string(routine) == "DE55RE_gpi0wx";
+        Result r = call("Rigorix", routine, cl, weight ? std::vector<In>{array({})} : tpx, {one()});
+        EXPECT_EQ(r.fail, 1);
+        EXPECT_NE(r.cause.find("no components"), std::string::npos) << r.cause;
+    }
+}
+
+}  // namespace
+}  // namespace proctest
