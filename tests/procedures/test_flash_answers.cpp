@@ -252,7 +252,6 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                             EXPECT_EQ(r.status, 0) << "a bubble or dew point";
                         }
                         if (r.status == 0) expectSound(f, r, feed.z, vf);
-                        else printf("FAILED %s %s VF %g three %d poly %d\n", feed.label, givenName(f.given), vf, three, polymer);
                     }
                 }
                 // TP at and beside the boundaries
@@ -274,7 +273,6 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                         EXPECT_EQ(r.status, 0) << "a saturated enthalpy";
                     }
                     if (r.status == 0) expectSound(ph, r, feed.z, h);
-                    else printf("FAILED %s PH w %g three %d poly %d\n", feed.label, w, three, polymer);
                 }
             }
     }

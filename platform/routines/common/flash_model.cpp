@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
-#define FDBG(...) do { if (std::getenv("FLASH_DEBUG")) std::fprintf(stderr, __VA_ARGS__); } while (0)
 
 
 namespace routines::flash {
@@ -73,7 +71,7 @@ public:
             double size = 0.0;
             for (int j = 0; j < m_np; ++j) size = std::max(size, std::fabs(dir[j]));
             // Steps of a few units of round-off only cycle between neighbouring numbers.
-            if (alpha * size <= 1e-14) { FDBG("Q tiny step gNorm %g it %d\n", gNorm, it); return gNorm <= 1e-9; }
+            if (alpha * size <= 1e-14) return gNorm <= 1e-9;
 
             double slope = 0.0;
             for (int j = 0; j < m_np; ++j) slope += held[j] ? 0.0 : g[j] * dir[j];
@@ -92,7 +90,7 @@ public:
                 accepted = local || qt <= q + 1e-4 * alpha * slope;
                 if (accepted) q = qt;
             }
-            if (!accepted) { FDBG("Q not accepted gNorm %g\n", gNorm); return gNorm <= 1e-9; }
+            if (!accepted) return gNorm <= 1e-9;
             std::copy(trial, trial + m_np, b);
             d.swap(m_trial);
         }
@@ -316,36 +314,36 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
     const long long n = m.size();
     const std::size_t nn = static_cast<std::size_t>(n);
     const int liquids = s.liquids;
-    if (liquids < 1 || liquids > 2) { FDBG("check fails at 5\n"); return false; }
+    if (liquids < 1 || liquids > 2) return false;
     for (int j = 0; j <= liquids; ++j)
-        if (s.comp[j].size() != nn) { FDBG("check fails at 7\n"); return false; }
+        if (s.comp[j].size() != nn) return false;
     double sum = 0.0;
     for (long long i = 0; i < n; ++i) sum += z[i];
-    if (!(sum > 0.0) || !std::isfinite(sum)) { FDBG("check fails at 10\n"); return false; }
+    if (!(sum > 0.0) || !std::isfinite(sum)) return false;
 
     const bool givenVF = spec.kind == Kind::PV || spec.kind == Kind::TV;
-    if ((spec.kind == Kind::TP || spec.kind == Kind::TV) && s.t != spec.t) { FDBG("check fails at 13\n"); return false; }
-    if (spec.kind != Kind::TV && s.p != spec.p) { FDBG("check fails at 14\n"); return false; }
-    if (!std::isfinite(s.t) || !(s.p > 0.0) || !std::isfinite(s.p)) { FDBG("check fails at 15\n"); return false; }
+    if ((spec.kind == Kind::TP || spec.kind == Kind::TV) && s.t != spec.t) return false;
+    if (spec.kind != Kind::TV && s.p != spec.p) return false;
+    if (!std::isfinite(s.t) || !(s.p > 0.0) || !std::isfinite(s.p)) return false;
     for (int j = 0; j <= liquids; ++j)
-        if (!(s.beta[j] >= 0.0 && s.beta[j] <= 1.0)) { FDBG("check fails at 17\n"); return false; }
-    if (givenVF && !(std::fabs(s.beta[0] - spec.vf) <= kAnswerTolerance)) { FDBG("check fails at 18\n"); return false; }
+        if (!(s.beta[j] >= 0.0 && s.beta[j] <= 1.0)) return false;
+    if (givenVF && !(std::fabs(s.beta[0] - spec.vf) <= kAnswerTolerance)) return false;
 
     // the fractions as the equations read them
     const double vf = givenVF ? spec.vf : s.beta[0];
     const double lf2 = liquids == 2 ? s.beta[2] : 0.0;
     const double f[3] = {vf, 1.0 - vf - lf2, lf2};
     for (int j = 0; j <= liquids; ++j)
-        if (!(f[j] >= -kAnswerTolerance && f[j] <= 1.0 + kAnswerTolerance)) { FDBG("check fails at 25\n"); return false; }
+        if (!(f[j] >= -kAnswerTolerance && f[j] <= 1.0 + kAnswerTolerance)) return false;
 
     for (long long i = 0; i < n; ++i) {
         double held = 0.0;
         for (int j = 0; j <= liquids; ++j) {
             const double c = s.comp[j][static_cast<std::size_t>(i)];
-            if (!std::isfinite(c) || c < 0.0) { FDBG("check fails at 31\n"); return false; }
+            if (!std::isfinite(c) || c < 0.0) return false;
             held += f[j] * c;
         }
-        if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum)) { FDBG("check fails at 34\n"); return false; }
+        if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum)) return false;
     }
     // a phase present sums like the feed; an absent one (its incipient composition) to no more
     for (int j = 0; j <= liquids; ++j) {
@@ -353,26 +351,26 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
         for (double c : s.comp[j]) sj += c;
         sj /= sum;
         if (f[j] > kAnswerTolerance ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
-            { FDBG("check fails at 42\n"); return false; }
+            return false;
     }
     if (spec.kind == Kind::PH) {
         double h = 0.0, scale = std::fabs(spec.h);
         for (int j = 0; j <= liquids; ++j) {
             const double hj = j == 0 ? vapourEnthalpy(m, s.comp[0].data(), s.t, s.p)
                                      : liquidEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t);
-            if (!std::isfinite(hj)) { FDBG("check fails at 49\n"); return false; }
+            if (!std::isfinite(hj)) return false;
             h += f[j] * hj;
             scale = std::max(scale, std::fabs(f[j] * hj));
         }
-        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale)) { FDBG("check fails at 53\n"); return false; }
+        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale)) return false;
     }
     // y = K(x) x for every liquid, present or incipient
     std::vector<double> k(nn);
     for (int j = 1; j <= liquids; ++j) {
-        if (!kValues(m, s.t, s.p, s.comp[j].data(), k.data())) { FDBG("check fails at 58\n"); return false; }
+        if (!kValues(m, s.t, s.p, s.comp[j].data(), k.data())) return false;
         for (std::size_t i = 0; i < nn; ++i) {
             const double y = s.comp[0][i], kx = k[i] * s.comp[j][i];
-            if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) { FDBG("check fails at 61: liquid %d comp %zu y %.15g kx %.15g\n", j, i, y, kx); return false; }
+            if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) return false;
         }
     }
     return true;
@@ -386,6 +384,9 @@ namespace {
 constexpr double kGammaTolerance = 1e-12;
 // Newton steps on the chemical potentials stop below this difference between phases.
 constexpr double kPotentialTolerance = 1e-13;
+// Newton steps that stall at a double root (a fold of the splits) count as converged below
+// this: far inside what an answer is checked to.
+constexpr double kStalledPotential = 1e-11;
 // Two liquids closer than this in every mole fraction are one.
 constexpr double kSameLiquid = 1e-6;
 
@@ -515,7 +516,7 @@ bool Flash::splitAtGamma(int liquids) {
         m_s.beta[1] = liquids == 2 ? 0.25 : 0.5;
         m_s.beta[2] = liquids == 2 ? 0.25 : 0.0;
     }
-    if (!Fractions(1 + liquids, m_nc, m_z.data(), m_e).minimise(m_s.beta, m_d)) { FDBG("Q-min failed %g %g %g\n", m_s.beta[0], m_s.beta[1], m_s.beta[2]); return false; }
+    if (!Fractions(1 + liquids, m_nc, m_z.data(), m_e).minimise(m_s.beta, m_d)) return false;
     for (long long i = 0; i < m_nc; ++i) {
         const std::size_t I = static_cast<std::size_t>(i);
         for (int j = 0; j <= liquids; ++j) {
@@ -528,21 +529,47 @@ bool Flash::splitAtGamma(int liquids) {
 }
 
 // Substitution: each liquid's ln gamma at its composition, then the split at them, until ln
-// gamma no longer moves.
+// gamma no longer moves. Where it creeps (a step of nearly the same direction and a ratio
+// below 1 each time, as near a fold of the one-liquid splits), every fourth step is
+// extrapolated by the dominant eigenvalue of the iteration.
 bool Flash::substitute(int liquids, int iterations, bool& converged) {
-    std::vector<double> lng(static_cast<std::size_t>(m_nc));
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    std::vector<double> lng(n), step(2 * n, 0.0), last(2 * n, 0.0);
     converged = false;
     for (int it = 0; it < iterations; ++it) {
         double change = 0.0;
         for (int j = 1; j <= liquids; ++j) {
             if (!activity(m_s.c[j].data(), lng.data())) return false;
-            for (std::size_t i = 0; i < lng.size(); ++i) {
+            for (std::size_t i = 0; i < n; ++i) {
                 if (m_z[i] > 0.0) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
+                step[(j - 1) * n + i] = m_z[i] > 0.0 ? lng[i] - m_s.lng[j][i] : 0.0;
                 m_s.lng[j][i] = lng[i];
             }
         }
+        if (it % 4 == 3 && change > kGammaTolerance) {
+            double ss = 0.0, sl = 0.0, ll = 0.0;
+            for (std::size_t k = 0; k < step.size(); ++k) {
+                ss += step[k] * step[k];
+                sl += step[k] * last[k];
+                ll += last[k] * last[k];
+            }
+            const double ratio = sl > 0.0 ? ss / sl : 0.0;
+            const bool aligned = sl * sl >= 0.99 * ss * ll;
+            if (aligned && ratio > 0.0 && ratio < 0.9999) {
+                const double extra = std::min(ratio / (1.0 - ratio), 500.0);
+                const State before = m_s;
+                for (int j = 1; j <= liquids; ++j)
+                    for (std::size_t i = 0; i < n; ++i) m_s.lng[j][i] += extra * step[(j - 1) * n + i];
+                if (!splitAtGamma(liquids)) m_s = before;
+                else {
+                    last.assign(last.size(), 0.0);
+                    continue;
+                }
+            }
+        }
+        last = step;
         if (!splitAtGamma(liquids)) return false;
-        FDBG("    ss %d change %g beta %g %g %g\n", it, change, m_s.beta[0], m_s.beta[1], m_s.beta[2]);
+        m_lastChange = change;
         if (change <= kGammaTolerance) {
             converged = true;
             return true;
@@ -554,8 +581,11 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
 // Newton steps on the equality of the chemical potentials of the phases present: the moles
 // of every phase but the largest as unknowns (the largest liquid where components that never
 // enter the vapour are present), the Hessian of the Gibbs energy as the Jacobian, steps kept
-// to half the way to zero of any amount. Then one split at the final gamma.
-bool Flash::newton(int liquids) {
+// to half the way to zero of any amount. Then one split at the final gamma. With `descent`
+// every step lowers the Gibbs energy: the Hessian is raised on its diagonal until the step
+// descends, and the step is halved until it lowers the energy enough; this finds a minimum
+// where the plain steps circle round a fold of the splits that has no root near.
+bool Flash::newton(int liquids, bool descent) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
     int present[3], np = 0;
     for (int j = 0; j <= liquids; ++j)
@@ -594,7 +624,10 @@ bool Flash::newton(int liquids) {
         if (j > 0) dx[j].assign(n * n, 0.0);
     }
     bool done = false;
-    for (int it = 0; it < 60 && !done; ++it) {
+    // At a fold of the splits the root is double and the steps stall a little above round-off.
+    double bestNorm = std::numeric_limits<double>::infinity();
+    std::vector<double> best[3];
+    for (int it = 0; it < (descent ? 200 : 60) && !done; ++it) {
         moles[ref].assign(n, 0.0);
         for (std::size_t i = 0; i < n; ++i) {
             if (!(m_z[i] > 0.0)) continue;
@@ -622,7 +655,10 @@ bool Flash::newton(int liquids) {
             norm = std::max(norm, std::fabs(rhs[static_cast<std::size_t>(u)]));
         }
         if (!std::isfinite(norm)) return false;
-        FDBG("    newton %d norm %g\n", it, norm);
+        if (norm < bestNorm) {
+            bestNorm = norm;
+            for (int j = 0; j <= liquids; ++j) best[j] = moles[j];
+        }
         if (norm <= kPotentialTolerance) {
             done = true;
             break;
@@ -642,7 +678,25 @@ bool Flash::newton(int liquids) {
                 jac[static_cast<std::size_t>(u * nu + v)] = h;
             }
         }
-        if (!solveDense(nu, jac, rhs)) return false;
+        const std::vector<double> gradient = rhs;  // less the gradient of G
+        if (descent) {
+            double diagonal = 0.0;
+            for (int u = 0; u < nu; ++u) diagonal = std::max(diagonal, std::fabs(jac[static_cast<std::size_t>(u * nu + u)]));
+            const std::vector<double> hessian0 = jac;
+            bool descends = false;
+            for (double shift = 0.0; !descends && shift <= 1e6 * diagonal; shift = shift == 0.0 ? 1e-8 * diagonal : 10.0 * shift) {
+                jac = hessian0;
+                rhs = gradient;
+                for (int u = 0; u < nu; ++u) jac[static_cast<std::size_t>(u * nu + u)] += shift;
+                if (!solveDense(nu, jac, rhs)) continue;
+                double slope = 0.0;
+                for (int u = 0; u < nu; ++u) slope -= gradient[static_cast<std::size_t>(u)] * rhs[static_cast<std::size_t>(u)];
+                descends = slope < 0.0;
+            }
+            if (!descends) return false;
+        } else if (!solveDense(nu, jac, rhs)) {
+            return false;
+        }
         double alpha = 1.0;
         std::vector<double> refStep(n, 0.0);
         for (int u = 0; u < nu; ++u) {
@@ -653,21 +707,75 @@ bool Flash::newton(int liquids) {
         }
         for (std::size_t i = 0; i < n; ++i)
             if (refStep[i] < 0.0) alpha = std::min(alpha, 0.5 * moles[ref][i] / -refStep[i]);
+        if (descent) {
+            // G = sum over phases and components of n mu, as a function of the unknowns
+            auto gibbs = [&](const std::vector<double>* m) {
+                std::vector<double> rest(n, 0.0), lg(n);
+                double g = 0.0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (!(m_z[i] > 0.0)) continue;
+                    rest[i] = m_z[i];
+                    for (int q = 0; q < np; ++q)
+                        if (present[q] != ref) rest[i] -= m[present[q]][i];
+                    if (!(rest[i] > 0.0)) return std::numeric_limits<double>::infinity();
+                }
+                for (int q = 0; q < np; ++q) {
+                    const int j = present[q];
+                    const std::vector<double>& a = j == ref ? rest : m[j];
+                    const double tot = sumOf(a);
+                    if (j > 0 && !activity(a.data(), lg.data())) return std::numeric_limits<double>::infinity();
+                    for (std::size_t i = 0; i < n; ++i)
+                        if (a[i] > 0.0) g += a[i] * (std::log(a[i] / tot) + (j == 0 ? -m_lnk0[i] : lg[i]));
+                }
+                return g;
+            };
+            double slope = 0.0;
+            for (int u = 0; u < nu; ++u) slope -= gradient[static_cast<std::size_t>(u)] * rhs[static_cast<std::size_t>(u)];
+            const double g0 = gibbs(moles);
+            bool lowered = false;
+            for (int ls = 0; ls < 40 && !lowered; ++ls, alpha *= 0.5) {
+                std::vector<double> trial[3] = {moles[0], moles[1], moles[2]};
+                for (int u = 0; u < nu; ++u) {
+                    const auto [j, i] = unknown[static_cast<std::size_t>(u)];
+                    trial[j][i] += alpha * rhs[static_cast<std::size_t>(u)];
+                }
+                const double g1 = gibbs(trial);
+                // near the minimum G no longer resolves the change: a short step stands
+                lowered = g1 <= g0 + 1e-4 * alpha * slope || (norm < 1e-8 && g1 <= g0 + 1e-12 * std::fabs(g0));
+                if (lowered)
+                    for (int j = 0; j <= liquids; ++j) moles[j].swap(trial[j]);
+            }
+            if (!lowered) return false;
+            continue;
+        }
         for (int u = 0; u < nu; ++u) {
             const auto [j, i] = unknown[static_cast<std::size_t>(u)];
             moles[j][i] += alpha * rhs[static_cast<std::size_t>(u)];
         }
     }
-    if (!done) return false;
+    if (!done && !(bestNorm <= kStalledPotential)) return false;
     for (int q = 0; q < np; ++q) {
         const int j = present[q];
+        if (j == ref) continue;
+        moles[j] = best[j];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(m_z[i] > 0.0)) continue;
+        moles[ref][i] = m_z[i];
+        for (int q = 0; q < np; ++q)
+            if (present[q] != ref) moles[ref][i] -= moles[present[q]][i];
+    }
+    for (int q = 0; q < np; ++q) {
+        const int j = present[q];
+        total[j] = sumOf(moles[j]);
         m_s.beta[j] = total[j];
         for (std::size_t i = 0; i < n; ++i) m_s.c[j][i] = moles[j][i] / total[j];
-        if (j > 0) m_s.lng[j] = lng[j];
+        if (j > 0 && !activity(m_s.c[j].data(), m_s.lng[j].data())) return false;
     }
     if (!splitAtGamma(liquids)) return false;
     bool converged;
-    return substitute(liquids, 4, converged) && converged;
+    if (!substitute(liquids, done ? 4 : 1, converged)) return false;
+    return converged || m_lastChange <= kStalledPotential;
 }
 
 // Substitution, then Newton steps where it is slow, then substitution at length.
@@ -676,11 +784,13 @@ bool Flash::converge(int liquids) {
     if (!substitute(liquids, 6, done)) return false;
     if (done) return true;
     const State saved = m_s;
-    if (newton(liquids)) return true;
+    if (newton(liquids, false)) return true;
+    m_s = saved;
+    if (newton(liquids, true)) return true;
     m_s = saved;
     if (!substitute(liquids, 400, done)) return false;
     if (done) return true;
-    return newton(liquids);
+    return newton(liquids, false);
 }
 
 // The incipient liquid of the feed as a vapour: x_i K_i(x) = z_i (x unnormalised), by
@@ -789,9 +899,7 @@ bool Flash::threeWay(const std::vector<double>& trial) {
     m_s.beta[2] = 0.1;
     m_s.beta[0] *= 0.9;
     m_s.beta[1] *= 0.9;
-    FDBG("three-way from trial w %g\n", m_s.c[2][0]);
     if (!splitAtGamma(2) || !converge(2)) {
-        FDBG("  beta %g %g %g; x1w %g x2w %g\n", m_s.beta[0], m_s.beta[1], m_s.beta[2], m_s.c[1][0], m_s.c[2][0]);
         m_s = saved;
         return false;
     }
@@ -810,23 +918,43 @@ bool Flash::equilibrium(double t, double p) {
     m_s.beta[0] = m_s.beta[1] = 0.5;
     m_s.beta[2] = 0.0;
     for (auto& l : m_s.lng) l.assign(l.size(), 0.0);
-    if (!splitAtGamma(1) || !converge(1)) { FDBG("VLE failed at %g %g\n", t, p); return false; }
-    FDBG("VLE at %g: beta %g %g\n", t, m_s.beta[0], m_s.beta[1]);
+    if (!(splitAtGamma(1) && converge(1)) && !fromLiquidStarts()) return false;
     m_s.beta[2] = 0.0;
     m_s.c[2] = m_s.c[1];
     m_s.lng[2] = m_s.lng[1];
     if (m_liquids == 2) {
         std::vector<double> trial;
-        if (unstableLiquid(trial) && !threeWay(trial)) { FDBG("three-way failed\n"); return false; }
+        if (unstableLiquid(trial) && !threeWay(trial)) return false;
     }
     finish();
     return true;
 }
 
+// Beside a fold of the one-liquid splits, where a branch has just ended, substitution from
+// Raoult's law creeps along the branch's ghost; a water-rich or an organic-rich liquid to
+// start from reaches the split that is there.
+bool Flash::fromLiquidStarts() {
+    const long long w = m_m.water;
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    if (w < 0 || !(m_z[static_cast<std::size_t>(w)] > 0.0)) return false;
+    const std::size_t W = static_cast<std::size_t>(w);
+    const double organic = 1.0 - m_z[W];
+    for (double waterShare : {0.999, 0.001}) {
+        for (std::size_t i = 0; i < n; ++i)
+            m_s.c[1][i] = i == W ? waterShare : (organic > 0.0 ? (1.0 - waterShare) * m_z[i] / organic : 0.0);
+        if (!activity(m_s.c[1].data(), m_s.lng[1].data())) return false;
+        m_s.beta[0] = m_s.beta[1] = 0.5;
+        m_s.beta[2] = 0.0;
+        if (splitAtGamma(1) && converge(1)) return true;
+    }
+    return false;
+}
+
 void Flash::finish() {
     m_split.t = m_s.t;
     m_split.p = m_s.p;
-    for (int j = 0; j < 3; ++j) m_split.beta[j] = j <= m_liquids ? m_s.beta[j] : 0.0;
+    // a fraction may exceed 1 by round-off where one phase holds everything
+    for (int j = 0; j < 3; ++j) m_split.beta[j] = j <= m_liquids ? std::min(m_s.beta[j], 1.0) : 0.0;
     for (int j = 0; j <= m_liquids; ++j)
         for (std::size_t i = 0; i < m_s.c[j].size(); ++i) m_split.comp[j][i] = m_sum * m_s.c[j][i];
 }
@@ -929,12 +1057,12 @@ bool Flash::search(const Specification& spec, double start) {
         if (k == 1 && other == root) break;
         if (!at(at2[k])) continue;
         if (meets(spec)) return true;
-        FDBG("END %d T %.17g beta %g %g %g y %.10g %.10g x1 %.10g x2 %.10g sums %.15g %.15g %.15g\n", k, m_s.t, m_s.beta[0], m_s.beta[1], m_s.beta[2], m_s.c[0][0], m_s.c[0][1], m_s.c[1][0], m_s.c[2][0], phaseSum(0), phaseSum(1), phaseSum(2));
         ends[k] = m_s;
         have[k] = true;
     }
     if (m_liquids == 2 && have[0] && have[1]) return refitFractions(spec, ends[0], ends[1]);
-    if (m_liquids == 1 && spec.kind != Specification::Kind::PH)
+    if (m_liquids == 1 && spec.kind == Specification::Kind::PH) return have[0] && have[1] && followEnthalpy(spec, ends[0], ends[1]);
+    if (m_liquids == 1)
         for (int k = 0; k < 2; ++k)
             if (have[k] && followVapourFraction(spec, ends[k])) return true;
     return false;
@@ -1007,100 +1135,160 @@ bool Flash::refitFractions(const Specification& spec, const State& a, const Stat
     return false;
 }
 
-// From a split of one liquid, follows the one-liquid splits along VF to spec.vf, T (PV) or
-// ln P (TV) moving with it: Newton steps on the equality of the chemical potentials and the
-// liquid's amount, VF moved in steps that halve where one does not converge. Where a
-// one-liquid split folds back in T, VF(T) jumps, but VF runs on smoothly along the fold.
-bool Flash::followVapourFraction(const Specification& spec, const State& from) {
-    if (!(from.beta[0] > 0.0 && from.beta[1] > 0.0) || !(spec.vf > 0.0 && spec.vf < 1.0)) return false;
-    const bool byP = spec.kind == Specification::Kind::TV;
+// ---- one-liquid splits along VF ------------------------------------------------------------
+// Where a one-liquid split folds back in T (or P), VF(T) and H(T) jump, but the splits run on
+// smoothly along VF: Newton steps on the equality of the chemical potentials and the liquid's
+// amount, with T (PV, PH) or ln P (TV) free, VF moved in steps that halve where one does not
+// converge.
+
+bool Flash::pathFrom(const State& from, bool byP, double fixed, Path& path) {
+    if (!(from.beta[0] > 0.0 && from.beta[1] > 0.0) || from.beta[2] > 0.0) return false;
     const std::size_t n = static_cast<std::size_t>(m_nc);
     m_s = from;
     if (!setState(m_s.t, m_s.p)) return false;
-    std::vector<std::size_t> idx;
-    std::vector<double> l(n, 0.0);
+    path.byP = byP;
+    path.fixed = fixed;
+    path.idx.clear();
+    path.l.assign(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         if (!(m_z[i] > 0.0)) continue;
         if (m_k0[i] > 0.0) {
-            idx.push_back(i);
-            l[i] = m_s.beta[1] * m_s.c[1][i];
+            path.idx.push_back(i);
+            path.l[i] = m_s.beta[1] * m_s.c[1][i];
         } else {
-            l[i] = m_z[i];  // it never evaporates
+            path.l[i] = m_z[i];  // it never evaporates
         }
     }
-    const int nu = static_cast<int>(idx.size());
-    if (nu == 0) return false;
-    double theta = byP ? std::log(m_s.p) : m_s.t;
-    std::vector<double> lng(n), gT(n), dx(n * n), jac, r;
-    // Newton on (l, theta) at a given VF
-    auto correct = [&](double vf) {
-        for (int it = 0; it < 30; ++it) {
-            if (!setState(byP ? spec.t : theta, byP ? std::exp(theta) : spec.p)) return false;
-            const double liquid = sumOf(l), vapour = 1.0 - liquid;
-            if (!(liquid > 0.0) || !(vapour > 0.0)) return false;
-            if (!activity(l.data(), lng.data(), gT.data(), dx.data())) return false;
-            const int dim = nu + 1;
-            r.assign(static_cast<std::size_t>(dim), 0.0);
-            jac.assign(static_cast<std::size_t>(dim * dim), 0.0);
-            double norm = std::fabs(liquid - (1.0 - vf));
-            for (int u = 0; u < nu; ++u) {
-                const std::size_t i = idx[static_cast<std::size_t>(u)];
-                const double v = m_z[i] - l[i];
-                if (!(l[i] > 0.0) || !(v > 0.0)) return false;
-                const double g = std::log(l[i] / liquid) + lng[i] + m_lnk0[i] - std::log(v / vapour);
-                r[static_cast<std::size_t>(u)] = -g;
-                norm = std::max(norm, std::fabs(g));
-                for (int w = 0; w < nu; ++w) {
-                    const std::size_t k = idx[static_cast<std::size_t>(w)];
-                    jac[static_cast<std::size_t>(u * dim + w)] =
-                        (i == k ? 1.0 / l[i] + 1.0 / v : 0.0) - 1.0 / liquid - 1.0 / vapour + dx[i * n + k];
-                }
-                jac[static_cast<std::size_t>(u * dim + nu)] = byP ? m_s.p * m_lnk0P[i] : m_lnk0T[i] + gT[i];
-                jac[static_cast<std::size_t>(nu * dim + u)] = 1.0;
+    path.theta = byP ? std::log(m_s.p) : m_s.t;
+    path.vf = 1.0 - sumOf(path.l);
+    return !path.idx.empty();
+}
+
+bool Flash::pathCorrect(Path& path, double vf) {
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    const int nu = static_cast<int>(path.idx.size()), dim = nu + 1;
+    std::vector<double> l = path.l, lng(n), gT(n), dx(n * n), jac, r;
+    double theta = path.theta;
+    for (int it = 0; it < 30; ++it) {
+        if (!setState(path.byP ? path.fixed : theta, path.byP ? std::exp(theta) : path.fixed)) return false;
+        const double liquid = sumOf(l), vapour = 1.0 - liquid;
+        if (!(liquid > 0.0) || !(vapour > 0.0)) return false;
+        if (!activity(l.data(), lng.data(), gT.data(), dx.data())) return false;
+        r.assign(static_cast<std::size_t>(dim), 0.0);
+        jac.assign(static_cast<std::size_t>(dim * dim), 0.0);
+        double norm = std::fabs(liquid - (1.0 - vf));
+        for (int u = 0; u < nu; ++u) {
+            const std::size_t i = path.idx[static_cast<std::size_t>(u)];
+            const double v = m_z[i] - l[i];
+            if (!(l[i] > 0.0) || !(v > 0.0)) return false;
+            const double g = std::log(l[i] / liquid) + lng[i] + m_lnk0[i] - std::log(v / vapour);
+            r[static_cast<std::size_t>(u)] = -g;
+            norm = std::max(norm, std::fabs(g));
+            for (int w = 0; w < nu; ++w) {
+                const std::size_t k = path.idx[static_cast<std::size_t>(w)];
+                jac[static_cast<std::size_t>(u * dim + w)] =
+                    (i == k ? 1.0 / l[i] + 1.0 / v : 0.0) - 1.0 / liquid - 1.0 / vapour + dx[i * n + k];
             }
-            r[static_cast<std::size_t>(nu)] = -(liquid - (1.0 - vf));
-            if (!std::isfinite(norm)) return false;
-            if (norm <= kPotentialTolerance) return true;
-            if (!solveDense(dim, jac, r)) return false;
-            double alpha = 1.0;
-            for (int u = 0; u < nu; ++u) {
-                const std::size_t i = idx[static_cast<std::size_t>(u)];
-                const double s = r[static_cast<std::size_t>(u)];
-                if (s < 0.0) alpha = std::min(alpha, 0.5 * l[i] / -s);
-                if (s > 0.0) alpha = std::min(alpha, 0.5 * (m_z[i] - l[i]) / s);
-            }
-            const double limit = byP ? 0.5 : 5.0;
-            alpha = std::min(alpha, limit / std::max(std::fabs(r[static_cast<std::size_t>(nu)]), 1e-300));
-            for (int u = 0; u < nu; ++u) l[idx[static_cast<std::size_t>(u)]] += alpha * r[static_cast<std::size_t>(u)];
-            theta += alpha * r[static_cast<std::size_t>(nu)];
+            jac[static_cast<std::size_t>(u * dim + nu)] = path.byP ? m_s.p * m_lnk0P[i] : m_lnk0T[i] + gT[i];
+            jac[static_cast<std::size_t>(nu * dim + u)] = 1.0;
         }
-        return false;
-    };
-    double vf = m_s.beta[0], step = spec.vf - vf;
-    int steps = 0;
-    while (vf != spec.vf) {
-        if (++steps > 200 || std::fabs(step) < 1e-7) return false;
-        const double next = std::fabs(step) >= std::fabs(spec.vf - vf) ? spec.vf : vf + step;
-        const std::vector<double> l0 = l;
-        const double theta0 = theta;
-        if (correct(next)) {
-            vf = next;
-            step *= 1.5;
+        r[static_cast<std::size_t>(nu)] = -(liquid - (1.0 - vf));
+        if (!std::isfinite(norm)) return false;
+        if (norm <= kPotentialTolerance) {
+            path.l = l;
+            path.theta = theta;
+            path.vf = vf;
+            return true;
+        }
+        if (!solveDense(dim, jac, r)) return false;
+        double alpha = 1.0;
+        for (int u = 0; u < nu; ++u) {
+            const std::size_t i = path.idx[static_cast<std::size_t>(u)];
+            const double s = r[static_cast<std::size_t>(u)];
+            if (s < 0.0) alpha = std::min(alpha, 0.5 * l[i] / -s);
+            if (s > 0.0) alpha = std::min(alpha, 0.5 * (m_z[i] - l[i]) / s);
+        }
+        const double limit = path.byP ? 0.5 : 5.0;  // ln P, K
+        alpha = std::min(alpha, limit / std::max(std::fabs(r[static_cast<std::size_t>(nu)]), 1e-300));
+        for (int u = 0; u < nu; ++u) l[path.idx[static_cast<std::size_t>(u)]] += alpha * r[static_cast<std::size_t>(u)];
+        theta += alpha * r[static_cast<std::size_t>(nu)];
+    }
+    return false;
+}
+
+bool Flash::pathMove(Path& path, double target, const std::function<bool(const Path&)>& stop) {
+    constexpr double kLargestStep = 0.05;
+    double step = std::clamp(target - path.vf, -kLargestStep, kLargestStep);
+    for (int steps = 0; path.vf != target; ++steps) {
+        if (steps > 400 || std::fabs(step) < 1e-7) return false;
+        const double next = std::fabs(step) >= std::fabs(target - path.vf) ? target : path.vf + step;
+        Path trial = path;
+        if (pathCorrect(trial, next)) {
+            path = trial;
+            if (stop && stop(path)) return true;
+            step = std::clamp(1.5 * step, -kLargestStep, kLargestStep);
         } else {
-            l = l0;
-            theta = theta0;
             step *= 0.5;
         }
     }
-    if (!setState(byP ? spec.t : theta, byP ? std::exp(theta) : spec.p)) return false;
-    const double liquid = sumOf(l);
+    return true;
+}
+
+bool Flash::pathState(const Path& path) {
+    if (!setState(path.byP ? path.fixed : path.theta, path.byP ? std::exp(path.theta) : path.fixed)) return false;
+    const double liquid = sumOf(path.l);
     m_s.beta[0] = 1.0 - liquid;
     m_s.beta[1] = liquid;
     m_s.beta[2] = 0.0;
-    for (std::size_t i = 0; i < n; ++i) m_s.c[1][i] = l[i] / liquid;
+    for (std::size_t i = 0; i < path.l.size(); ++i) m_s.c[1][i] = path.l[i] / liquid;
     if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !splitAtGamma(1)) return false;
     finish();
-    return meets(spec);
+    return true;
+}
+
+bool Flash::followVapourFraction(const Specification& spec, const State& from) {
+    if (!(spec.vf > 0.0 && spec.vf < 1.0)) return false;
+    const bool byP = spec.kind == Specification::Kind::TV;
+    Path path;
+    return pathFrom(from, byP, byP ? spec.t : spec.p, path) && pathMove(path, spec.vf, nullptr) && pathState(path) &&
+           meets(spec);
+}
+
+// From either end of the jump towards the other's VF, until H passes spec.h; then Brent's
+// root in VF between the last two splits.
+bool Flash::followEnthalpy(const Specification& spec, const State& a, const State& b) {
+    for (int k = 0; k < 2; ++k) {
+        const State& from = k == 0 ? a : b;
+        const State& to = k == 0 ? b : a;
+        Path path;
+        if (!pathFrom(from, false, spec.p, path) || !pathState(path)) continue;
+        Path last = path;
+        double gLast = enthalpy() - spec.h, g = gLast;
+        bool crossed = false;
+        auto stop = [&](const Path& p) {
+            if (!pathState(p)) return false;
+            g = enthalpy() - spec.h;
+            crossed = (g > 0.0) != (gLast > 0.0) || g == 0.0;
+            if (!crossed) {
+                last = p;
+                gLast = g;
+            }
+            return crossed;
+        };
+        if (!pathMove(path, to.beta[0], stop) || !crossed) continue;
+        Path near = last;
+        auto f = [&](double vf, double& r) {
+            Path trial = near;
+            if (!pathCorrect(trial, vf) || !pathState(trial)) return false;
+            near = trial;
+            r = enthalpy() - spec.h;
+            return std::isfinite(r);
+        };
+        double root, other, r;
+        if (!brent(f, last.vf, gLast, path.vf, g, root, other) || !f(root, r)) continue;
+        if (meets(spec)) return true;
+    }
+    return false;
 }
 
 bool Flash::solve(const Specification& spec, double start) {
@@ -1190,16 +1378,17 @@ bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const
 }
 
 bool localKValue(const local::ParameterSet& s, long long component, long long liquid, double t, double p, double& k,
-                 double& dlnT) {
+                 double& dlnT, double& dlnP) {
     const long long n = static_cast<long long>(s.data.size());
     if (component < 0 || component >= n || (liquid != 1 && liquid != 2)) return false;
     const std::vector<double>& fitted = s.liquid[liquid - 1];
     if (static_cast<long long>(fitted.size()) != n) return false;
     const Mixture m = mixtureOfSet(s);
-    std::vector<double> all(static_cast<std::size_t>(n)), lnT(all.size());
-    if (!kValues(m, t, p, fitted.data(), all.data(), lnT.data())) return false;
+    std::vector<double> all(static_cast<std::size_t>(n)), lnT(all.size()), lnP(all.size());
+    if (!kValues(m, t, p, fitted.data(), all.data(), lnT.data(), lnP.data())) return false;
     k = all[static_cast<std::size_t>(component)];
     dlnT = lnT[static_cast<std::size_t>(component)];
+    dlnP = lnP[static_cast<std::size_t>(component)];
     return k > 0.0;
 }
 

@@ -25,6 +25,7 @@
 // X = Z / K(X), or VF = 0 with Y = K(Z) Z. The compositions carry the feed's own sum, so an
 // unnormalised feed is split as the equations split it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,9 @@ private:
     bool equilibrium(double t, double p);
     bool splitAtGamma(int liquids);
     bool converge(int liquids);
+    bool fromLiquidStarts();
     bool substitute(int liquids, int iterations, bool& converged);
-    bool newton(int liquids);
+    bool newton(int liquids, bool descent);
     bool activity(const double* x, double* lng, double* dT = nullptr, double* dx = nullptr) const;
     bool incipientLiquid(std::vector<double>& x);
     bool unstableLiquid(std::vector<double>& trial);
@@ -134,7 +136,21 @@ private:
     bool boundary(const Specification& spec, double start);
     bool search(const Specification& spec, double start);
     bool refitFractions(const Specification& spec, const State& a, const State& b);
+
+    // A one-liquid split followed along VF: the liquid's amounts and T (or ln P) at VF.
+    struct Path {
+        bool byP = false;
+        double fixed = 0.0;             // P, or T where P moves
+        std::vector<std::size_t> idx;   // the components that evaporate
+        std::vector<double> l;          // the liquid's amounts on the normalised feed
+        double theta = 0.0, vf = 0.0;   // T or ln P
+    };
+    bool pathFrom(const State& from, bool byP, double fixed, Path& path);
+    bool pathCorrect(Path& path, double vf);
+    bool pathMove(Path& path, double target, const std::function<bool(const Path&)>& stop);
+    bool pathState(const Path& path);
     bool followVapourFraction(const Specification& spec, const State& from);
+    bool followEnthalpy(const Specification& spec, const State& a, const State& b);
     double measure(const Specification& spec) const;
     double phaseSum(int phase) const;
     double extendedVapourFraction() const;
@@ -152,6 +168,7 @@ private:
     std::vector<double> m_e[3];     // the split's weights per phase (see above)
     std::vector<double> m_d;        // sum_j b_j e_ij
     State m_s;
+    double m_lastChange = 0.0;      // of ln gamma in the last substitution step
     Split m_split;
 };
 
@@ -183,9 +200,9 @@ bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const
                        double* out);
 
 // K of one component of a local parameter set, gamma frozen at the set's fitted liquid
-// (1 or 2), with d ln K / dT. False for an unknown component or liquid.
+// (1 or 2), with d ln K / dT and d ln K / dP. False for an unknown component or liquid.
 bool localKValue(const local::ParameterSet& s, long long component, long long liquid, double t, double p, double& k,
-                 double& dlnT);
+                 double& dlnT, double& dlnP);
 // The component of a set by name (ignoring case), or -1.
 long long setComponent(const local::ParameterSet& s, const std::string& name);
 
