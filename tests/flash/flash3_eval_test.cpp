@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -200,13 +201,19 @@ TEST_P(AtThePoint, ResidualsVanishAtThePointAndTheJacobianMatches) {
                                                  {"Equilibrium6", point.at("LF2")},
                                                  {"Equilibrium7", point.at("VF")}};
     const bool smooth = std::string(c.basis) == "SmoothEquation";
+    // K of a trace of toluene in the water liquid is some ten thousand: its residuals are
+    // measured against that
+    double largestK = 1.0;
+    for (const auto& [name, value] : point)
+        if (name.rfind("K1(", 0) == 0 || name.rfind("K2(", 0) == 0) largestK = std::max(largestK, value);
     for (const auto& [name, value] : r.residuals) {
         if (smooth && smoothed.count(name)) {
             const double f = smoothed.at(name);
             EXPECT_NEAR(value, -0.5 * (-f + std::sqrt(f * f + 1e-6)), 1e-15) << name;
             EXPECT_LT(value, -1e-7) << name;  // not zero: the smoothing shows
         } else {
-            EXPECT_NEAR(value, 0.0, 1e-9) << name;
+            const bool kValue = name.find("kvalues") != std::string::npos;
+            EXPECT_NEAR(value, 0.0, kValue ? 1e-12 * largestK : 1e-9) << name;
         }
     }
     EXPECT_GT(r.compared, 0);

@@ -309,7 +309,7 @@ bool liquidMassDensity(const Mixture& m, const double* x, double t, double& rhom
 
 // ---- the check of an answer ----------------------------------------------------------------
 
-bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec) {
+bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec, const double* k0) {
     using Kind = Specification::Kind;
     const long long n = m.size();
     const std::size_t nn = static_cast<std::size_t>(n);
@@ -367,7 +367,12 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
     // y = K(x) x for every liquid, present or incipient
     std::vector<double> k(nn);
     for (int j = 1; j <= liquids; ++j) {
-        if (!kValues(m, s.t, s.p, s.comp[j].data(), k.data())) return false;
+        if (k0) {
+            if (!thermo::lnActivityCoefficients(m, s.t, s.comp[j].data(), k.data())) return false;
+            for (std::size_t i = 0; i < nn; ++i) k[i] = k0[i] * std::exp(k[i]);
+        } else if (!kValues(m, s.t, s.p, s.comp[j].data(), k.data())) {
+            return false;
+        }
         for (std::size_t i = 0; i < nn; ++i) {
             const double y = s.comp[0][i], kx = k[i] * s.comp[j][i];
             if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) return false;
@@ -474,6 +479,7 @@ bool Flash::setState(double t, double p) {
     if (!m_feedValid || !(p > 0.0) || !std::isfinite(p) || !std::isfinite(t)) return false;
     m_s.t = t;
     m_s.p = p;
+    m_k0At[0] = m_k0At[1] = std::nan("");
     for (long long i = 0; i < m_nc; ++i) {
         const std::size_t I = static_cast<std::size_t>(i);
         double k, dT, dP;
@@ -484,6 +490,8 @@ bool Flash::setState(double t, double p) {
         m_lnk0P[I] = dP;
         m_e[0][I] = k;
     }
+    m_k0At[0] = t;
+    m_k0At[1] = p;
     return true;
 }
 
@@ -503,6 +511,7 @@ bool Flash::splitAtGamma(int liquids) {
             if (!(m_e[j][I] > 0.0) || !std::isfinite(m_e[j][I])) return false;
         }
     for (int j = liquids + 1; j < 3; ++j) m_s.beta[j] = 0.0;
+    if (liquids == 1) return rachfordRice();
     // a start that holds every component somewhere
     bool held = true;
     for (long long i = 0; i < m_nc && held; ++i) {
@@ -528,13 +537,70 @@ bool Flash::splitAtGamma(int liquids) {
     return true;
 }
 
+// A vapour and one liquid: Q's minimum is the root of Rachford and Rice's sum,
+// g(VF) = sum z_i (e_Vi - e_Li) / d_i with d_i = VF e_Vi + (1 - VF) e_Li, falling in VF; VF = 0
+// where g(0) <= 0 (the liquid's incipient vapour sums to 1 or less), VF = 1 where g(1) >= 0.
+// Newton steps kept inside a bracket that bisection narrows, to round-off.
+bool Flash::rachfordRice() {
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    const std::vector<double>&ev = m_e[0], &el = m_e[1];
+    auto g = [&](double vf, double* slope) {
+        double sum = 0.0, ds = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(m_z[i] > 0.0)) continue;
+            const double diff = ev[i] - el[i], d = vf * ev[i] + (1.0 - vf) * el[i];
+            sum += m_z[i] * diff / d;
+            ds -= m_z[i] * diff * diff / (d * d);
+        }
+        if (slope) *slope = ds;
+        return sum;
+    };
+    double vf;
+    if (!(g(0.0, nullptr) > 0.0)) {
+        vf = 0.0;
+    } else if (!(g(1.0, nullptr) < 0.0)) {
+        vf = 1.0;
+    } else {
+        double lo = 0.0, hi = 1.0;
+        vf = m_s.beta[0] > 0.0 && m_s.beta[0] < 1.0 ? m_s.beta[0] : 0.5;
+        for (int it = 0; it < 200; ++it) {
+            double slope;
+            const double f = g(vf, &slope);
+            if (!std::isfinite(f)) return false;
+            if (f == 0.0) break;
+            (f > 0.0 ? lo : hi) = vf;
+            double next = slope < 0.0 ? vf - f / slope : 0.5 * (lo + hi);
+            if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+            if (std::fabs(next - vf) <= 4.0 * kEps * std::max(vf, 1.0 - vf) || next == lo || next == hi) {
+                vf = next;
+                break;
+            }
+            vf = next;
+        }
+    }
+    m_s.beta[0] = vf;
+    m_s.beta[1] = 1.0 - vf;
+    for (std::size_t i = 0; i < n; ++i) {
+        m_d[i] = vf * ev[i] + (1.0 - vf) * el[i];
+        m_s.c[0][i] = m_z[i] > 0.0 ? m_z[i] * ev[i] / m_d[i] : 0.0;
+        m_s.c[1][i] = m_z[i] > 0.0 ? m_z[i] * el[i] / m_d[i] : 0.0;
+        if (!std::isfinite(m_s.c[0][i]) || !std::isfinite(m_s.c[1][i])) return false;
+    }
+    return true;
+}
+
 // Substitution: each liquid's ln gamma at its composition, then the split at them, until ln
 // gamma no longer moves. Where it creeps (a step of nearly the same direction and a ratio
 // below 1 each time, as near a fold of the one-liquid splits), every fourth step is
 // extrapolated by the dominant eigenvalue of the iteration.
 bool Flash::substitute(int liquids, int iterations, bool& converged) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
-    std::vector<double> lng(n), step(2 * n, 0.0), last(2 * n, 0.0);
+    std::vector<double>& lng = m_work[0];
+    std::vector<double>& step = m_work[1];
+    std::vector<double>& last = m_work[2];
+    lng.resize(n);
+    step.assign(2 * n, 0.0);
+    last.assign(2 * n, 0.0);
     converged = false;
     for (int it = 0; it < iterations; ++it) {
         double change = 0.0;
@@ -568,12 +634,13 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
             }
         }
         last = step;
-        if (!splitAtGamma(liquids)) return false;
         m_lastChange = change;
+        // converged: the split in hand was made at gamma within the tolerance of these
         if (change <= kGammaTolerance) {
             converged = true;
             return true;
         }
+        if (!splitAtGamma(liquids)) return false;
     }
     return true;
 }
@@ -959,7 +1026,11 @@ void Flash::finish() {
         for (std::size_t i = 0; i < m_s.c[j].size(); ++i) m_split.comp[j][i] = m_sum * m_s.c[j][i];
 }
 
-bool Flash::meets(const Specification& spec) const { return meetsSpecification(m_m, m_zIn.data(), m_split, spec); }
+bool Flash::meets(const Specification& spec) const {
+    // K at gamma 1 as set for the answer's own T and P, else the check forms them itself
+    const bool own = m_k0At[0] == m_split.t && m_k0At[1] == m_split.p;
+    return meetsSpecification(m_m, m_zIn.data(), m_split, spec, own ? m_k0.data() : nullptr);
+}
 
 double Flash::extendedVapourFraction() const {
     if (!(m_s.beta[0] > 0.0)) return phaseSum(0) - 1.0;

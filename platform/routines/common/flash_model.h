@@ -76,8 +76,10 @@ constexpr double kAnswerTolerance = 1e-9;
 // it (VF given for PV and TV, else the split's; LF1 = 1 - VF - LF2): T and P as given; H met
 // (PH); fractions within 0 and 1; every component balanced; a present phase summing like the
 // feed and an absent one to no more; y = K(x) x for each liquid, present or incipient; all
-// values finite. Tolerances kAnswerTolerance relative.
-bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec);
+// values finite. Tolerances kAnswerTolerance relative. k0, where given, holds each K at gamma 1
+// at the answer's T and P (K = k0 gamma(x)), else K is formed anew.
+bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec,
+                        const double* k0 = nullptr);
 
 // The temperatures (C) and pressures (bar) within which the PH, PV and TV flashes search.
 constexpr double kMaxTemperature = 1000.0;
@@ -125,6 +127,7 @@ private:
     bool setState(double t, double p);
     bool equilibrium(double t, double p);
     bool splitAtGamma(int liquids);
+    bool rachfordRice();
     bool converge(int liquids);
     bool fromLiquidStarts();
     bool substitute(int liquids, int iterations, bool& converged);
@@ -169,6 +172,8 @@ private:
     std::vector<double> m_d;        // sum_j b_j e_ij
     State m_s;
     double m_lastChange = 0.0;      // of ln gamma in the last substitution step
+    double m_k0At[2] = {};          // the T and P m_k0 holds K at
+    std::vector<double> m_work[3];  // substitution's
     Split m_split;
 };
 
