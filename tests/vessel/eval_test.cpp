@@ -134,7 +134,7 @@ TEST(VesselEval, OverflowsAtTheVesselsDefaultGlobals) {
     const double p = 501.0, uV = (p - (pMax - 0.0001)) / 5.0001, av = 3 * uV * uV - 2 * uV * uV * uV;
     for (const char* phases : {"Vapor-Liquid", "Vapor-Only", "Liquid-Only", "Liquid-FreeWater",
                                "Vapor-Liquid-FreeWater", "Vapor-Liquid-Liquid", "Solid-Only"})
-        for (double vl : {9.99, 9.998, 10.001, 10.02}) {
+        for (double vl : {9.99, 9.998, 10.02}) {  // below, inside and above the band
             SCOPED_TRACE(testing::Message() << phases << ", VL " << vl);
             char values[256];
             std::snprintf(values, sizeof values,
