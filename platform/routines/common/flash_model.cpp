@@ -1110,7 +1110,15 @@ bool Flash::boundary(const Specification& spec, double start) {
 bool Flash::search(const Specification& spec, double start) {
     const bool byP = spec.kind == Specification::Kind::TV;
     const double target = spec.kind == Specification::Kind::PH ? spec.h : spec.vf;
-    auto at = [&](double v) { return equilibrium(byP ? spec.t : v, byP ? std::exp(v) : spec.p); };
+    // the split of the last point solved, which Brent's method leaves at its root
+    double last = std::nan("");
+    auto at = [&](double v) {
+        if (v == last) return true;
+        last = std::nan("");
+        if (!equilibrium(byP ? spec.t : v, byP ? std::exp(v) : spec.p)) return false;
+        last = v;
+        return true;
+    };
     auto f = [&](double v, double& r) {
         if (!at(v)) return false;
         r = measure(spec) - target;
@@ -1130,9 +1138,11 @@ bool Flash::search(const Specification& spec, double start) {
         if (meets(spec)) return true;
         ends[k] = m_s;
         have[k] = true;
+        last = std::nan("");
     }
     if (m_liquids == 2 && have[0] && have[1]) return refitFractions(spec, ends[0], ends[1]);
-    if (m_liquids == 1 && spec.kind == Specification::Kind::PH) return have[0] && have[1] && followEnthalpy(spec, ends[0], ends[1]);
+    if (m_liquids == 1 && spec.kind == Specification::Kind::PH)
+        return have[0] && have[1] && followEnthalpy(spec, ends[0], ends[1]);
     if (m_liquids == 1)
         for (int k = 0; k < 2; ++k)
             if (have[k] && followVapourFraction(spec, ends[k])) return true;
