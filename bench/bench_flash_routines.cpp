@@ -3,7 +3,9 @@
 //
 // FlashTP, FlashPH: one residual evaluation at a new point (the routine runs): the two-phase
 // flash at T and P and at P and H. The template differences these classes, so a Jacobian
-// costs (solver inputs) further calls of the same price.
+// costs (solver inputs) further calls of the same price. The organics mix ideally with water.
+// FlashTPWithWater: the same TP flash where every organic has an NRTL term with water (gamma
+// of water about 5 to 10 in the organic liquid), so the liquid's gamma is iterated.
 // YkxResidualAndJacobian: residuals and Jacobian of the rigorous y = K x relation, one routine
 // call with its own derivatives. Goal: flat per component squared (the Jacobian has n (3n + 2)
 // entries).
@@ -26,7 +28,7 @@ struct Mixture {
     std::vector<std::unique_ptr<ZQ_REALVARIABLE>> vars;
     std::vector<ZQ_VarParam*> z;
 
-    explicit Mixture(int n) {
+    explicit Mixture(int n, bool withWater = false) {
         eqx::Flowsheet& fs = eqx::Flowsheet::current();
         fs.reset();
         ZQ_SetValue names(ZQ_VK_SET);
@@ -40,6 +42,11 @@ struct Mixture {
             d.antA = 9.5;
             d.antB = 2500.0 + 600.0 * i / n;
             d.antC = 220.0;
+            if (withWater) {
+                d.tauToWater = 1.0 + 0.5 * i / n;
+                d.tauFromWater = 2.0;
+                d.alphaWater = 0.3;
+            }
             fs.setComponentData(name, d);
             names.addText(name);
         }
@@ -74,14 +81,17 @@ void run(benchmark::State& state, ZQ_ProcedureType* p, ZQ_REALVARIABLE* moved, d
     state.SetItemsProcessed(state.iterations());
 }
 
-void FlashTP(benchmark::State& state) {
-    Mixture m(static_cast<int>(state.range(0)));
+void flashTP(benchmark::State& state, bool withWater) {
+    Mixture m(static_cast<int>(state.range(0)), withWater);
     auto* t = m.var(100.0);
     auto* p = argbinding::emitted<ZQProc_PFLASH>(&m.list, {bound(t), bound(m.var(1.0)), vec(m.z), vec(m.vector(0.1)),
                                                            vec(m.vector(0.1)), bound(m.var(0.5)), bound(m.var(0)),
                                                            bound(m.var(0))});
     run(state, p, t, 100.0);
 }
+
+void FlashTP(benchmark::State& state) { flashTP(state, false); }
+void FlashTPWithWater(benchmark::State& state) { flashTP(state, true); }
 
 void FlashPH(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -129,5 +139,6 @@ void YkxResidualAndJacobian(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(FlashTP)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlashTPWithWater)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlashPH)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(YkxResidualAndJacobian)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);

@@ -53,9 +53,9 @@ void localRelation(const Args& a, long long* fail, int yin) {
     const local::ParameterSet* s = local::findSet(a.in(t + 3));
     if (!s) return;
     const long long i = flash::setComponent(*s, flash::fieldText(a.inText(t + 2)));
-    double k, dlnT;
-    if (!flash::localKValue(*s, i, a.inInteger(t + 4), a.in(t), a.in(t + 1), k, dlnT)) return;
-    const double y = a.in(0), x = a.in(1), eff = a.in(2), lock1 = 1.0 + a.in(3), p = a.in(t + 1);
+    double k, dlnT, dlnP;
+    if (!flash::localKValue(*s, i, a.inInteger(t + 4), a.in(t), a.in(t + 1), k, dlnT, dlnP)) return;
+    const double y = a.in(0), x = a.in(1), eff = a.in(2), lock1 = 1.0 + a.in(3);
     const double y0 = yin < 0 ? 0.0 : a.in(yin);
     const double kx = lock1 * k * x;
     a.out(0) = y - y0 - eff * (kx - y0);
@@ -68,7 +68,7 @@ void localRelation(const Args& a, long long* fail, int yin) {
         a.derivative(0, 3) = -eff * k * x;
         if (yin >= 0) a.derivative(0, yin) = eff - 1.0;
         a.derivative(0, t) = -eff * kx * dlnT;
-        a.derivative(0, t + 1) = eff * kx / p;
+        a.derivative(0, t + 1) = -eff * kx * dlnP;
     }
     *fail = 0;
 }
@@ -135,11 +135,11 @@ EQX_ROUTINE void DE55RE_gpp0kx(ROUTINE_ARGS) {
     const long long liquid = a.inInteger(3);
     double* k = a.outArray(0);
     for (long long i = 0; i < nc; ++i) {
-        double dlnT;
-        if (!flash::localKValue(*s, i, liquid, t, p, k[i], dlnT)) return;
+        double dlnT, dlnP;
+        if (!flash::localKValue(*s, i, liquid, t, p, k[i], dlnT, dlnP)) return;
         if (!a.wantsDerivatives()) continue;
         a.derivative(i, 0) = k[i] * dlnT;
-        a.derivative(i, 1) = -k[i] / p;
+        a.derivative(i, 1) = k[i] * dlnP;
         a.derivative(i, 2) = 0.0;
         a.derivative(i, 3) = 0.0;
     }

@@ -18,15 +18,18 @@ namespace {
 enum class Given { TP, PH, PV, TV };
 
 // Solves the flash at the given pair of quantities, inputs 0 and 1; the first output word
-// holds the preset starting T or P of the PH, PV and TV flashes.
+// holds the preset starting T or P of the PH, PV and TV flashes. The flash checks its answer
+// against the pair before it counts.
 bool solve(flash::Flash& f, const Args& a, Given given) {
+    using Kind = flash::Specification::Kind;
+    flash::Specification s;
     switch (given) {
-        case Given::TP: return f.solveTP(a.in(0), a.in(1));
-        case Given::PH: return f.solvePH(a.in(0), a.in(1), a.out(0));
-        case Given::PV: return f.solvePV(a.in(0), a.in(1), a.out(0));
-        case Given::TV: return f.solveTV(a.in(0), a.in(1), a.out(0));
+        case Given::TP: s.kind = Kind::TP, s.t = a.in(0), s.p = a.in(1); break;
+        case Given::PH: s.kind = Kind::PH, s.p = a.in(0), s.h = a.in(1); break;
+        case Given::PV: s.kind = Kind::PV, s.p = a.in(0), s.vf = a.in(1); break;
+        case Given::TV: s.kind = Kind::TV, s.t = a.in(0), s.vf = a.in(1); break;
     }
-    return false;
+    return f.solve(s, given == Given::TP ? 0.0 : a.out(0));
 }
 
 // Writes the outputs in order: a real per scalar, a vector per composition.
@@ -132,7 +135,7 @@ void threePhase(const Args& a, long long* fail, Given given, bool keyForm) {
     std::vector<long long> keys;
     if (keyForm && !liquidRule(a, byKeys, keys)) return;
     flash::Flash f(m, a.inArray(2), 2);
-    if (!solve(f, a, given) || !f.splitConverged() || !orderLiquids(f, m, keys, byKeys)) return;
+    if (!solve(f, a, given) || !orderLiquids(f, m, keys, byKeys)) return;
     Writer out(a, nc);
     if (given == Given::TP) {
         out.vector(f.y()).vector(f.x(1)).vector(f.x(2)).scalar(f.fraction(0));

@@ -1,16 +1,17 @@
 // The three-phase flash evaluated by the host (`eqxhost eval`) through the stand-in routine
-// libraries. The test finds a water, benzene and toluene point with three phases from the
-// key-component flash routine, checks by its own hand calculation that the point is one
-// (K = gamma Psat / P with Antoine vapour pressures and one Margules term between water and
-// the rest, ln gamma_w = A (1 - x_w)^2, ln gamma_i = A x_w^2, A = 4 - 0.01 (T - 25); every
-// phase sums to 1 and the phases balance the feed), then evaluates every flash basis there:
+// libraries. The test takes a water, benzene and toluene point with three phases from the
+// key-component flash routine, checks by relations that it is one (every phase sums to 1, the
+// phases balance the feed, an organic liquid and a denser water liquid), fills in the property
+// variables from the property routines of each mode, then evaluates every flash basis there:
 // the residuals vanish but for the smoothed phase conditions, whose value the test computes,
-// and every Jacobian matches finite differences. A point off equilibrium gives the written
-// equations' residuals by hand.
+// so y = K x holds by the K-value and y = K x routines and the flash's enthalpies are the
+// property routines'; every Jacobian matches finite differences. A point off equilibrium gives
+// the written equations' residuals by hand.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -24,27 +25,12 @@ namespace {
 
 const std::string kBin = VESSMOD_BIN_DIR;
 
-struct Data {
-    const char* name;
-    double mw, cpA, cpB, dhvap, rho, antA, antB, antC;
-};
-// the stand-in libraries' built-in components
-const Data kComps[] = {
-    {"WATER", 18.015, 3.35e-5, 6.9e-9, 0.04401, 55.3, 11.9645, 3984.92, 233.43},
-    {"BENZENE", 78.114, 7.40e-5, 3.3e-7, 0.03375, 11.2, 9.2807, 2788.51, 220.79},
-    {"TOLUENE", 92.141, 9.40e-5, 3.9e-7, 0.03801, 9.4, 9.3935, 3096.52, 219.48},
-};
+// the stand-in libraries' built-in components and their mole weights
+const char* const kNames[] = {"WATER", "BENZENE", "TOLUENE"};
+const double kMw[] = {18.015, 78.114, 92.141};
 constexpr int kN = 3;
 constexpr double kT = 75.0, kP = 0.9;
 const double kZ[kN] = {0.4, 0.3, 0.3};
-
-double psat(const Data& d, double t) { return std::exp(d.antA - d.antB / (t + d.antC)); }
-double kValue(int i, double t, double p, double xw) {
-    const double a = 4.0 - 0.01 * (t - 25.0);
-    const double lng = i == 0 ? a * (1 - xw) * (1 - xw) : a * xw * xw;
-    return std::exp(lng) * psat(kComps[i], t) / p;
-}
-double hIdealGas(const Data& d, double t) { return d.dhvap + d.cpA * (t - 25.0) + d.cpB / 2 * (t * t - 625.0); }
 
 // One run of the host: residuals by equation name in order, and the Jacobian check.
 struct HostRun {
@@ -91,7 +77,7 @@ std::string values(const std::map<std::string, double>& v) {
     return s;
 }
 
-std::string element(const char* array, int i) { return std::string(array) + "(" + kComps[i].name + ")"; }
+std::string element(const char* array, int i) { return std::string(array) + "(" + kNames[i] + ")"; }
 
 // The point: the phases and fractions the key-component flash routine returns at T, P, Z,
 // and every other variable as the equations require it.
@@ -125,63 +111,74 @@ protected:
         for (const char* f : {"VFACTOR", "L1FACTOR", "L2FACTOR", "LOCK1", "LOCK2"}) point[f] = 0.0;
         point["ZFACTOR"] = 1.0;
         point["DSID"] = 1.0;  // the number of the first parameter set a build fits
-        // properties by hand: mole weights, ideal mixing of liquid volumes (0.1 % per K from
-        // 25 C), the ideal-gas vapour density, K = y / x
+        // mole weights by hand, K = y / x
         const char* liquids[] = {"X1", "X2"};
         for (int l = 0; l < 2; ++l) {
-            double mw = 0, volume = 0;
+            double mw = 0;
             for (int i = 0; i < kN; ++i) {
                 const double x = point[element(liquids[l], i)];
-                mw += x * kComps[i].mw;
-                volume += x / (kComps[i].rho * (1 - 1e-3 * (kT - 25)));
+                mw += x * kMw[i];
                 point[element(l == 0 ? "K1" : "K2", i)] = point[element("Y", i)] / x;
             }
-            const std::string n = std::to_string(l + 1);
-            point["MWL" + n] = mw;
-            point["RHOL" + n] = 1 / volume;
-            point["RHOML" + n] = mw / volume;
+            point["MWL" + std::to_string(l + 1)] = mw;
         }
         double mwv = 0;
-        for (int i = 0; i < kN; ++i) mwv += point[element("Y", i)] * kComps[i].mw;
+        for (int i = 0; i < kN; ++i) mwv += point[element("Y", i)] * kMw[i];
         point["MWV"] = mwv;
-        point["RHOV"] = kP / (8314.462618e-5 * (kT + 273.15));
+        // densities as the rigorous routines give them (a procedure equation's residual is its
+        // output less the routine's value); the local mode's own properties, fitted at the point
+        for (const char* d : {"RHOV", "RHOL1", "RHOL2", "RHOML1", "RHOML2"}) point[d] = 1.0;
+        auto fill = [](std::map<std::string, double>& values, const std::string& mode,
+                       const std::vector<std::pair<std::string, std::string>>& outputs) {
+            const HostRun r = host("--global GLOBALFLASHBASIS=Equation --global GLOBALPROPMODE=" + mode +
+                                   " --option KEYCOMPS=WATER" + flash3test::values(values));
+            ASSERT_EQ(r.exit, 0) << r.text;
+            for (const auto& [equation, variable] : outputs) {
+                const auto v = r.of(equation);
+                ASSERT_EQ(v.size(), 1u) << equation;
+                values[variable] -= v[0];
+            }
+        };
+        fill(point, "Rigorous", {{"Rig_dens_mol_vap[1]", "RHOV"}, {"Rig_dens_mol_liq1[1]", "RHOL1"},
+                                 {"Rig_dens_mol_liq2[1]", "RHOL2"}});
+        point["RHOML1"] = point["RHOL1"] * point["MWL1"];
+        point["RHOML2"] = point["RHOL2"] * point["MWL2"];
+        localPoint = point;
+        fill(localPoint, "Local", {{"Loc_enth_mol_vap[1]", "HV"}, {"Loc_enth_mol_liq1[1]", "HL1"},
+                                   {"Loc_enth_mol_liq2[1]", "HL2"}, {"Loc_dens_mol_vap[1]", "RHOV"},
+                                   {"Loc_dens_mass_liq1[1]", "RHOML1"}, {"Loc_dens_mass_liq2[1]", "RHOML2"}});
+        localPoint["RHOL1"] = localPoint["RHOML1"] / localPoint["MWL1"];
+        localPoint["RHOL2"] = localPoint["RHOML2"] / localPoint["MWL2"];
+        localPoint["H"] = vf * localPoint["HV"] + localPoint["LF1"] * localPoint["HL1"] + lf2 * localPoint["HL2"];
     }
 
-    static std::map<std::string, double> point;
+    static std::map<std::string, double> point, localPoint;
 };
 std::map<std::string, double> Flash3Eval::point;
+std::map<std::string, double> Flash3Eval::localPoint;
 
-TEST_F(Flash3Eval, TheRoutinesPointHasThreePhasesInEquilibriumByHand) {
+TEST_F(Flash3Eval, TheRoutinesPointHasThreePhasesThatBalanceTheFeed) {
     const auto& p = point;
     const double vf = p.at("VF"), lf1 = p.at("LF1"), lf2 = p.at("LF2");
     ASSERT_GT(vf, 0.05);
     ASSERT_GT(lf1, 0.05);
     ASSERT_GT(lf2, 0.05);
-    double sy = 0, s1 = 0, s2 = 0, hv = 0, hl1 = 0, hl2 = 0;
-    const double xw1 = p.at("X1(WATER)"), xw2 = p.at("X2(WATER)");
+    double sy = 0, s1 = 0, s2 = 0;
     for (int i = 0; i < kN; ++i) {
         const double y = p.at(element("Y", i)), x1 = p.at(element("X1", i)), x2 = p.at(element("X2", i));
         sy += y;
         s1 += x1;
         s2 += x2;
         EXPECT_NEAR(vf * y + lf1 * x1 + lf2 * x2, kZ[i], 1e-12);
-        EXPECT_NEAR(y, kValue(i, kT, kP, xw1) * x1, 1e-10) << kComps[i].name;
-        EXPECT_NEAR(y, kValue(i, kT, kP, xw2) * x2, 1e-10) << kComps[i].name;
-        hv += y * hIdealGas(kComps[i], kT);
-        hl1 += x1 * (hIdealGas(kComps[i], kT) - kComps[i].dhvap);
-        hl2 += x2 * (hIdealGas(kComps[i], kT) - kComps[i].dhvap);
     }
     EXPECT_NEAR(sy, 1.0, 1e-12);
     EXPECT_NEAR(s1, 1.0, 1e-12);
     EXPECT_NEAR(s2, 1.0, 1e-12);
-    EXPECT_NEAR(p.at("HV"), hv, 1e-14);
-    EXPECT_NEAR(p.at("HL1"), hl1, 1e-14);
-    EXPECT_NEAR(p.at("HL2"), hl2, 1e-14);
     // an organic liquid 1 and the denser water liquid 2
-    EXPECT_LT(xw1, 0.1);
-    EXPECT_GT(xw2, 0.9);
+    EXPECT_LT(p.at("X1(WATER)"), 0.1);
+    EXPECT_GT(p.at("X2(WATER)"), 0.9);
+    EXPECT_GT(p.at("RHOML2"), p.at("RHOML1"));
 }
-
 struct BasisCase {
     const char* basis;
     const char* propmode;
@@ -191,40 +188,32 @@ struct BasisCase {
 class AtThePoint : public Flash3Eval, public ::testing::WithParamInterface<BasisCase> {};
 
 // At the point every residual vanishes but the smoothed phase conditions', which hold
-// -0.5 (-f + sqrt(f^2 + tol)) for a factor 0 and a fraction f, and the local enthalpies'; the
-// Jacobian matches finite differences.
+// -0.5 (-f + sqrt(f^2 + tol)) for a factor 0 and a fraction f; the Jacobian matches finite
+// differences.
 TEST_P(AtThePoint, ResidualsVanishAtThePointAndTheJacobianMatches) {
     const BasisCase& c = GetParam();
+    const bool local = std::string(c.propmode) == "Local";
     const HostRun r = host(std::string("--global GLOBALFLASHBASIS=") + c.basis + " --global GLOBALPROPMODE=" + c.propmode +
-                       " --option KEYCOMPS=WATER" + values(point));
+                       " --option KEYCOMPS=WATER" + values(local ? localPoint : point));
     ASSERT_EQ(r.exit, 0) << r.text;
     ASSERT_FALSE(r.residuals.empty());
     const std::map<std::string, double> smoothed{{"Equilibrium5", point.at("LF1")},
                                                  {"Equilibrium6", point.at("LF2")},
                                                  {"Equilibrium7", point.at("VF")}};
     const bool smooth = std::string(c.basis) == "SmoothEquation";
-    // The local enthalpies take each heat capacity at the fitting temperature, the point's:
-    // h = cp(T) (T - 25) against the integral a (T - 25) + b/2 (T^2 - 25^2), so each residual
-    // is -sum w_i b_i (T - 25)^2 / 2 over the phase's composition w.
-    std::map<std::string, double> local;
-    if (std::string(c.propmode) == "Local") {
-        const std::pair<const char*, const char*> phases[] = {
-            {"Loc_enth_mol_vap[1]", "Y"}, {"Loc_enth_mol_liq1[1]", "X1"}, {"Loc_enth_mol_liq2[1]", "X2"}};
-        for (const auto& [name, array] : phases) {
-            double r = 0;
-            for (int i = 0; i < kN; ++i) r -= point.at(element(array, i)) * kComps[i].cpB * (kT - 25) * (kT - 25) / 2;
-            local[name] = r;
-        }
-    }
+    // K of a trace of toluene in the water liquid is some ten thousand: its residuals are
+    // measured against that
+    double largestK = 1.0;
+    for (const auto& [name, value] : point)
+        if (name.rfind("K1(", 0) == 0 || name.rfind("K2(", 0) == 0) largestK = std::max(largestK, value);
     for (const auto& [name, value] : r.residuals) {
-        if (local.count(name)) {
-            EXPECT_NEAR(value, local.at(name), 1e-12) << name;
-        } else if (smooth && smoothed.count(name)) {
+        if (smooth && smoothed.count(name)) {
             const double f = smoothed.at(name);
             EXPECT_NEAR(value, -0.5 * (-f + std::sqrt(f * f + 1e-6)), 1e-15) << name;
             EXPECT_LT(value, -1e-7) << name;  // not zero: the smoothing shows
         } else {
-            EXPECT_NEAR(value, 0.0, 1e-9) << name;
+            const bool kValue = name.find("kvalues") != std::string::npos;
+            EXPECT_NEAR(value, 0.0, kValue ? 1e-12 * largestK : 1e-9) << name;
         }
     }
     EXPECT_GT(r.compared, 0);
@@ -257,6 +246,58 @@ TEST_F(Flash3Eval, WrittenEquationsOffThePoint) {
     EXPECT_NEAR(r.of("Equilibrium7[1]")[0], 0.0, 1e-12);
     EXPECT_NEAR(r.of("Equilibrium8")[0], 0.0, 1e-15);
     EXPECT_LT(r.maxRelError, 1e-6);
+}
+
+// Water with benzene: three phases coexist at one T, where VF runs from 0 to the vapour's
+// share of the plateau. The PV and TV flashes at a VF on it find T (or P) there and split the
+// liquids so that the balance holds; PH between the saturated enthalpies as well.
+TEST(Flash3Plateau, TwoComponentsWithThreePhasesBalanceOnThePlateau) {
+    auto run = [](const std::string& basis, const std::string& given) {
+        // the outputs at known values: T the search's start, compositions 0.5, the rest 0
+        const std::string cmd = kBin + "/eqxhost eval PROPS_FLASH3 --components WATER,BENZENE --global GLOBALFLASHBASIS=" +
+                                basis + " --value 'Z(WATER)=0.5' --value 'Z(BENZENE)=0.5' " + given +
+                                " --value 'Y(WATER)=0.5' --value 'Y(BENZENE)=0.5' --value 'X1(WATER)=0.5'"
+                                " --value 'X1(BENZENE)=0.5' --value 'X2(WATER)=0.5' --value 'X2(BENZENE)=0.5' --value LF2=0"
+                                " --value HV=0 --value HL1=0 --value HL2=0 --json 2>&1";
+        HostRun r;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.text.append(buf, n);
+        const int status = pclose(p);
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r.exit == 0) {
+            const eqxhost::Json doc = eqxhost::Json::parse(r.text);
+            for (const auto& e : doc["residuals"]) r.residuals.emplace_back(e["name"].get<std::string>(), e["value"].get<double>());
+        }
+        return r;
+    };
+    // the routine's values in order: each output's value less its residual
+    auto outputs = [](const HostRun& r, const std::string& statement) {
+        const double set[11] = {60, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0};
+        std::vector<double> v;
+        for (const auto& [name, value] : r.residuals)
+            if (name.rfind(statement + "[", 0) == 0 && v.size() < 11) v.push_back(set[v.size()] - value);
+        return v;
+    };
+    const double z[2] = {0.5, 0.5};
+    double tPlateau = 0;
+    for (double vf : {1e-9, 0.3, 0.7}) {
+        SCOPED_TRACE(vf);
+        char given[80];
+        std::snprintf(given, sizeof given, "--value T=60 --value P=1.01325 --value VF=%.17g", vf);
+        const HostRun r = run("ProcedurePV", given);
+        ASSERT_EQ(r.exit, 0) << r.text;
+        // T, Y, X1, X2, LF2, HV, HL1, HL2
+        const std::vector<double> v = outputs(r, "Proc_flashPVKC");
+        ASSERT_EQ(v.size(), 11u);
+        const double lf2 = v[7], lf1 = 1 - vf - lf2;
+        EXPECT_GT(lf1, 0.0);
+        EXPECT_GT(lf2, 0.0);
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(vf * v[1 + i] + lf1 * v[3 + i] + lf2 * v[5 + i], z[i], 1e-9 * z[i]);
+        if (tPlateau == 0) tPlateau = v[0];
+        EXPECT_NEAR(v[0], tPlateau, 1e-9);  // one temperature for the whole plateau
+    }
 }
 
 // A flash basis outside the option's valid list is refused before anything is built: one

@@ -1,7 +1,8 @@
 // The stand-in flash, K-value and y = K x routines through their bindings, at equilibrium
-// points that the tests compute themselves from the model the routines share: K = gamma Psat /
-// P with Antoine vapour pressures and one Margules term between water and the rest,
-// ln gamma_w = A (1 - x_w)^2, ln gamma_i = A x_w^2, A = 4 - 0.01 (T - 25).
+// points that the tests compute themselves by relations: Rachford-Rice with K from the K-value
+// routine, iterated on the liquid; the phases' enthalpies and densities from the property
+// routines. Hexane and octane are set on the flowsheet, with NRTL terms towards water that make
+// them nearly immiscible with it.
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,10 @@
 
 #include "procedures/flash2_procs.h"
 #include "procedures/flash3_procs.h"
+#include "procedures/liquid_property_procs.h"
+#include "procedures/phase_property_procs.h"
 #include "procedures/support/arg_binding.h"
 #include "procedures/support/test_procs.h"
-#include "support/flash_point.h"
 
 namespace proctest {
 namespace {
@@ -24,7 +26,23 @@ using argbinding::integer;
 using argbinding::name;
 using argbinding::real;
 using argbinding::vec;
-using namespace flashpoint;
+
+struct Data {
+    const char* name;
+    double mw, cpA, cpB, rho, antA, antB, antC;
+    double tauToWater, tauFromWater;  // NRTL with water, alpha 0.2
+};
+const Data kWater{"WATER", 18.015, 3.35e-5, 6.9e-9, 55.3, 11.9645, 3984.92, 233.43, 0.0, 0.0};
+const Data kHexane{"HEXANE", 86.18, 1.4e-4, 2.0e-7, 7.6, 9.2124, 2696.7, 224.41, 4.8, 7.8};
+const Data kOctane{"OCTANE", 114.23, 1.9e-4, 2.5e-7, 6.1, 9.311, 3113.1, 209.155, 5.2, 8.6};
+
+bool isWater(const Data& d) { return std::string(d.name) == kWater.name; }
+
+// A vapour-liquid point: T, P, the feed, the split and the K it was found with.
+struct Point {
+    double t = 0, p = 0, vf = 0, hv = 0, hl = 0, h = 0;
+    std::vector<double> z, x, y, k;
+};
 
 // ---- fixture ----------------------------------------------------------------------------------
 
@@ -47,6 +65,9 @@ struct FlashRoutines : ProcedureTest {
             c.antA = d.antA;
             c.antB = d.antB;
             c.antC = d.antC;
+            c.tauToWater = d.tauToWater;
+            c.tauFromWater = d.tauFromWater;
+            c.alphaWater = 0.2;
             eqx::Flowsheet::current().setComponentData(d.name, c);
         }
         validPhases.SetCurrentValue("Vapor-Liquid");
@@ -105,6 +126,63 @@ struct FlashRoutines : ProcedureTest {
         ASSERT_EQ(p->EvaluateResiduals(r.data(), pos), 0) << P::kClassName;
         for (std::size_t k = 0; k < r.size(); ++k) EXPECT_NEAR(r[k], 0.0, tol) << P::kClassName << " output " << k;
     }
+
+    // ---- the relations the points are computed from, through the routines ----
+
+    std::vector<double> kValues(double t, double p, const std::vector<double>& x) {
+        return routineValues(make<ZQProc_PKVALUES>({bound(var(t)), bound(var(p)), vec(vars(x)), vec(vars(x)),
+                                                    vec(vars(x.size(), 1.0))}));
+    }
+    double hVapour(double t, double p, const std::vector<double>& y) {
+        return routineValues(make<ZQProc_PENTH_MOL_VAP>({bound(var(t)), bound(var(p)), vec(vars(y)), bound(var(0))}))[0];
+    }
+    double hLiquid(double t, double p, const std::vector<double>& x) {
+        return routineValues(make<ZQProc_PENTH_MOL_LIQ>({bound(var(t)), bound(var(p)), vec(vars(x)), bound(var(0))}))[0];
+    }
+    // Mass density of a liquid: the molar density routine's times the mole weight.
+    double massDensity(double t, double p, const std::vector<double>& x) {
+        double mw = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) mw += x[i] * comps[i].mw;
+        return mw * routineValues(make<ZQProc_PDENS_MOL_LIQ>({bound(var(t)), bound(var(p)), vec(vars(x)), bound(var(0))}))[0];
+    }
+
+    // A vapour-liquid point by bisection on the Rachford-Rice sum with K of the liquid from
+    // the K-value routine, iterated on the liquid until K no longer changes.
+    Point twoPhasePoint(double t, double p, const std::vector<double>& z) {
+        Point pt;
+        pt.t = t;
+        pt.p = p;
+        pt.z = z;
+        const std::size_t n = z.size();
+        pt.x = z;
+        for (int outer = 0; outer < 500; ++outer) {
+            pt.k = kValues(t, p, pt.x);
+            auto rr = [&](double v) {
+                double s = 0.0;
+                for (std::size_t i = 0; i < n; ++i) s += z[i] * (pt.k[i] - 1) / (1 + v * (pt.k[i] - 1));
+                return s;
+            };
+            double lo = 0.0, hi = 1.0;
+            EXPECT_GT(rr(lo), 0.0);
+            EXPECT_LT(rr(hi), 0.0);
+            for (int it = 0; it < 200; ++it) (rr(0.5 * (lo + hi)) > 0 ? lo : hi) = 0.5 * (lo + hi);
+            pt.vf = 0.5 * (lo + hi);
+            double change = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double x = z[i] / (1 + pt.vf * (pt.k[i] - 1));
+                change = std::max(change, std::fabs(x - pt.x[i]));
+                pt.x[i] = x;
+            }
+            if (change < 1e-15) break;
+        }
+        pt.k = kValues(t, p, pt.x);
+        pt.y.assign(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) pt.y[i] = pt.k[i] * pt.x[i];
+        pt.hv = hVapour(t, p, pt.y);
+        pt.hl = hLiquid(t, p, pt.x);
+        pt.h = pt.vf * pt.hv + (1 - pt.vf) * pt.hl;
+        return pt;
+    }
 };
 
 // The routine values of a flash, in output order, against the expected list.
@@ -136,11 +214,11 @@ TEST_F(FlashRoutines, EveryFormAgreesAtAVapourLiquidPointAndTheFlashesFindIt) {
         SCOPED_TRACE(c.comps[0].name);
         use(c.comps);
         const std::size_t n = c.comps.size();
-        const Point pt = twoPhasePoint(c.comps, c.t, c.p, c.z);
+        const Point pt = twoPhasePoint(c.t, c.p, c.z);
         ASSERT_GT(pt.vf, 0.05);
         ASSERT_LT(pt.vf, 0.95);
-        ASSERT_LT(waterFraction(c.comps, pt.x), 0.02);
         if (isWater(c.comps[0])) {
+            ASSERT_LT(pt.x[0], 0.02);  // one liquid, little water in it
             ASSERT_GT(pt.k[0], 10.0);  // gamma of water, not Raoult
         }
 
@@ -260,23 +338,18 @@ TEST_F(FlashRoutines, ThreePhaseFlashAndEveryFormAgreeAtAWaterAndTwoOrganicsPoin
     EXPECT_NEAR(sy, 1.0, 1e-12);
     EXPECT_NEAR(s1, 1.0, 1e-12);
     EXPECT_NEAR(s2, 1.0, 1e-12);
-    const std::vector<double> k1 = kValues(comps, 75.0, 1.0, x1[0]), k2 = kValues(comps, 75.0, 1.0, x2[0]);
+    const std::vector<double> k1 = kValues(75.0, 1.0, x1), k2 = kValues(75.0, 1.0, x2);
     for (std::size_t i = 0; i < n; ++i) {
-        EXPECT_NEAR(y[i], k1[i] * x1[i], 1e-11);
-        EXPECT_NEAR(y[i], k2[i] * x2[i], 1e-11);
+        EXPECT_NEAR(y[i], k1[i] * x1[i], 1e-11 * y[i]);
+        EXPECT_NEAR(y[i], k2[i] * x2[i], 1e-11 * y[i]);
     }
     // liquid 2 is the denser one: here the water
-    EXPECT_GT(massDensity(comps, x2, 75.0), massDensity(comps, x1, 75.0));
+    EXPECT_GT(massDensity(75.0, 1.0, x2), massDensity(75.0, 1.0, x1));
     EXPECT_GT(x2[0], 0.9);
-    double hvHand = 0, hl1Hand = 0, hl2Hand = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        hvHand += y[i] * hIdealGas(comps[i], 75.0);
-        hl1Hand += x1[i] * hLiquid(comps[i], 75.0);
-        hl2Hand += x2[i] * hLiquid(comps[i], 75.0);
-    }
-    EXPECT_NEAR(hv, hvHand, 1e-14);
-    EXPECT_NEAR(hl1, hl1Hand, 1e-14);
-    EXPECT_NEAR(hl2, hl2Hand, 1e-14);
+    // the phases' enthalpies are the property routines'
+    EXPECT_NEAR(hv, hVapour(75.0, 1.0, y), 1e-14);
+    EXPECT_NEAR(hl1, hLiquid(75.0, 1.0, x1), 1e-14);
+    EXPECT_NEAR(hl2, hLiquid(75.0, 1.0, x2), 1e-14);
 
     // "Key components": liquid 2 is the one richer in hexane, the organic liquid
     liqMethod.SetCurrentValue("Key components");
@@ -379,16 +452,14 @@ TEST_F(FlashRoutines, OutsideTheTwoPhaseRangeTheFlashesGiveTheEquationFormsAnswe
     {
         SCOPED_TRACE("subcooled: VF = 0, X = Z, Y = K Z");
         const auto v = tpFlash(20.0, 1.0);
-        const auto k = kValues(comps, 20.0, 1.0, 0.0);
-        expectValues(v, {k[0] * z[0], k[1] * z[1], z[0], z[1], 0.0, k[0] * z[0] * hIdealGas(kHexane, 20) +
-                                                                        k[1] * z[1] * hIdealGas(kOctane, 20),
-                         z[0] * hLiquid(kHexane, 20) + z[1] * hLiquid(kOctane, 20)},
-                     "subcooled", 1e-12);
+        const auto k = kValues(20.0, 1.0, z);
+        const std::vector<double> y{k[0] * z[0], k[1] * z[1]};
+        expectValues(v, {y[0], y[1], z[0], z[1], 0.0, hVapour(20.0, 1.0, y), hLiquid(20.0, 1.0, z)}, "subcooled", 1e-12);
     }
     {
         SCOPED_TRACE("superheated: VF = 1, Y = Z, X = Z / K");
         const auto v = tpFlash(200.0, 1.0);
-        const auto k = kValues(comps, 200.0, 1.0, 0.0);
+        const auto k = kValues(200.0, 1.0, z);  // no water: K does not depend on the liquid
         EXPECT_NEAR(v[4], 1.0, 1e-14);
         expectValues(slice(v, 0, 4), {z[0], z[1], z[0] / k[0], z[1] / k[1]}, "superheated", 1e-12);
     }
@@ -404,8 +475,14 @@ TEST_F(FlashRoutines, OutsideTheTwoPhaseRangeTheFlashesGiveTheEquationFormsAnswe
             for (int i = 0; i < 200; ++i) (f(0.5 * (lo + hi)) > 0 ? hi : lo) = 0.5 * (lo + hi);
             return 0.5 * (lo + hi);
         };
-        const double bubble = solveT([&](double t) { return z[0] * psat(kHexane, t) + z[1] * psat(kOctane, t) - 1; });
-        const double dew = solveT([&](double t) { return 1 - z[0] / psat(kHexane, t) - z[1] / psat(kOctane, t); });
+        const double bubble = solveT([&](double t) {
+            const auto k = kValues(t, 1.0, z);
+            return z[0] * k[0] + z[1] * k[1] - 1;
+        });
+        const double dew = solveT([&](double t) {
+            const auto k = kValues(t, 1.0, z);
+            return 1 - z[0] / k[0] - z[1] / k[1];
+        });
         EXPECT_NEAR(pvT(0.0), bubble, 1e-9);
         EXPECT_NEAR(pvT(1.0), dew, 1e-9);
     }
@@ -415,9 +492,9 @@ TEST_F(FlashRoutines, OutsideTheTwoPhaseRangeTheFlashesGiveTheEquationFormsAnswe
         const auto v = tpFlash(250.0, 1.0);
         EXPECT_NEAR(v[4], 1.0, 1e-14);
         const std::vector<double> x = slice(v, 2, 2);
-        const auto k = kValues(comps, 250.0, 1.0, x[0]);
-        EXPECT_NEAR(x[0] * k[0], z[0], 1e-12);
-        EXPECT_NEAR(x[1] * k[1], z[1], 1e-12);
+        const auto k = kValues(250.0, 1.0, x);
+        EXPECT_NEAR(x[0] * k[0], z[0], 1e-12 * z[0]);
+        EXPECT_NEAR(x[1] * k[1], z[1], 1e-12 * z[1]);
         EXPECT_LT(x[0] + x[1], 1.0);
     }
 }
@@ -436,7 +513,7 @@ TEST_F(FlashRoutines, FeedsOfOneComponentSettleOnOnePhase) {
     {
         SCOPED_TRACE("octane at 0 C, 0.3 bar: liquid");
         const auto v = flash3(0.0, 0.3, {0, 0, 1});
-        const auto k = kValues(comps, 0.0, 0.3, 0.0);
+        const auto k = kValues(0.0, 0.3, {0, 0, 1});
         expectValues(slice(v, 0, 11), {0, 0, k[2], 0, 0, 1, 0, 0, 1, 0, 0}, "liquid", 1e-12);
     }
     {

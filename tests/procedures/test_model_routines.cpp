@@ -3,6 +3,7 @@
 // values and relations between the routines, own derivatives against differences of the residuals.
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "procedures/electrolyte_procs.h"
@@ -534,9 +535,40 @@ TEST_F(RoutineValues, OverflowCharacteristicAndItsDerivatives) {
     EXPECT_EQ(outputs(proc, 2), (std::vector<double>{0, 0}));
     p->SetCurrentValue(5.3);  // above it: fully open
     EXPECT_EQ(outputs(proc, 2), (std::vector<double>{1, 100}));
+
+    // Half-widths count by size, as the vessel's own negative defaults need: 0.1 below and
+    // 0.3 above P_MAX give u = (4.9 - 4.9) / 0.4 = 0 at 4.9 and 0.5 at 5.1.
+    dl->SetCurrentValue(-0.1);
+    du->SetCurrentValue(-0.3);
+    p->SetCurrentValue(5.1);
+    at = outputs(proc, 2);
+    EXPECT_NEAR(at[0], 0.5, 1e-12);
+    EXPECT_NEAR(at[1], 50.0, 1e-12);
+    expectRowsMatchDifferences(proc, {p, fmax, pmin, pmax, dl, du}, 2);
+    p->SetCurrentValue(4.9);
+    EXPECT_EQ(outputs(proc, 2), (std::vector<double>{0, 0}));
+
+    // A band of zero width is a step at P_MAX, flat on both sides.
     dl->SetCurrentValue(0.0);
     du->SetCurrentValue(0.0);
-    outputs(proc, 2, ZQ_ProcedureType::kRoutineFailed);
+    for (double x : {4.999, 5.0, 5.001}) {
+        p->SetCurrentValue(x);
+        const double open = x >= 5.0 ? 1.0 : 0.0;
+        EXPECT_EQ(outputs(proc, 2), (std::vector<double>{open, 100 * open})) << x;
+    }
+    p->SetCurrentValue(5.001);
+    expectRowsMatchDifferences(proc, {p, fmax, pmin, pmax, dl, du}, 2);
+
+    // Only inputs that are not finite fail.
+    for (ZQ_REALVARIABLE* v : {p, dl, du, pmax}) {
+        const double keep = v->Real();
+        v->SetCurrentValue(std::numeric_limits<double>::infinity());
+        outputs(proc, 2, ZQ_ProcedureType::kRoutineFailed);
+        v->SetCurrentValue(std::nan(""));
+        outputs(proc, 2, ZQ_ProcedureType::kRoutineFailed);
+        v->SetCurrentValue(keep);
+    }
+    EXPECT_EQ(outputs(proc, 2), (std::vector<double>{1, 100}));
 }
 
 TEST_F(RoutineValues, UserHeatFluxAndItsPostCall) {

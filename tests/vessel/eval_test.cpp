@@ -3,7 +3,9 @@
 // salt split, the smooth overflow characteristic, the jacket law of the user heat flux), and
 // Jacobians against finite differences.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -118,12 +120,65 @@ TEST(VesselEval, ZeroOverflowsAreTheirOwnResiduals) {
     }
 }
 
-// Overflow widths that close the characteristic (DL + DU <= 0) fail the evaluation, named.
-TEST(VesselEval, AClosedOverflowFailsTheEvaluation) {
-    const hostrun::HostRun run = hostrun::eqxhost(
-        "eval VESSMOD --components WATER --option PRESTYPE=Calculated --global DEL_PL=0 --global DEL_PU=0 --json");
-    EXPECT_EQ(run.code, 6);
-    EXPECT_NE(run.err.find("ZQ_Eqn327"), std::string::npos) << run.err;
+// The vessel's own globals give the liquid side negative half-widths (DEL_VL = DEL_VU =
+// -0.005): the band is taken by size, 0.005 m3 on either side of V, and the vent's 0.0001 below
+// and 5 bar above P_MAX. Every phase set evaluates there, with the liquid volume below, inside
+// and above the band.
+TEST(VesselEval, OverflowsAtTheVesselsDefaultGlobals) {
+    const double v = 10.0, pMax = 500.0, fMax = 1e6;
+    // half-widths by size: |DEL_VL| = |DEL_VU| = 0.005, DEL_PL = 0.0001, DEL_PU = 5
+    auto liquidOpening = [&](double vl) {
+        const double u = std::clamp((vl - (v - 0.005)) / 0.01, 0.0, 1.0);
+        return 3 * u * u - 2 * u * u * u;
+    };
+    const double p = 501.0, uV = (p - (pMax - 0.0001)) / 5.0001, av = 3 * uV * uV - 2 * uV * uV * uV;
+    for (const char* phases : {"Vapor-Liquid", "Vapor-Only", "Liquid-Only", "Liquid-FreeWater",
+                               "Vapor-Liquid-FreeWater", "Vapor-Liquid-Liquid", "Solid-Only"})
+        for (double vl : {9.99, 9.998, 10.02}) {  // below, inside and above the band
+            SCOPED_TRACE(testing::Message() << phases << ", VL " << vl);
+            char values[256];
+            std::snprintf(values, sizeof values,
+                          " --value V=%.17g --value VL=%.17g --value P=%.17g --value AV_V=0.5 --value FV_OVER=7 "
+                          "--value AV_L=0.25 --value FL_OVER=3 --json",
+                          v, vl, p);
+            const hostrun::HostRun run = hostrun::eqxhost(
+                std::string("eval VESSMOD --components WATER,METHANOL --option PRESTYPE=Calculated --option VALIDPHASES=") +
+                phases + values);
+            ASSERT_EQ(run.code, 0) << run.err;
+            const Evaluation e = read(nlohmann::ordered_json::parse(run.out));
+            const bool vapour = std::string(phases).find("Vapor") == 0 || std::string(phases) == "Solid-Only";
+            const bool liquid = std::string(phases) != "Vapor-Only";
+            if (vapour) {
+                EXPECT_NEAR(e.residuals.at("ZQ_Eqn327[1]"), 0.5 - av, 1e-12);
+                EXPECT_NEAR(e.residuals.at("ZQ_Eqn327[2]"), 7 - fMax * av, 1e-12 * fMax);
+            }
+            if (liquid) {
+                const double al = liquidOpening(vl);
+                EXPECT_NEAR(e.residuals.at("ZQ_Eqn330[1]"), 0.25 - al, 1e-12);
+                EXPECT_NEAR(e.residuals.at("ZQ_Eqn330[2]"), 3 - fMax * al, 1e-12 * fMax);
+            }
+            EXPECT_GT(e.compared, 0);
+            EXPECT_LT(e.maxRelError, 1e-5);
+        }
+}
+
+// A band of zero width is a step at P_MAX: closed below, open from P_MAX on.
+TEST(VesselEval, OverflowBandOfZeroWidthIsAStep) {
+    for (double p : {4.9, 5.0, 5.1}) {
+        char values[160];
+        std::snprintf(values, sizeof values, " --value P=%.17g --value AV_V=0.25 --value FV_OVER=0 --json", p);
+        const hostrun::HostRun run = hostrun::eqxhost(
+            "eval VESSMOD --components WATER --option PRESTYPE=Calculated --option VALIDPHASES=Vapor-Only "
+            "--global P_MAX=5 --global F_MAX=10 --global DEL_PL=0 --global DEL_PU=0" + std::string(values));
+        ASSERT_EQ(run.code, 0) << run.err;
+        const Evaluation e = read(nlohmann::ordered_json::parse(run.out));
+        const double open = p >= 5.0 ? 1.0 : 0.0;
+        EXPECT_EQ(e.residuals.at("ZQ_Eqn327[1]"), 0.25 - open) << p;
+        EXPECT_EQ(e.residuals.at("ZQ_Eqn327[2]"), -10 * open) << p;
+        if (p != 5.0) {
+            EXPECT_LT(e.maxRelError, 1e-5) << p;  // no derivative across the step itself
+        }
+    }
 }
 
 // The user heat flux with its parameters (which the command line cannot size yet): a jacket

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 
@@ -60,6 +61,9 @@ public:
             for (int j = 0; j < m_np; ++j)
                 if (!held[j]) gNorm = std::max(gNorm, std::fabs(g[j]));
             if (nFree == 0) return true;  // every free fraction rests at zero with a rising Q
+            // Stationary to round-off: further steps only move a vanishing phase's fraction
+            // between neighbouring tiny numbers.
+            if (gNorm <= 1e-14) return true;
 
             double alpha = 1.0;
             for (int j = 0; j < m_np; ++j)
@@ -71,9 +75,9 @@ public:
 
             double slope = 0.0;
             for (int j = 0; j < m_np; ++j) slope += held[j] ? 0.0 : g[j] * dir[j];
-            // Near the minimum a full Newton step is taken as it is: Q no longer resolves the
-            // change there.
-            const bool local = alpha == 1.0 && size < 1e-6;
+            // Near the minimum a Newton step (full, or to where a vanishing phase's fraction
+            // reaches zero) is taken as it is: Q no longer resolves the change there.
+            const bool local = size < 1e-6;
             double trial[3];
             bool accepted = false;
             for (int ls = 0; ls < 80 && !accepted; ++ls, alpha *= 0.5) {
@@ -169,9 +173,11 @@ private:
     std::vector<double> m_trial;
 };
 
-// Brent's method on a bracket [a, b] with f(a), f(b) of opposite signs, to round-off.
+// Brent's method on a bracket [a, b] with f(a), f(b) of opposite signs, to round-off. The
+// root is the last iterate; `other` the far end of the final bracket, where f has the other
+// sign (the root itself where f is 0 there).
 template <class F>
-bool brent(F& f, double a, double fa, double b, double fb, double& root) {
+bool brent(F& f, double a, double fa, double b, double fb, double& root, double& other) {
     double c = a, fc = fa, d = b - a, e = d;
     for (int it = 0; it < 300; ++it) {
         if ((fb > 0.0) == (fc > 0.0)) {
@@ -191,6 +197,7 @@ bool brent(F& f, double a, double fa, double b, double fb, double& root) {
         const double m = 0.5 * (c - b);
         if (std::fabs(m) <= tol || fb == 0.0) {
             root = b;
+            other = fb == 0.0 ? b : c;
             return true;
         }
         if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
@@ -227,14 +234,15 @@ bool brent(F& f, double a, double fa, double b, double fb, double& root) {
 }
 
 // The root of a monotone f (rising or falling as said) in [lo, hi], searched from x0 by steps
-// that double until the sign changes. False when f fails or keeps its sign to the range's end.
+// that double until the sign changes, with the far end of Brent's final bracket. False when f
+// fails or keeps its sign to the range's end.
 template <class F>
-bool searchRoot(F f, double x0, double step, double lo, double hi, bool rising, double& root) {
+bool searchRoot(F f, double x0, double step, double lo, double hi, bool rising, double& root, double& other) {
     if (!std::isfinite(x0) || x0 < lo || x0 > hi) x0 = std::clamp(std::isfinite(x0) ? x0 : 0.5 * (lo + hi), lo, hi);
     double a = x0, fa;
     if (!f(a, fa)) return false;
     if (fa == 0.0) {
-        root = a;
+        root = other = a;
         return true;
     }
     const double dir = (fa < 0.0) == rising ? 1.0 : -1.0;
@@ -243,7 +251,7 @@ bool searchRoot(F f, double x0, double step, double lo, double hi, bool rising, 
         if (b == a) return false;
         double fb;
         if (!f(b, fb)) return false;
-        if (fb == 0.0 || (fb > 0.0) != (fa > 0.0)) return brent(f, a, fa, b, fb, root);
+        if (fb == 0.0 || (fb > 0.0) != (fa > 0.0)) return brent(f, a, fa, b, fb, root, other);
         a = b;
         fa = fb;
     }
@@ -299,15 +307,164 @@ bool liquidMassDensity(const Mixture& m, const double* x, double t, double& rhom
     return rhom > 0.0;
 }
 
+// ---- the check of an answer ----------------------------------------------------------------
+
+bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec, const double* k0) {
+    using Kind = Specification::Kind;
+    const long long n = m.size();
+    const std::size_t nn = static_cast<std::size_t>(n);
+    const int liquids = s.liquids;
+    if (liquids < 1 || liquids > 2) return false;
+    for (int j = 0; j <= liquids; ++j)
+        if (s.comp[j].size() != nn) return false;
+    double sum = 0.0;
+    for (long long i = 0; i < n; ++i) sum += z[i];
+    if (!(sum > 0.0) || !std::isfinite(sum)) return false;
+
+    const bool givenVF = spec.kind == Kind::PV || spec.kind == Kind::TV;
+    if ((spec.kind == Kind::TP || spec.kind == Kind::TV) && s.t != spec.t) return false;
+    if (spec.kind != Kind::TV && s.p != spec.p) return false;
+    if (!std::isfinite(s.t) || !(s.p > 0.0) || !std::isfinite(s.p)) return false;
+    for (int j = 0; j <= liquids; ++j)
+        if (!(s.beta[j] >= 0.0 && s.beta[j] <= 1.0)) return false;
+    if (givenVF && !(std::fabs(s.beta[0] - spec.vf) <= kAnswerTolerance)) return false;
+
+    // the fractions as the equations read them
+    const double vf = givenVF ? spec.vf : s.beta[0];
+    const double lf2 = liquids == 2 ? s.beta[2] : 0.0;
+    const double f[3] = {vf, 1.0 - vf - lf2, lf2};
+    for (int j = 0; j <= liquids; ++j)
+        if (!(f[j] >= -kAnswerTolerance && f[j] <= 1.0 + kAnswerTolerance)) return false;
+
+    for (long long i = 0; i < n; ++i) {
+        double held = 0.0;
+        for (int j = 0; j <= liquids; ++j) {
+            const double c = s.comp[j][static_cast<std::size_t>(i)];
+            if (!std::isfinite(c) || c < 0.0) return false;
+            held += f[j] * c;
+        }
+        if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum)) return false;
+    }
+    // a phase present sums like the feed; an absent one (its incipient composition) to no more
+    for (int j = 0; j <= liquids; ++j) {
+        double sj = 0.0;
+        for (double c : s.comp[j]) sj += c;
+        sj /= sum;
+        if (f[j] > kAnswerTolerance ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
+            return false;
+    }
+    if (spec.kind == Kind::PH) {
+        double h = 0.0, scale = std::fabs(spec.h);
+        for (int j = 0; j <= liquids; ++j) {
+            const double hj = j == 0 ? vapourEnthalpy(m, s.comp[0].data(), s.t, s.p)
+                                     : liquidEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t);
+            if (!std::isfinite(hj)) return false;
+            h += f[j] * hj;
+            scale = std::max(scale, std::fabs(f[j] * hj));
+        }
+        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale)) return false;
+    }
+    // y = K(x) x for every liquid, present or incipient
+    std::vector<double> k(nn);
+    for (int j = 1; j <= liquids; ++j) {
+        if (k0) {
+            if (!thermo::lnActivityCoefficients(m, s.t, s.comp[j].data(), k.data())) return false;
+            for (std::size_t i = 0; i < nn; ++i) k[i] = k0[i] * std::exp(k[i]);
+        } else if (!kValues(m, s.t, s.p, s.comp[j].data(), k.data())) {
+            return false;
+        }
+        for (std::size_t i = 0; i < nn; ++i) {
+            const double y = s.comp[0][i], kx = k[i] * s.comp[j][i];
+            if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) return false;
+        }
+    }
+    return true;
+}
+
 // ---- Flash ------------------------------------------------------------------------------
+
+namespace {
+
+// Substitution has converged where no liquid's ln gamma moves by more than this.
+constexpr double kGammaTolerance = 1e-12;
+// Newton steps on the chemical potentials stop below this difference between phases.
+constexpr double kPotentialTolerance = 1e-13;
+// Newton steps that stall at a double root (a fold of the splits) count as converged below
+// this: far inside what an answer is checked to.
+constexpr double kStalledPotential = 1e-11;
+// Two liquids closer than this in every mole fraction are one.
+constexpr double kSameLiquid = 1e-6;
+
+// Solves a x = r (n x n, row-major; both overwritten, x returned in r) by elimination with
+// partial pivoting; false where the system is singular.
+bool solveDense(int n, std::vector<double>& a, std::vector<double>& r) {
+    const auto at = [n](int i, int k) { return static_cast<std::size_t>(i * n + k); };
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        double best = std::fabs(a[at(col, col)]);
+        for (int i = col + 1; i < n; ++i)
+            if (std::fabs(a[at(i, col)]) > best) {
+                best = std::fabs(a[at(i, col)]);
+                pivot = i;
+            }
+        if (!(best > 0.0) || !std::isfinite(best)) return false;
+        if (pivot != col) {
+            for (int k = 0; k < n; ++k) std::swap(a[at(col, k)], a[at(pivot, k)]);
+            std::swap(r[static_cast<std::size_t>(col)], r[static_cast<std::size_t>(pivot)]);
+        }
+        const double inv = 1.0 / a[at(col, col)];
+        for (int i = col + 1; i < n; ++i) {
+            const double f = a[at(i, col)] * inv;
+            if (f == 0.0) continue;
+            for (int k = col + 1; k < n; ++k) a[at(i, k)] -= f * a[at(col, k)];
+            r[static_cast<std::size_t>(i)] -= f * r[static_cast<std::size_t>(col)];
+        }
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        double s = r[static_cast<std::size_t>(i)];
+        for (int k = i + 1; k < n; ++k) s -= a[at(i, k)] * r[static_cast<std::size_t>(k)];
+        r[static_cast<std::size_t>(i)] = s / a[at(i, i)];
+        if (!std::isfinite(r[static_cast<std::size_t>(i)])) return false;
+    }
+    return true;
+}
+
+// Searched temperatures keep every Antoine denominator T + C at 10 K or more.
+double lowestTemperature(const Mixture& m) {
+    double lo = -100.0;
+    for (const eqx::ComponentData* c : m.data) lo = std::max(lo, 10.0 - c->antC);
+    return lo;
+}
+
+double sumOf(const std::vector<double>& v) {
+    double s = 0.0;
+    for (double x : v) s += x;
+    return s;
+}
+
+// The largest difference between two compositions, each normalised.
+double distance(const std::vector<double>& a, const std::vector<double>& b) {
+    const double sa = sumOf(a), sb = sumOf(b);
+    if (!(sa > 0.0) || !(sb > 0.0)) return 1.0;
+    double d = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] / sa - b[i] / sb));
+    return d;
+}
+
+}  // namespace
 
 Flash::Flash(const Mixture& m, const double* z, int liquids) : m_m(m), m_nc(m.size()), m_liquids(liquids) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
+    m_zIn.assign(z, z + n);
     m_z.assign(n, 0.0);
-    m_psat.assign(n, 0.0);
-    m_d.assign(n, 0.0);
+    for (auto* v : {&m_k0, &m_lnk0, &m_lnk0T, &m_lnk0P, &m_d}) v->assign(n, 0.0);
     for (auto& e : m_e) e.assign(n, 1.0);
-    for (auto& c : m_comp) c.assign(n, 0.0);
+    for (int j = 0; j < 3; ++j) {
+        m_s.c[j].assign(n, 0.0);
+        m_s.lng[j].assign(n, 0.0);
+        m_split.comp[j].assign(n, 0.0);
+    }
+    m_split.liquids = liquids;
     m_feedValid = liquids >= 1 && liquids <= 2;
     for (long long i = 0; i < m_nc; ++i) {
         if (!(z[i] >= 0.0) || !std::isfinite(z[i])) m_feedValid = false;
@@ -320,269 +477,945 @@ Flash::Flash(const Mixture& m, const double* z, int liquids) : m_m(m), m_nc(m.si
 
 bool Flash::setState(double t, double p) {
     if (!m_feedValid || !(p > 0.0) || !std::isfinite(p) || !std::isfinite(t)) return false;
-    m_t = t;
-    m_p = p;
+    m_s.t = t;
+    m_s.p = p;
+    m_k0At[0] = m_k0At[1] = std::nan("");
     for (long long i = 0; i < m_nc; ++i) {
-        m_psat[static_cast<std::size_t>(i)] = thermo::vapourPressure(m_m[i], t);
-        if (!(m_psat[static_cast<std::size_t>(i)] > 0.0)) return false;
+        const std::size_t I = static_cast<std::size_t>(i);
+        double k, dT, dP;
+        if (!thermo::kValue(m_m[i], t, p, 0.0, k, dT, dP)) return false;
+        m_k0[I] = k;
+        m_lnk0[I] = k > 0.0 ? std::log(k) : -std::numeric_limits<double>::infinity();
+        m_lnk0T[I] = dT;
+        m_lnk0P[I] = dP;
+        m_e[0][I] = k;
+    }
+    m_k0At[0] = t;
+    m_k0At[1] = p;
+    return true;
+}
+
+bool Flash::activity(const double* x, double* lng, double* dT, double* dx) const {
+    return thermo::lnActivityCoefficients(m_m, m_s.t, x, lng, dT, dx);
+}
+
+double Flash::phaseSum(int phase) const { return sumOf(m_s.c[phase]); }
+
+// The split at the liquids' current ln gamma: the fractions that minimise Q, every phase's
+// composition from them.
+bool Flash::splitAtGamma(int liquids) {
+    for (int j = 1; j <= liquids; ++j)
+        for (long long i = 0; i < m_nc; ++i) {
+            const std::size_t I = static_cast<std::size_t>(i);
+            m_e[j][I] = std::exp(-m_s.lng[j][I]);
+            if (!(m_e[j][I] > 0.0) || !std::isfinite(m_e[j][I])) return false;
+        }
+    for (int j = liquids + 1; j < 3; ++j) m_s.beta[j] = 0.0;
+    if (liquids == 1) return rachfordRice();
+    // a start that holds every component somewhere
+    bool held = true;
+    for (long long i = 0; i < m_nc && held; ++i) {
+        const std::size_t I = static_cast<std::size_t>(i);
+        double d = 0.0;
+        for (int j = 0; j <= liquids; ++j) d += m_s.beta[j] * m_e[j][I];
+        held = !(m_z[I] > 0.0) || (d > 0.0 && std::isfinite(d));
+    }
+    if (!held) {
+        m_s.beta[0] = 0.5;
+        m_s.beta[1] = liquids == 2 ? 0.25 : 0.5;
+        m_s.beta[2] = liquids == 2 ? 0.25 : 0.0;
+    }
+    if (!Fractions(1 + liquids, m_nc, m_z.data(), m_e).minimise(m_s.beta, m_d)) return false;
+    for (long long i = 0; i < m_nc; ++i) {
+        const std::size_t I = static_cast<std::size_t>(i);
+        for (int j = 0; j <= liquids; ++j) {
+            const double c = m_z[I] > 0.0 ? m_z[I] * m_e[j][I] / m_d[I] : 0.0;
+            if (!std::isfinite(c)) return false;
+            m_s.c[j][I] = c;
+        }
     }
     return true;
 }
 
-// 1/K of the liquids at the water fractions sw, the split, and g = (water fraction found) - sw.
-bool Flash::evaluate(const double* sw, double* g) {
-    const long long w = m_m.water;
-    std::vector<double> x(static_cast<std::size_t>(m_nc)), k(x.size());
-    for (int j = 1; j <= m_active; ++j) {
-        const double xw = w >= 0 ? sw[j - 1] : 0.0;
-        const double zw = w >= 0 ? m_z[static_cast<std::size_t>(w)] : 0.0;
-        for (long long i = 0; i < m_nc; ++i) {
-            const std::size_t ii = static_cast<std::size_t>(i);
-            x[ii] = i == w ? xw : (zw < 1.0 ? m_z[ii] * (1.0 - xw) / (1.0 - zw) : 0.0);
+// A vapour and one liquid: Q's minimum is the root of Rachford and Rice's sum,
+// g(VF) = sum z_i (e_Vi - e_Li) / d_i with d_i = VF e_Vi + (1 - VF) e_Li, falling in VF; VF = 0
+// where g(0) <= 0 (the liquid's incipient vapour sums to 1 or less), VF = 1 where g(1) >= 0.
+// Newton steps kept inside a bracket that bisection narrows, to round-off.
+bool Flash::rachfordRice() {
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    const std::vector<double>&ev = m_e[0], &el = m_e[1];
+    auto g = [&](double vf, double* slope) {
+        double sum = 0.0, ds = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(m_z[i] > 0.0)) continue;
+            const double diff = ev[i] - el[i], d = vf * ev[i] + (1.0 - vf) * el[i];
+            sum += m_z[i] * diff / d;
+            ds -= m_z[i] * diff * diff / (d * d);
         }
-        if (!kValues(m_m, m_t, m_p, x.data(), k.data())) return false;
-        for (long long i = 0; i < m_nc; ++i) {
-            const std::size_t ii = static_cast<std::size_t>(i);
-            const double e = 1.0 / k[ii];
-            if (!(e > 0.0) || !std::isfinite(e)) return false;
-            m_e[j][ii] = e;
+        if (slope) *slope = ds;
+        return sum;
+    };
+    double vf;
+    if (!(g(0.0, nullptr) > 0.0)) {
+        vf = 0.0;
+    } else if (!(g(1.0, nullptr) < 0.0)) {
+        vf = 1.0;
+    } else {
+        double lo = 0.0, hi = 1.0;
+        vf = m_s.beta[0] > 0.0 && m_s.beta[0] < 1.0 ? m_s.beta[0] : 0.5;
+        for (int it = 0; it < 200; ++it) {
+            double slope;
+            const double f = g(vf, &slope);
+            if (!std::isfinite(f)) return false;
+            if (f == 0.0) break;
+            (f > 0.0 ? lo : hi) = vf;
+            double next = slope < 0.0 ? vf - f / slope : 0.5 * (lo + hi);
+            if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+            if (std::fabs(next - vf) <= 4.0 * kEps * std::max(vf, 1.0 - vf) || next == lo || next == hi) {
+                vf = next;
+                break;
+            }
+            vf = next;
         }
     }
-    if (!Fractions(1 + m_active, m_nc, m_z.data(), m_e).minimise(m_beta, m_d)) return false;
-    if (w >= 0) {
-        const std::size_t ww = static_cast<std::size_t>(w);
-        for (int j = 1; j <= m_active; ++j) {
-            const double xw = m_z[ww] > 0.0 ? m_sum * m_z[ww] * m_e[j][ww] / m_d[ww] : 0.0;
-            g[j - 1] = xw - sw[j - 1];
-        }
+    m_s.beta[0] = vf;
+    m_s.beta[1] = 1.0 - vf;
+    for (std::size_t i = 0; i < n; ++i) {
+        m_d[i] = vf * ev[i] + (1.0 - vf) * el[i];
+        m_s.c[0][i] = m_z[i] > 0.0 ? m_z[i] * ev[i] / m_d[i] : 0.0;
+        m_s.c[1][i] = m_z[i] > 0.0 ? m_z[i] * el[i] / m_d[i] : 0.0;
+        if (!std::isfinite(m_s.c[0][i]) || !std::isfinite(m_s.c[1][i])) return false;
     }
     return true;
 }
 
-double Flash::mismatch(const double* g) const {
-    double norm = 0.0;
-    for (int j = 0; j < m_active; ++j) norm = std::max(norm, std::fabs(g[j]));
-    return norm;
-}
-
-// One liquid: the fixed point of its water fraction, s = x_w(s). Newton steps on a difference
-// quotient from the feed's water fraction, each kept only when it lowers the mismatch, else a
-// substitution step; Brent's method over a bracket from 0 when they do not converge.
-bool Flash::oneLiquid() {
-    m_active = 1;
-    double s = 0.0, g = 0.0;
-    if (m_m.water < 0) return evaluate(&s, &g);
-    const double scale = std::max(1.0, m_sum);
-    s = m_sum * m_z[static_cast<std::size_t>(m_m.water)];
-    for (int it = 0; it < 60; ++it) {
-        if (!evaluate(&s, &g)) break;
-        if (std::fabs(g) <= 4.0 * kEps * scale) return true;
-        double next = s + g, gh;
-        const double h = 1e-9 + 1e-7 * std::fabs(s);
-        double sh = s + h;
-        const double beta[3] = {m_beta[0], m_beta[1], m_beta[2]};
-        if (evaluate(&sh, &gh) && gh != g) {
-            const double cand = s - g * h / (gh - g);
-            double gc;
-            if (cand >= 0.0 && evaluate(&cand, &gc) && std::fabs(gc) < std::fabs(g)) next = cand;
+// Substitution: each liquid's ln gamma at its composition, then the split at them, until ln
+// gamma no longer moves. Where it creeps (a step of nearly the same direction and a ratio
+// below 1 each time, as near a fold of the one-liquid splits), every fourth step is
+// extrapolated by the dominant eigenvalue of the iteration.
+bool Flash::substitute(int liquids, int iterations, bool& converged) {
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    std::vector<double>& lng = m_work[0];
+    std::vector<double>& step = m_work[1];
+    std::vector<double>& last = m_work[2];
+    lng.resize(n);
+    step.assign(2 * n, 0.0);
+    last.assign(2 * n, 0.0);
+    converged = false;
+    for (int it = 0; it < iterations; ++it) {
+        double change = 0.0;
+        for (int j = 1; j <= liquids; ++j) {
+            if (!activity(m_s.c[j].data(), lng.data())) return false;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (m_z[i] > 0.0) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
+                step[(j - 1) * n + i] = m_z[i] > 0.0 ? lng[i] - m_s.lng[j][i] : 0.0;
+                m_s.lng[j][i] = lng[i];
+            }
         }
-        std::copy(beta, beta + 3, m_beta);
-        if (next < 0.0) break;
-        if (std::fabs(next - s) <= 4.0 * kEps * scale) {
-            if (evaluate(&next, &g) && std::fabs(g) <= 1e-11 * scale) return true;
-            break;
-        }
-        s = next;
-    }
-    auto f = [&](double x, double& gx) { return evaluate(&x, &gx); };
-    double lo = 0.0, glo, hi = scale, ghi;
-    if (!f(lo, glo)) return false;
-    if (glo == 0.0) return true;
-    while (f(hi, ghi) && ghi > 0.0 && hi < 1e6 * scale) hi *= 2.0;
-    if (!(ghi <= 0.0) || !brent(f, lo, glo, hi, ghi, s)) return false;
-    return evaluate(&s, &g) && std::fabs(g) <= 1e-11 * scale;
-}
-
-// The second liquid that the split found would form: a stationary point of the tangent-plane
-// distance of a trial liquid against the vapour y (present or incipient), whose unnormalised
-// mole fractions are W_i = y_i / K_i(t) with t = W_w / sum W its water fraction, other than
-// liquid 1 itself. Gamma depends on t alone, so sum W = a exp(-A t^2) + b exp(-A (1 - t)^2).
-// Roots are found on a grid over 0 to 1 and refined by Brent's method; the one of largest sum
-// is taken. False when there is none.
-bool Flash::secondLiquid(double, double&, double&) const { return false; }
-
-// Two liquids from the water fractions s1, s2: substitution steps, then, once close, Newton
-// steps on a forward-difference Jacobian with a halving line search where they lower the
-// mismatch. False when
-// the liquids meet or the iteration does not converge.
-bool Flash::twoLiquids(double s1, double s2) {
-    m_active = 2;
-    double s[2] = {s1, s2}, g[2];
-    const double scale = std::max(1.0, m_sum);
-    for (int it = 0; it < 300; ++it) {
-        if (!evaluate(s, g)) return false;
-        const double norm = mismatch(g);
-        if (norm <= 4.0 * kEps * scale) return true;
-        if (std::fabs(s[0] - s[1]) <= 1e-6 * scale) return false;
-        double next[2] = {s[0] + g[0], s[1] + g[1]};
-        const double beta[3] = {m_beta[0], m_beta[1], m_beta[2]};
-        double jac[3][3] = {}, r[3] = {}, step[3] = {};
-        // Substitution until close: the Jacobian is only smooth where the phases present no
-        // longer change.
-        bool ok = norm < 1e-4 * scale || it >= 100;
-        for (int b = 0; b < 2 && ok; ++b) {
-            double sp[2] = {s[0], s[1]}, gp[2];
-            const double h = 1e-9 + 1e-7 * std::fabs(s[b]);
-            sp[b] += h;
-            ok = evaluate(sp, gp);
-            for (int a = 0; a < 2 && ok; ++a) jac[a][b] = (gp[a] - g[a]) / h;
-            std::copy(beta, beta + 3, m_beta);
-        }
-        if (ok) {
-            r[0] = -g[0];
-            r[1] = -g[1];
-            solveSmall(2, jac, r, step);
-            for (double lambda = 1.0; lambda > 1e-3; lambda *= 0.5) {
-                const double cand[2] = {s[0] + lambda * step[0], s[1] + lambda * step[1]};
-                double gc[2];
-                const bool better = cand[0] >= 0.0 && cand[1] >= 0.0 && evaluate(cand, gc) && mismatch(gc) < norm;
-                std::copy(beta, beta + 3, m_beta);
-                if (better) {
-                    std::copy(cand, cand + 2, next);
-                    break;
+        if (it % 4 == 3 && change > kGammaTolerance) {
+            double ss = 0.0, sl = 0.0, ll = 0.0;
+            for (std::size_t k = 0; k < step.size(); ++k) {
+                ss += step[k] * step[k];
+                sl += step[k] * last[k];
+                ll += last[k] * last[k];
+            }
+            const double ratio = sl > 0.0 ? ss / sl : 0.0;
+            const bool aligned = sl * sl >= 0.99 * ss * ll;
+            if (aligned && ratio > 0.0 && ratio < 0.9999) {
+                const double extra = std::min(ratio / (1.0 - ratio), 500.0);
+                const State before = m_s;
+                for (int j = 1; j <= liquids; ++j)
+                    for (std::size_t i = 0; i < n; ++i) m_s.lng[j][i] += extra * step[(j - 1) * n + i];
+                if (!splitAtGamma(liquids)) m_s = before;
+                else {
+                    last.assign(last.size(), 0.0);
+                    continue;
                 }
             }
         }
-        if (std::max(std::fabs(next[0] - s[0]), std::fabs(next[1] - s[1])) <= 4.0 * kEps * scale)
-            return evaluate(next, g) && mismatch(g) <= 1e-11 * scale;
-        std::copy(next, next + 2, s);
+        last = step;
+        m_lastChange = change;
+        // converged: the split in hand was made at gamma within the tolerance of these
+        if (change <= kGammaTolerance) {
+            converged = true;
+            return true;
+        }
+        if (!splitAtGamma(liquids)) return false;
+    }
+    return true;
+}
+
+// Newton steps on the equality of the chemical potentials of the phases present: the moles
+// of every phase but the largest as unknowns (the largest liquid where components that never
+// enter the vapour are present), the Hessian of the Gibbs energy as the Jacobian, steps kept
+// to half the way to zero of any amount. Then one split at the final gamma. With `descent`
+// every step lowers the Gibbs energy: the Hessian is raised on its diagonal until the step
+// descends, and the step is halved until it lowers the energy enough; this finds a minimum
+// where the plain steps circle round a fold of the splits that has no root near.
+bool Flash::newton(int liquids, bool descent) {
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    int present[3], np = 0;
+    for (int j = 0; j <= liquids; ++j)
+        if (m_s.beta[j] > 0.0) present[np++] = j;
+    if (np < 2) return false;
+    bool fixedInLiquid = false;
+    for (std::size_t i = 0; i < n; ++i) fixedInLiquid = fixedInLiquid || (m_z[i] > 0.0 && !(m_k0[i] > 0.0));
+    int ref = -1;
+    for (int q = 0; q < np; ++q) {
+        const int j = present[q];
+        if (fixedInLiquid && j == 0) continue;
+        if (ref < 0 || m_s.beta[j] > m_s.beta[ref]) ref = j;
+    }
+    if (ref < 0) return false;
+    // unknowns: (phase, component) of the other phases present
+    std::vector<std::pair<int, std::size_t>> unknown;
+    for (int q = 0; q < np; ++q) {
+        const int j = present[q];
+        if (j == ref) continue;
+        for (std::size_t i = 0; i < n; ++i)
+            if (m_z[i] > 0.0 && (j != 0 || m_k0[i] > 0.0)) unknown.emplace_back(j, i);
+    }
+    const int nu = static_cast<int>(unknown.size());
+    if (nu == 0) return false;
+    std::vector<double> moles[3];
+    for (int j = 0; j <= liquids; ++j) {
+        moles[j].assign(n, 0.0);
+        if (m_s.beta[j] > 0.0 && j != ref)
+            for (std::size_t i = 0; i < n; ++i)
+                if (j != 0 || m_k0[i] > 0.0) moles[j][i] = m_s.beta[j] * m_s.c[j][i];
+    }
+    std::vector<double> lng[3], dx[3], mu[3], total(3, 0.0), jac, rhs;
+    for (int j = 0; j <= liquids; ++j) {
+        lng[j].assign(n, 0.0);
+        mu[j].assign(n, 0.0);
+        if (j > 0) dx[j].assign(n * n, 0.0);
+    }
+    bool done = false;
+    // At a fold of the splits the root is double and the steps stall a little above round-off.
+    double bestNorm = std::numeric_limits<double>::infinity();
+    std::vector<double> best[3];
+    for (int it = 0; it < (descent ? 200 : 60) && !done; ++it) {
+        moles[ref].assign(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(m_z[i] > 0.0)) continue;
+            double rest = m_z[i];
+            for (int q = 0; q < np; ++q)
+                if (present[q] != ref) rest -= moles[present[q]][i];
+            if (!(rest > 0.0)) return false;
+            moles[ref][i] = rest;
+        }
+        for (int q = 0; q < np; ++q) {
+            const int j = present[q];
+            total[j] = sumOf(moles[j]);
+            if (!(total[j] > 0.0)) return false;
+            if (j > 0 && !activity(moles[j].data(), lng[j].data(), nullptr, dx[j].data())) return false;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!(moles[j][i] > 0.0)) continue;
+                mu[j][i] = std::log(moles[j][i] / total[j]) + (j == 0 ? -m_lnk0[i] : lng[j][i]);
+            }
+        }
+        rhs.assign(static_cast<std::size_t>(nu), 0.0);
+        double norm = 0.0;
+        for (int u = 0; u < nu; ++u) {
+            const auto [j, i] = unknown[static_cast<std::size_t>(u)];
+            rhs[static_cast<std::size_t>(u)] = -(mu[j][i] - mu[ref][i]);
+            norm = std::max(norm, std::fabs(rhs[static_cast<std::size_t>(u)]));
+        }
+        if (!std::isfinite(norm)) return false;
+        if (norm < bestNorm) {
+            bestNorm = norm;
+            for (int j = 0; j <= liquids; ++j) best[j] = moles[j];
+        }
+        if (norm <= kPotentialTolerance) {
+            done = true;
+            break;
+        }
+        auto hessian = [&](int j, std::size_t i, std::size_t k) {
+            double h = (i == k ? 1.0 / moles[j][i] : 0.0) - 1.0 / total[j];
+            if (j > 0) h += dx[j][i * n + k];
+            return h;
+        };
+        jac.assign(static_cast<std::size_t>(nu * nu), 0.0);
+        for (int u = 0; u < nu; ++u) {
+            const auto [j, i] = unknown[static_cast<std::size_t>(u)];
+            for (int v = 0; v < nu; ++v) {
+                const auto [l, k] = unknown[static_cast<std::size_t>(v)];
+                double h = hessian(ref, i, k);
+                if (l == j) h += hessian(j, i, k);
+                jac[static_cast<std::size_t>(u * nu + v)] = h;
+            }
+        }
+        const std::vector<double> gradient = rhs;  // less the gradient of G
+        if (descent) {
+            double diagonal = 0.0;
+            for (int u = 0; u < nu; ++u) diagonal = std::max(diagonal, std::fabs(jac[static_cast<std::size_t>(u * nu + u)]));
+            const std::vector<double> hessian0 = jac;
+            bool descends = false;
+            for (double shift = 0.0; !descends && shift <= 1e6 * diagonal; shift = shift == 0.0 ? 1e-8 * diagonal : 10.0 * shift) {
+                jac = hessian0;
+                rhs = gradient;
+                for (int u = 0; u < nu; ++u) jac[static_cast<std::size_t>(u * nu + u)] += shift;
+                if (!solveDense(nu, jac, rhs)) continue;
+                double slope = 0.0;
+                for (int u = 0; u < nu; ++u) slope -= gradient[static_cast<std::size_t>(u)] * rhs[static_cast<std::size_t>(u)];
+                descends = slope < 0.0;
+            }
+            if (!descends) return false;
+        } else if (!solveDense(nu, jac, rhs)) {
+            return false;
+        }
+        double alpha = 1.0;
+        std::vector<double> refStep(n, 0.0);
+        for (int u = 0; u < nu; ++u) {
+            const auto [j, i] = unknown[static_cast<std::size_t>(u)];
+            const double step = rhs[static_cast<std::size_t>(u)];
+            if (step < 0.0) alpha = std::min(alpha, 0.5 * moles[j][i] / -step);
+            refStep[i] -= step;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (refStep[i] < 0.0) alpha = std::min(alpha, 0.5 * moles[ref][i] / -refStep[i]);
+        if (descent) {
+            // G = sum over phases and components of n mu, as a function of the unknowns
+            auto gibbs = [&](const std::vector<double>* m) {
+                std::vector<double> rest(n, 0.0), lg(n);
+                double g = 0.0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (!(m_z[i] > 0.0)) continue;
+                    rest[i] = m_z[i];
+                    for (int q = 0; q < np; ++q)
+                        if (present[q] != ref) rest[i] -= m[present[q]][i];
+                    if (!(rest[i] > 0.0)) return std::numeric_limits<double>::infinity();
+                }
+                for (int q = 0; q < np; ++q) {
+                    const int j = present[q];
+                    const std::vector<double>& a = j == ref ? rest : m[j];
+                    const double tot = sumOf(a);
+                    if (j > 0 && !activity(a.data(), lg.data())) return std::numeric_limits<double>::infinity();
+                    for (std::size_t i = 0; i < n; ++i)
+                        if (a[i] > 0.0) g += a[i] * (std::log(a[i] / tot) + (j == 0 ? -m_lnk0[i] : lg[i]));
+                }
+                return g;
+            };
+            double slope = 0.0;
+            for (int u = 0; u < nu; ++u) slope -= gradient[static_cast<std::size_t>(u)] * rhs[static_cast<std::size_t>(u)];
+            const double g0 = gibbs(moles);
+            bool lowered = false;
+            for (int ls = 0; ls < 40 && !lowered; ++ls, alpha *= 0.5) {
+                std::vector<double> trial[3] = {moles[0], moles[1], moles[2]};
+                for (int u = 0; u < nu; ++u) {
+                    const auto [j, i] = unknown[static_cast<std::size_t>(u)];
+                    trial[j][i] += alpha * rhs[static_cast<std::size_t>(u)];
+                }
+                const double g1 = gibbs(trial);
+                // near the minimum G no longer resolves the change: a short step stands
+                lowered = g1 <= g0 + 1e-4 * alpha * slope || (norm < 1e-8 && g1 <= g0 + 1e-12 * std::fabs(g0));
+                if (lowered)
+                    for (int j = 0; j <= liquids; ++j) moles[j].swap(trial[j]);
+            }
+            if (!lowered) return false;
+            continue;
+        }
+        for (int u = 0; u < nu; ++u) {
+            const auto [j, i] = unknown[static_cast<std::size_t>(u)];
+            moles[j][i] += alpha * rhs[static_cast<std::size_t>(u)];
+        }
+    }
+    if (!done && !(bestNorm <= kStalledPotential)) return false;
+    for (int q = 0; q < np; ++q) {
+        const int j = present[q];
+        if (j == ref) continue;
+        moles[j] = best[j];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(m_z[i] > 0.0)) continue;
+        moles[ref][i] = m_z[i];
+        for (int q = 0; q < np; ++q)
+            if (present[q] != ref) moles[ref][i] -= moles[present[q]][i];
+    }
+    for (int q = 0; q < np; ++q) {
+        const int j = present[q];
+        total[j] = sumOf(moles[j]);
+        m_s.beta[j] = total[j];
+        for (std::size_t i = 0; i < n; ++i) m_s.c[j][i] = moles[j][i] / total[j];
+        if (j > 0 && !activity(m_s.c[j].data(), m_s.lng[j].data())) return false;
+    }
+    if (!splitAtGamma(liquids)) return false;
+    bool converged;
+    if (!substitute(liquids, done ? 4 : 1, converged)) return false;
+    return converged || m_lastChange <= kStalledPotential;
+}
+
+// Substitution, then Newton steps where it is slow, then substitution at length.
+bool Flash::converge(int liquids) {
+    bool done = false;
+    if (!substitute(liquids, 6, done)) return false;
+    if (done) return true;
+    const State saved = m_s;
+    if (newton(liquids, false)) return true;
+    m_s = saved;
+    if (newton(liquids, true)) return true;
+    m_s = saved;
+    if (!substitute(liquids, 400, done)) return false;
+    if (done) return true;
+    return newton(liquids, false);
+}
+
+// The incipient liquid of the feed as a vapour: x_i K_i(x) = z_i (x unnormalised), by
+// substitution from x (or from Raoult's law where x holds nothing), then Newton steps in ln x.
+bool Flash::incipientLiquid(std::vector<double>& x) {
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    for (std::size_t i = 0; i < n; ++i)
+        if (m_z[i] > 0.0 && !(m_k0[i] > 0.0)) return false;  // it never evaporates: no dew point
+    if (!(sumOf(x) > 0.0) || !std::isfinite(sumOf(x)))
+        for (std::size_t i = 0; i < n; ++i) x[i] = m_z[i] > 0.0 ? m_z[i] / m_k0[i] : 0.0;
+    std::vector<double> lng(n), dx(n * n), jac, r;
+    for (int it = 0; it < 30; ++it) {
+        if (!activity(x.data(), lng.data())) return false;
+        double change = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(m_z[i] > 0.0)) continue;
+            const double next = m_z[i] * std::exp(-lng[i] - m_lnk0[i]);
+            change = std::max(change, std::fabs(std::log(next / x[i])));
+            x[i] = next;
+        }
+        if (!std::isfinite(change)) return false;
+        if (change <= kGammaTolerance) return true;
+    }
+    std::vector<std::size_t> idx;
+    for (std::size_t i = 0; i < n; ++i)
+        if (m_z[i] > 0.0) idx.push_back(i);
+    const int nu = static_cast<int>(idx.size());
+    for (int it = 0; it < 40; ++it) {
+        if (!activity(x.data(), lng.data(), nullptr, dx.data())) return false;
+        r.assign(static_cast<std::size_t>(nu), 0.0);
+        jac.assign(static_cast<std::size_t>(nu * nu), 0.0);
+        double norm = 0.0;
+        for (int u = 0; u < nu; ++u) {
+            const std::size_t i = idx[static_cast<std::size_t>(u)];
+            r[static_cast<std::size_t>(u)] = -(std::log(x[i]) + lng[i] + m_lnk0[i] - std::log(m_z[i]));
+            norm = std::max(norm, std::fabs(r[static_cast<std::size_t>(u)]));
+            for (int v = 0; v < nu; ++v) {
+                const std::size_t k = idx[static_cast<std::size_t>(v)];
+                jac[static_cast<std::size_t>(u * nu + v)] = (u == v ? 1.0 : 0.0) + dx[i * n + k] * x[k];
+            }
+        }
+        if (!std::isfinite(norm)) return false;
+        if (norm <= kPotentialTolerance) return true;
+        if (!solveDense(nu, jac, r)) return false;
+        double scale = 1.0;
+        for (double s : r) scale = std::max(scale, std::fabs(s) / 2.0);
+        for (int u = 0; u < nu; ++u) x[idx[static_cast<std::size_t>(u)]] *= std::exp(r[static_cast<std::size_t>(u)] / scale);
     }
     return false;
 }
 
-void Flash::copyLiquid1ToLiquid2() {
-    m_e[2] = m_e[1];
-    m_beta[2] = 0.0;
-}
-
-double Flash::waterOf(int phase) const {
-    const std::size_t ww = static_cast<std::size_t>(m_m.water);
-    return m_z[ww] > 0.0 ? m_sum * m_z[ww] * m_e[phase][ww] / m_d[ww] : 0.0;
-}
-
-double Flash::phaseSum(int phase) const {
-    double s = 0.0;
-    for (long long i = 0; i < m_nc; ++i) {
-        const std::size_t ii = static_cast<std::size_t>(i);
-        if (m_z[ii] > 0.0) s += m_sum * m_z[ii] * m_e[phase][ii] / m_d[ii];
-    }
-    return s;
-}
-
-// The vapour and one liquid first; with two liquids asked for, a second liquid where that
-// split is unstable against one (its trial phase sums to more than the present phases), else
-// liquid 2 is liquid 1 itself, absent.
-bool Flash::solve(double t, double p) {
-    m_splitFailed = false;
-    if (!setState(t, p)) return false;
-    m_beta[0] = 0.5;
-    m_beta[1] = 0.5;
-    m_beta[2] = 0.0;
-    if (!oneLiquid()) return false;
-    if (m_liquids == 2) {
-        const double s1 = m_m.water >= 0 ? waterOf(1) : 0.0;
-        double t2 = 0.0, sum2 = 0.0;
-        if (m_m.water < 0 || !secondLiquid(s1, t2, sum2) || sum2 <= m_sum * (1.0 + 1e-12)) {
-            copyLiquid1ToLiquid2();
-        } else {
-            const double beta[3] = {m_beta[0], m_beta[1], m_beta[2]};
-            const std::vector<double> e1 = m_e[1], d = m_d;
-            m_beta[1] = std::max(0.5 * m_beta[1], 0.1);
-            m_beta[2] = m_beta[1];
-            if (!twoLiquids(s1, m_sum * t2)) {
-                std::copy(beta, beta + 3, m_beta);
-                m_e[1] = e1;
-                m_d = d;
-                m_active = 1;
-                copyLiquid1ToLiquid2();
-                m_splitFailed = true;
+// The tangent-plane test of liquid 1 (present, or incipient against the vapour): a trial
+// liquid W at a stationary point W_i = x_i gamma_i(x) / gamma_i(W) whose sum exceeds 1 has
+// a lower Gibbs energy than the phases found, so a second liquid forms. Trials start water-rich
+// and organic-rich (the only pairs that interact are with water); the one of largest sum is
+// returned. False where water is absent or every trial is trivial or sums to 1 or less.
+bool Flash::unstableLiquid(std::vector<double>& trial) {
+    const long long w = m_m.water;
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    if (w < 0 || !(m_z[static_cast<std::size_t>(w)] > 0.0)) return false;
+    const std::size_t W = static_cast<std::size_t>(w);
+    const std::vector<double>& ref = m_s.c[1];
+    std::vector<double> lng(n), a(n), s(n), t(n);
+    if (!activity(ref.data(), lng.data())) return false;
+    for (std::size_t i = 0; i < n; ++i) a[i] = ref[i] * std::exp(lng[i]);
+    const double refSum = sumOf(ref), organic = refSum - ref[W];
+    bool found = false;
+    // Close to where a second liquid appears the tangent-plane distance is near zero; a small
+    // threshold keeps the gap small in which neither the split with it nor the one without
+    // it is found, so that a plateau's two sides meet within the answers' tolerance.
+    double best = 1.0 + 1e-10;
+    for (double waterShare : {0.999, 0.001}) {
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] = i == W ? waterShare
+                          : (organic > 0.0 ? (1.0 - waterShare) * ref[i] / organic : (m_z[i] > 0.0 ? 1e-3 : 0.0));
+        bool converged = false, trivial = false;
+        for (int it = 0; it < 300 && !converged && !trivial; ++it) {
+            if (!activity(s.data(), lng.data())) return false;
+            double change = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                t[i] = a[i] > 0.0 ? a[i] * std::exp(-lng[i]) : 0.0;
+                if (t[i] > 0.0 && s[i] > 0.0) change = std::max(change, std::fabs(std::log(t[i] / s[i])));
             }
+            if (!std::isfinite(change)) break;
+            s = t;
+            converged = it > 0 && change <= 1e-12;
+            trivial = distance(s, ref) <= kSameLiquid;
+        }
+        const double sum = sumOf(s);
+        if (converged && !trivial && sum > best) {
+            best = sum;
+            trial = s;
+            found = true;
         }
     }
-    for (long long i = 0; i < m_nc; ++i) {
-        const std::size_t ii = static_cast<std::size_t>(i);
-        for (int j = 0; j <= m_liquids; ++j) {
-            const double c = m_z[ii] > 0.0 ? m_sum * m_z[ii] * m_e[j][ii] / m_d[ii] : 0.0;
-            if (!std::isfinite(c)) return false;
-            m_comp[j][ii] = c;
+    return found;
+}
+
+// Splits three ways from the phases found and a trial second liquid; false where that split
+// does not converge. Where the two liquids come out as one, the split found before stands.
+bool Flash::threeWay(const std::vector<double>& trial) {
+    const State saved = m_s;
+    const double sum = sumOf(trial);
+    for (std::size_t i = 0; i < trial.size(); ++i) m_s.c[2][i] = trial[i] / sum;
+    if (!activity(m_s.c[2].data(), m_s.lng[2].data())) return false;
+    m_s.beta[2] = 0.1;
+    m_s.beta[0] *= 0.9;
+    m_s.beta[1] *= 0.9;
+    if (!splitAtGamma(2) || !converge(2)) {
+        m_s = saved;
+        return false;
+    }
+    if (m_s.beta[1] > 0.0 && m_s.beta[2] > 0.0 && distance(m_s.c[1], m_s.c[2]) <= kSameLiquid) m_s = saved;
+    if (m_s.beta[1] == 0.0 && m_s.beta[2] > 0.0) {
+        // the liquid present is liquid 1
+        std::swap(m_s.beta[1], m_s.beta[2]);
+        m_s.c[1].swap(m_s.c[2]);
+        m_s.lng[1].swap(m_s.lng[2]);
+    }
+    return true;
+}
+
+bool Flash::equilibrium(double t, double p) {
+    if (!setState(t, p)) return false;
+    m_s.beta[0] = m_s.beta[1] = 0.5;
+    m_s.beta[2] = 0.0;
+    for (auto& l : m_s.lng) l.assign(l.size(), 0.0);
+    if (!(splitAtGamma(1) && converge(1)) && !fromLiquidStarts()) return false;
+    m_s.beta[2] = 0.0;
+    m_s.c[2] = m_s.c[1];
+    m_s.lng[2] = m_s.lng[1];
+    if (m_liquids == 2) {
+        std::vector<double> trial;
+        if (unstableLiquid(trial) && !threeWay(trial)) return false;
+    }
+    finish();
+    return true;
+}
+
+// Beside a fold of the one-liquid splits, where a branch has just ended, substitution from
+// Raoult's law creeps along the branch's ghost; a water-rich or an organic-rich liquid to
+// start from reaches the split that is there.
+bool Flash::fromLiquidStarts() {
+    const long long w = m_m.water;
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    if (w < 0 || !(m_z[static_cast<std::size_t>(w)] > 0.0)) return false;
+    const std::size_t W = static_cast<std::size_t>(w);
+    const double organic = 1.0 - m_z[W];
+    for (double waterShare : {0.999, 0.001}) {
+        for (std::size_t i = 0; i < n; ++i)
+            m_s.c[1][i] = i == W ? waterShare : (organic > 0.0 ? (1.0 - waterShare) * m_z[i] / organic : 0.0);
+        if (!activity(m_s.c[1].data(), m_s.lng[1].data())) return false;
+        m_s.beta[0] = m_s.beta[1] = 0.5;
+        m_s.beta[2] = 0.0;
+        if (splitAtGamma(1) && converge(1)) return true;
+    }
+    return false;
+}
+
+void Flash::finish() {
+    m_split.t = m_s.t;
+    m_split.p = m_s.p;
+    // a fraction may exceed 1 by round-off where one phase holds everything
+    for (int j = 0; j < 3; ++j) m_split.beta[j] = j <= m_liquids ? std::min(m_s.beta[j], 1.0) : 0.0;
+    for (int j = 0; j <= m_liquids; ++j)
+        for (std::size_t i = 0; i < m_s.c[j].size(); ++i) m_split.comp[j][i] = m_sum * m_s.c[j][i];
+}
+
+bool Flash::meets(const Specification& spec) const {
+    // K at gamma 1 as set for the answer's own T and P, else the check forms them itself
+    const bool own = m_k0At[0] == m_split.t && m_k0At[1] == m_split.p;
+    return meetsSpecification(m_m, m_zIn.data(), m_split, spec, own ? m_k0.data() : nullptr);
+}
+
+double Flash::extendedVapourFraction() const {
+    if (!(m_s.beta[0] > 0.0)) return phaseSum(0) - 1.0;
+    if (m_s.beta[1] > 0.0 || m_s.beta[2] > 0.0) return m_s.beta[0];
+    double liquid = phaseSum(1);
+    if (m_liquids == 2) liquid = std::max(liquid, phaseSum(2));
+    return 2.0 - liquid;
+}
+
+double Flash::measure(const Specification& spec) const {
+    return spec.kind == Specification::Kind::PH ? enthalpy() : extendedVapourFraction();
+}
+
+double Flash::vapourEnthalpy() const { return flash::vapourEnthalpy(m_m, y(), t(), p()); }
+double Flash::liquidEnthalpy(int liquid) const { return flash::liquidEnthalpy(m_m, x(liquid), t()); }
+
+double Flash::enthalpy() const {
+    double h = m_split.beta[0] * vapourEnthalpy();
+    for (int j = 1; j <= m_liquids; ++j) h += m_split.beta[j] * liquidEnthalpy(j);
+    return h;
+}
+
+void Flash::swapLiquids() {
+    std::swap(m_split.beta[1], m_split.beta[2]);
+    m_split.comp[1].swap(m_split.comp[2]);
+}
+
+// Bubble (VF = 0) and dew (VF = 1) points directly: the root in T (or ln P) of ln sum z K(z)
+// or of -ln sum x, x the incipient liquid. With two liquids the point stands only where no
+// second liquid would form there; false otherwise, and the caller searches.
+bool Flash::boundary(const Specification& spec, double start) {
+    const bool dew = spec.vf == 1.0, byP = spec.kind == Specification::Kind::TV;
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    std::vector<double> x(n, 0.0), lng(n);
+    auto f = [&](double v, double& r) {
+        if (!setState(byP ? spec.t : v, byP ? std::exp(v) : spec.p)) return false;
+        double s = 0.0;
+        if (dew) {
+            if (!incipientLiquid(x)) return false;
+            s = sumOf(x);
+        } else {
+            if (!activity(m_z.data(), lng.data())) return false;
+            for (std::size_t i = 0; i < n; ++i)
+                if (m_z[i] > 0.0 && m_k0[i] > 0.0) s += m_z[i] * std::exp(m_lnk0[i] + lng[i]);
+        }
+        r = dew ? -std::log(s) : std::log(s);
+        return std::isfinite(r);
+    };
+    double root, other;
+    const bool found = byP ? searchRoot(f, start > 0.0 ? std::log(start) : 0.0, 0.5, std::log(kMinPressure),
+                                        std::log(kMaxPressure), false, root, other)
+                           : searchRoot(f, start, 10.0, lowestTemperature(m_m), kMaxTemperature, true, root, other);
+    double r;
+    if (!found || !f(root, r)) return false;
+    m_s.beta[0] = dew ? 1.0 : 0.0;
+    m_s.beta[1] = 1.0 - m_s.beta[0];
+    m_s.beta[2] = 0.0;
+    if (dew) {
+        m_s.c[0] = m_z;
+        m_s.c[1] = x;
+    } else {
+        m_s.c[1] = m_z;
+        for (std::size_t i = 0; i < n; ++i) m_s.c[0][i] = m_z[i] * m_k0[i] * std::exp(lng[i]);
+    }
+    if (!activity(m_s.c[1].data(), m_s.lng[1].data())) return false;
+    m_s.c[2] = m_s.c[1];
+    m_s.lng[2] = m_s.lng[1];
+    std::vector<double> trial;
+    if (m_liquids == 2 && unstableLiquid(trial)) return false;
+    finish();
+    return meets(spec);
+}
+
+// The T (or P) at which the split meets spec: a bracket from start, then Brent's root. Where
+// the measure jumps there, neither end of the final bracket meets spec; a three-phase plateau
+// is then fitted, a one-liquid split followed along its VF.
+bool Flash::search(const Specification& spec, double start) {
+    const bool byP = spec.kind == Specification::Kind::TV;
+    const double target = spec.kind == Specification::Kind::PH ? spec.h : spec.vf;
+    // the split of the last point solved, which Brent's method leaves at its root
+    double last = std::nan("");
+    auto at = [&](double v) {
+        if (v == last) return true;
+        last = std::nan("");
+        if (!equilibrium(byP ? spec.t : v, byP ? std::exp(v) : spec.p)) return false;
+        last = v;
+        return true;
+    };
+    auto f = [&](double v, double& r) {
+        if (!at(v)) return false;
+        r = measure(spec) - target;
+        return std::isfinite(r);
+    };
+    double root, other;
+    const bool found = byP ? searchRoot(f, start > 0.0 ? std::log(start) : 0.0, 0.5, std::log(kMinPressure),
+                                        std::log(kMaxPressure), false, root, other)
+                           : searchRoot(f, start, 10.0, lowestTemperature(m_m), kMaxTemperature, true, root, other);
+    if (!found) return false;
+    State ends[2];
+    bool have[2] = {false, false};
+    const double at2[2] = {root, other};
+    for (int k = 0; k < 2; ++k) {
+        if (k == 1 && other == root) break;
+        if (!at(at2[k])) continue;
+        if (meets(spec)) return true;
+        ends[k] = m_s;
+        have[k] = true;
+        last = std::nan("");
+    }
+    if (m_liquids == 2 && have[0] && have[1]) return refitFractions(spec, ends[0], ends[1]);
+    if (m_liquids == 1 && spec.kind == Specification::Kind::PH)
+        return have[0] && have[1] && followEnthalpy(spec, ends[0], ends[1]);
+    if (m_liquids == 1)
+        for (int k = 0; k < 2; ++k)
+            if (have[k] && followVapourFraction(spec, ends[k])) return true;
+    return false;
+}
+
+// A three-phase plateau: where three phases coexist at one T (or P), as they do for two
+// components, the fractions are free along it and the measure jumps. The phases of both ends of
+// the bracket (a vapour and two distinct liquids) are held, and the fractions fitted to the
+// balances and spec by least squares; the fit stands where it meets spec.
+bool Flash::refitFractions(const Specification& spec, const State& a, const State& b) {
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    const State* vapourFrom = a.beta[0] > 0.0 ? &a : (b.beta[0] > 0.0 ? &b : &a);
+    std::vector<const std::vector<double>*> liquids;
+    for (const State* s : {&a, &b})
+        for (int j = 1; j <= 2; ++j)
+            if (s->beta[j] > 0.0) liquids.push_back(&s->c[j]);
+    const bool byH = spec.kind == Specification::Kind::PH;
+    for (std::size_t p = 0; p < liquids.size(); ++p)
+        for (std::size_t q = p + 1; q < liquids.size(); ++q) {
+            if (distance(*liquids[p], *liquids[q]) <= kSameLiquid) continue;
+            m_s = *vapourFrom;
+            if (!setState(m_s.t, m_s.p)) return false;
+            m_s.c[1] = *liquids[p];
+            m_s.c[2] = *liquids[q];
+            // rows: the balances, the fractions' sum, the specification
+            const std::vector<double>* phase[3] = {&m_s.c[0], &m_s.c[1], &m_s.c[2]};
+            double hj[3] = {};
+            double scale = 1.0;
+            if (byH) {
+                hj[0] = flash::vapourEnthalpy(m_m, m_s.c[0].data(), m_s.t, m_s.p);
+                hj[1] = flash::liquidEnthalpy(m_m, m_s.c[1].data(), m_s.t);
+                hj[2] = flash::liquidEnthalpy(m_m, m_s.c[2].data(), m_s.t);
+                scale = std::max({std::fabs(hj[0]), std::fabs(hj[1]), std::fabs(hj[2])});
+                if (!(scale > 0.0) || !std::isfinite(scale)) continue;
+            }
+            std::vector<double> ata(9, 0.0), atb(3, 0.0);
+            auto row = [&](const double r[3], double rhs) {
+                for (int u = 0; u < 3; ++u) {
+                    for (int v = 0; v < 3; ++v) ata[static_cast<std::size_t>(u * 3 + v)] += r[u] * r[v];
+                    atb[static_cast<std::size_t>(u)] += r[u] * rhs;
+                }
+            };
+            for (std::size_t i = 0; i < n; ++i) {
+                const double r[3] = {(*phase[0])[i], (*phase[1])[i], (*phase[2])[i]};
+                row(r, m_z[i]);
+            }
+            const double ones[3] = {1.0, 1.0, 1.0};
+            row(ones, 1.0);
+            if (byH) {
+                const double r[3] = {hj[0] / scale, hj[1] / scale, hj[2] / scale};
+                row(r, spec.h / m_sum / scale);
+            } else {
+                const double r[3] = {1.0, 0.0, 0.0};
+                row(r, spec.vf);
+            }
+            if (!solveDense(3, ata, atb)) continue;
+            bool ok = true;
+            for (int j = 0; j < 3; ++j) {
+                if (atb[static_cast<std::size_t>(j)] < 0.0 && atb[static_cast<std::size_t>(j)] > -1e-12)
+                    atb[static_cast<std::size_t>(j)] = 0.0;
+                ok = ok && atb[static_cast<std::size_t>(j)] >= 0.0 && atb[static_cast<std::size_t>(j)] <= 1.0;
+                m_s.beta[j] = atb[static_cast<std::size_t>(j)];
+            }
+            if (!ok) continue;
+            if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !activity(m_s.c[2].data(), m_s.lng[2].data()))
+                continue;
+            finish();
+            if (meets(spec)) return true;
+        }
+    return false;
+}
+
+// ---- one-liquid splits along VF ------------------------------------------------------------
+// Where a one-liquid split folds back in T (or P), VF(T) and H(T) jump, but the splits run on
+// smoothly along VF: Newton steps on the equality of the chemical potentials and the liquid's
+// amount, with T (PV, PH) or ln P (TV) free, VF moved in steps that halve where one does not
+// converge.
+
+bool Flash::pathFrom(const State& from, bool byP, double fixed, Path& path) {
+    if (!(from.beta[0] > 0.0 && from.beta[1] > 0.0) || from.beta[2] > 0.0) return false;
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    m_s = from;
+    if (!setState(m_s.t, m_s.p)) return false;
+    path.byP = byP;
+    path.fixed = fixed;
+    path.idx.clear();
+    path.l.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(m_z[i] > 0.0)) continue;
+        if (m_k0[i] > 0.0) {
+            path.idx.push_back(i);
+            path.l[i] = m_s.beta[1] * m_s.c[1][i];
+        } else {
+            path.l[i] = m_z[i];  // it never evaporates
+        }
+    }
+    path.theta = byP ? std::log(m_s.p) : m_s.t;
+    path.vf = 1.0 - sumOf(path.l);
+    return !path.idx.empty();
+}
+
+bool Flash::pathCorrect(Path& path, double vf) {
+    const std::size_t n = static_cast<std::size_t>(m_nc);
+    const int nu = static_cast<int>(path.idx.size()), dim = nu + 1;
+    std::vector<double> l = path.l, lng(n), gT(n), dx(n * n), jac, r;
+    double theta = path.theta;
+    for (int it = 0; it < 30; ++it) {
+        if (!setState(path.byP ? path.fixed : theta, path.byP ? std::exp(theta) : path.fixed)) return false;
+        const double liquid = sumOf(l), vapour = 1.0 - liquid;
+        if (!(liquid > 0.0) || !(vapour > 0.0)) return false;
+        if (!activity(l.data(), lng.data(), gT.data(), dx.data())) return false;
+        r.assign(static_cast<std::size_t>(dim), 0.0);
+        jac.assign(static_cast<std::size_t>(dim * dim), 0.0);
+        double norm = std::fabs(liquid - (1.0 - vf));
+        for (int u = 0; u < nu; ++u) {
+            const std::size_t i = path.idx[static_cast<std::size_t>(u)];
+            const double v = m_z[i] - l[i];
+            if (!(l[i] > 0.0) || !(v > 0.0)) return false;
+            const double g = std::log(l[i] / liquid) + lng[i] + m_lnk0[i] - std::log(v / vapour);
+            r[static_cast<std::size_t>(u)] = -g;
+            norm = std::max(norm, std::fabs(g));
+            for (int w = 0; w < nu; ++w) {
+                const std::size_t k = path.idx[static_cast<std::size_t>(w)];
+                jac[static_cast<std::size_t>(u * dim + w)] =
+                    (i == k ? 1.0 / l[i] + 1.0 / v : 0.0) - 1.0 / liquid - 1.0 / vapour + dx[i * n + k];
+            }
+            jac[static_cast<std::size_t>(u * dim + nu)] = path.byP ? m_s.p * m_lnk0P[i] : m_lnk0T[i] + gT[i];
+            jac[static_cast<std::size_t>(nu * dim + u)] = 1.0;
+        }
+        r[static_cast<std::size_t>(nu)] = -(liquid - (1.0 - vf));
+        if (!std::isfinite(norm)) return false;
+        if (norm <= kPotentialTolerance) {
+            path.l = l;
+            path.theta = theta;
+            path.vf = vf;
+            return true;
+        }
+        if (!solveDense(dim, jac, r)) return false;
+        double alpha = 1.0;
+        for (int u = 0; u < nu; ++u) {
+            const std::size_t i = path.idx[static_cast<std::size_t>(u)];
+            const double s = r[static_cast<std::size_t>(u)];
+            if (s < 0.0) alpha = std::min(alpha, 0.5 * l[i] / -s);
+            if (s > 0.0) alpha = std::min(alpha, 0.5 * (m_z[i] - l[i]) / s);
+        }
+        const double limit = path.byP ? 0.5 : 5.0;  // ln P, K
+        alpha = std::min(alpha, limit / std::max(std::fabs(r[static_cast<std::size_t>(nu)]), 1e-300));
+        for (int u = 0; u < nu; ++u) l[path.idx[static_cast<std::size_t>(u)]] += alpha * r[static_cast<std::size_t>(u)];
+        theta += alpha * r[static_cast<std::size_t>(nu)];
+    }
+    return false;
+}
+
+bool Flash::pathMove(Path& path, double target, const std::function<bool(const Path&)>& stop) {
+    constexpr double kLargestStep = 0.05;
+    double step = std::clamp(target - path.vf, -kLargestStep, kLargestStep);
+    for (int steps = 0; path.vf != target; ++steps) {
+        if (steps > 400 || std::fabs(step) < 1e-7) return false;
+        const double next = std::fabs(step) >= std::fabs(target - path.vf) ? target : path.vf + step;
+        Path trial = path;
+        if (pathCorrect(trial, next)) {
+            path = trial;
+            if (stop && stop(path)) return true;
+            step = std::clamp(1.5 * step, -kLargestStep, kLargestStep);
+        } else {
+            step *= 0.5;
         }
     }
     return true;
 }
 
-bool Flash::solveTP(double t, double p) { return solve(t, p); }
-
-double Flash::extendedVapourFraction() const {
-    if (!(m_beta[0] > 0.0)) return phaseSum(0) / m_sum - 1.0;
-    if (m_beta[1] > 0.0 || m_beta[2] > 0.0) return m_beta[0];
-    double liquid = phaseSum(1);
-    if (m_liquids == 2) liquid = std::max(liquid, phaseSum(2));
-    return 2.0 - liquid / m_sum;
+bool Flash::pathState(const Path& path) {
+    if (!setState(path.byP ? path.fixed : path.theta, path.byP ? std::exp(path.theta) : path.fixed)) return false;
+    const double liquid = sumOf(path.l);
+    m_s.beta[0] = 1.0 - liquid;
+    m_s.beta[1] = liquid;
+    m_s.beta[2] = 0.0;
+    for (std::size_t i = 0; i < path.l.size(); ++i) m_s.c[1][i] = path.l[i] / liquid;
+    if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !splitAtGamma(1)) return false;
+    finish();
+    return true;
 }
 
-double Flash::vapourEnthalpy() const { return flash::vapourEnthalpy(m_m, y(), m_t, m_p); }
-double Flash::liquidEnthalpy(int liquid) const { return flash::liquidEnthalpy(m_m, x(liquid), m_t); }
-
-double Flash::enthalpy() const {
-    double h = m_beta[0] * vapourEnthalpy();
-    for (int j = 1; j <= m_liquids; ++j) h += m_beta[j] * liquidEnthalpy(j);
-    return h;
+bool Flash::followVapourFraction(const Specification& spec, const State& from) {
+    if (!(spec.vf > 0.0 && spec.vf < 1.0)) return false;
+    const bool byP = spec.kind == Specification::Kind::TV;
+    Path path;
+    return pathFrom(from, byP, byP ? spec.t : spec.p, path) && pathMove(path, spec.vf, nullptr) && pathState(path) &&
+           meets(spec);
 }
 
-void Flash::swapLiquids() {
-    std::swap(m_beta[1], m_beta[2]);
-    m_e[1].swap(m_e[2]);
-    m_comp[1].swap(m_comp[2]);
+// From either end of the jump towards the other's VF, until H passes spec.h; then Brent's
+// root in VF between the last two splits.
+bool Flash::followEnthalpy(const Specification& spec, const State& a, const State& b) {
+    for (int k = 0; k < 2; ++k) {
+        const State& from = k == 0 ? a : b;
+        const State& to = k == 0 ? b : a;
+        Path path;
+        if (!pathFrom(from, false, spec.p, path) || !pathState(path)) continue;
+        Path last = path;
+        double gLast = enthalpy() - spec.h, g = gLast;
+        bool crossed = false;
+        auto stop = [&](const Path& p) {
+            if (!pathState(p)) return false;
+            g = enthalpy() - spec.h;
+            crossed = (g > 0.0) != (gLast > 0.0) || g == 0.0;
+            if (!crossed) {
+                last = p;
+                gLast = g;
+            }
+            return crossed;
+        };
+        if (!pathMove(path, to.beta[0], stop) || !crossed) continue;
+        Path near = last;
+        auto f = [&](double vf, double& r) {
+            Path trial = near;
+            if (!pathCorrect(trial, vf) || !pathState(trial)) return false;
+            near = trial;
+            r = enthalpy() - spec.h;
+            return std::isfinite(r);
+        };
+        double root, other, r;
+        if (!brent(f, last.vf, gLast, path.vf, g, root, other) || !f(root, r)) continue;
+        if (meets(spec)) return true;
+    }
+    return false;
 }
 
-namespace {
-// Searched temperatures keep every Antoine denominator T + C at 10 K or more.
-double lowestTemperature(const Mixture& m) {
-    double lo = -100.0;
-    for (const eqx::ComponentData* c : m.data) lo = std::max(lo, 10.0 - c->antC);
-    return lo;
+bool Flash::solve(const Specification& spec, double start) {
+    using Kind = Specification::Kind;
+    bool ok = false;
+    switch (spec.kind) {
+        case Kind::TP: ok = equilibrium(spec.t, spec.p); break;
+        case Kind::PH: ok = std::isfinite(spec.h) && search(spec, start); break;
+        case Kind::PV:
+        case Kind::TV:
+            if (!(spec.vf >= 0.0 && spec.vf <= 1.0)) return false;
+            ok = ((spec.vf == 0.0 || spec.vf == 1.0) && boundary(spec, start)) || search(spec, start);
+            break;
+    }
+    return ok && meets(spec);
 }
-}  // namespace
 
-bool Flash::searchTemperature(double p, double t0, double (Flash::*measure)() const, double target) {
-    auto f = [&](double t, double& r) {
-        if (!solveTP(t, p)) return false;
-        r = (this->*measure)() - target;
-        return std::isfinite(r);
-    };
-    double t;
-    return searchRoot(f, t0, 10.0, lowestTemperature(m_m), kMaxTemperature, true, t) && solveTP(t, p);
+bool Flash::solveTP(double t, double p) {
+    Specification s;
+    s.t = t;
+    s.p = p;
+    return solve(s, 0.0);
 }
 
 bool Flash::solvePH(double p, double h, double t0) {
-    return std::isfinite(h) && searchTemperature(p, t0, &Flash::enthalpy, h);
+    Specification s;
+    s.kind = Specification::Kind::PH;
+    s.p = p;
+    s.h = h;
+    return solve(s, t0);
 }
 
 bool Flash::solvePV(double p, double vf, double t0) {
-    return vf >= 0.0 && vf <= 1.0 && searchTemperature(p, t0, &Flash::extendedVapourFraction, vf);
+    Specification s;
+    s.kind = Specification::Kind::PV;
+    s.p = p;
+    s.vf = vf;
+    return solve(s, t0);
 }
 
 bool Flash::solveTV(double t, double vf, double p0) {
-    if (!(vf >= 0.0 && vf <= 1.0)) return false;
-    auto f = [&](double lnP, double& r) {
-        if (!solveTP(t, std::exp(lnP))) return false;
-        r = extendedVapourFraction() - vf;
-        return std::isfinite(r);
-    };
-    double lnP;
-    const double start = p0 > 0.0 ? std::log(p0) : 0.0;
-    return searchRoot(f, start, 0.5, std::log(kMinPressure), std::log(kMaxPressure), false, lnP) &&
-           solveTP(t, std::exp(lnP));
+    Specification s;
+    s.kind = Specification::Kind::TV;
+    s.t = t;
+    s.vf = vf;
+    return solve(s, p0);
 }
 
 }  // namespace routines::flash
@@ -626,16 +1459,17 @@ bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const
 }
 
 bool localKValue(const local::ParameterSet& s, long long component, long long liquid, double t, double p, double& k,
-                 double& dlnT) {
+                 double& dlnT, double& dlnP) {
     const long long n = static_cast<long long>(s.data.size());
     if (component < 0 || component >= n || (liquid != 1 && liquid != 2)) return false;
     const std::vector<double>& fitted = s.liquid[liquid - 1];
     if (static_cast<long long>(fitted.size()) != n) return false;
     const Mixture m = mixtureOfSet(s);
-    std::vector<double> all(static_cast<std::size_t>(n)), lnT(all.size());
-    if (!kValues(m, t, p, fitted.data(), all.data(), lnT.data())) return false;
+    std::vector<double> all(static_cast<std::size_t>(n)), lnT(all.size()), lnP(all.size());
+    if (!kValues(m, t, p, fitted.data(), all.data(), lnT.data(), lnP.data())) return false;
     k = all[static_cast<std::size_t>(component)];
     dlnT = lnT[static_cast<std::size_t>(component)];
+    dlnP = lnP[static_cast<std::size_t>(component)];
     return k > 0.0;
 }
 

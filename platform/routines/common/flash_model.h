@@ -1,23 +1,31 @@
 #pragma once
 // The stand-in phase-equilibrium model that every flash, K-value and y = K x routine shares,
-// so that at a converged point the equation forms and the flash routines agree:
+// so that at a converged point the equation forms and the flash routines agree. The
+// thermodynamics are common/thermo.h: K_i = gamma_i(x) Psat_i exp(B_i (Psat_i - P) / (R T)) / P
+// with gamma from NRTL (each component paired with water only), K = 0 for ions and salts.
 //
-//   K_i      = gamma_i Psat_i(T) / P, Psat by Antoine (bar, T in C);
-//   ln gamma = one two-suffix Margules term between water (the free-water routines' water)
-//              and the rest of the liquid, with the free-water routines' A(T):
-//              ln gamma_w = A (1 - x_w)^2, ln gamma_i = A x_w^2; without water gamma = 1, so
-//              organics follow Raoult's law and water is nearly immiscible with them;
-//   HV, HL   = the rigorous property routines' ideal-gas and liquid enthalpies.
+// A flash splits a feed z into a vapour and one or two liquids. For a given set of K the
+// split minimises Michelsen's convex function of the phase fractions,
+// Q(b) = sum_j b_j - sum_i z_i ln(sum_j b_j e_ij), b >= 0, e_ij = 1 / gamma_ij for a liquid
+// and K_i / gamma_i (K at gamma 1) for the vapour, so every phase present sums to 1, an
+// absent phase gets its incipient composition, and y = K(x) x holds between every pair. The
+// liquids' gamma are iterated by substitution, and by Newton steps on the equality of the
+// chemical potentials where substitution is slow. A flash with two liquids then tests the
+// liquid for a second one (a tangent-plane test with a water-rich and an organic-rich trial)
+// and splits three ways where one is found.
 //
-// A flash splits a feed z into a vapour and one or two liquids by minimising Michelsen's
-// convex function of the phase fractions, Q(b) = sum_j b_j - sum_i z_i ln(sum_j b_j / K_ij),
-// b >= 0 (K of the vapour 1), iterated on the liquids' water fractions, on which gamma
-// depends. A flash at given VF searches T or P for that split, the bubble point at VF = 0
-// and the dew point at VF = 1. Every present phase then sums like the feed, the fractions add up to 1, and an
-// absent phase has fraction 0 and its incipient composition: the equation form's answer,
-// VF = 1 with X = Z/K or VF = 0 with Y = K Z outside the two-phase range. The compositions
-// carry the feed's own sum, so an unnormalised feed is split as the equations split it.
+// A flash at given VF searches T or P for that split; VF = 0 and VF = 1 are solved directly as
+// bubble and dew points. PH, PV and TV bracket their quantity and take Brent's root; where the
+// quantity jumps (a second liquid appears, or a one-liquid split changes branch) the root lands
+// on the jump, so every answer is checked against what was asked before it counts
+// (meetsSpecification). On a three-phase plateau (two components, three phases at one T) the
+// fractions are fitted to the specification with the phases held.
+//
+// Outside the two-phase range a TP flash returns the equation form's answer: VF = 1 with
+// X = Z / K(X), or VF = 0 with Y = K(Z) Z. The compositions carry the feed's own sum, so an
+// unnormalised feed is split as the equations split it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +53,34 @@ double liquidEnthalpy(const Mixture& m, const double* x, double t);
 // Mass density of a liquid, its mole fractions normalised; false where not positive.
 bool liquidMassDensity(const Mixture& m, const double* x, double t, double& rhom);
 
+// What a flash is asked: the pair of quantities it is given.
+struct Specification {
+    enum class Kind { TP, PH, PV, TV };
+    Kind kind = Kind::TP;
+    double t = 0.0, p = 0.0, h = 0.0, vf = 0.0;
+};
+
+// An answer as the routines hand it out: T, P, the fractions of the vapour (0) and the
+// liquids (1, 2), and every phase's composition carrying the feed's own sum.
+struct Split {
+    double t = 0.0, p = 0.0;
+    double beta[3] = {};
+    std::vector<double> comp[3];
+    int liquids = 1;
+};
+
+// Relative tolerance of the balances, the specification and the equilibrium relation.
+constexpr double kAnswerTolerance = 1e-9;
+
+// True where s answers spec for the feed z (the mixture's size) as the flash's equations read
+// it (VF given for PV and TV, else the split's; LF1 = 1 - VF - LF2): T and P as given; H met
+// (PH); fractions within 0 and 1; every component balanced; a present phase summing like the
+// feed and an absent one to no more; y = K(x) x for each liquid, present or incipient; all
+// values finite. Tolerances kAnswerTolerance relative. k0, where given, holds each K at gamma 1
+// at the answer's T and P (K = k0 gamma(x)), else K is formed anew.
+bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec,
+                        const double* k0 = nullptr);
+
 // The temperatures (C) and pressures (bar) within which the PH, PV and TV flashes search.
 constexpr double kMaxTemperature = 1000.0;
 constexpr double kMinPressure = 1e-6;
@@ -62,60 +98,86 @@ public:
     // t0 or p0: the bubble point at vf = 0, the dew point at vf = 1.
     bool solvePV(double p, double vf, double t0);
     bool solveTV(double t, double vf, double p0);
+    // Solves spec (PH and PV search T from start, TV P) and checks the answer against it:
+    // true only for an answer that meets it.
+    bool solve(const Specification& spec, double start);
 
-    // Results of the last successful solve. Phase 0 is the vapour, 1 and 2 the liquids.
-    double t() const { return m_t; }
-    double p() const { return m_p; }
-    double fraction(int phase) const { return m_beta[phase]; }
-    const double* y() const { return m_comp[0].data(); }
-    const double* x(int liquid) const { return m_comp[liquid].data(); }
+    // Results of the last solve. Phase 0 is the vapour, 1 and 2 the liquids.
+    double t() const { return m_split.t; }
+    double p() const { return m_split.p; }
+    double fraction(int phase) const { return m_split.beta[phase]; }
+    const double* y() const { return m_split.comp[0].data(); }
+    const double* x(int liquid) const { return m_split.comp[liquid].data(); }
+    const Split& split() const { return m_split; }
     double vapourEnthalpy() const;
     double liquidEnthalpy(int liquid) const;
     double enthalpy() const;  // of the whole feed
     // Exchanges the two liquids (a three-phase flash names the denser one liquid 2).
     void swapLiquids();
 
-    // False where the two liquids that the first split called for were not found: the
-    // result then holds one liquid and the incipient second one.
-    bool splitConverged() const { return !m_splitFailed; }
-
 private:
+    // The split being solved, on the normalised feed: fractions, compositions (a present
+    // phase's sum to 1), and the ln gamma each liquid's K were taken at.
+    struct State {
+        double t = 0.0, p = 0.0;
+        double beta[3] = {};
+        std::vector<double> c[3], lng[3];
+    };
+
     bool setState(double t, double p);
-    bool solve(double t, double p);
-    // The T at P where a rising measure of the split meets its target, searched from t0.
-    bool searchTemperature(double p, double t0, double (Flash::*measure)() const, double target);
-    bool evaluate(const double* sw, double* g);
-    bool oneLiquid();
-    bool secondLiquid(double s1, double& t, double& sum) const;
-    bool twoLiquids(double s1, double s2);
-    void copyLiquid1ToLiquid2();
-    double mismatch(const double* g) const;
-    double waterOf(int phase) const;   // water mole fraction of a phase, unnormalised
-    double phaseSum(int phase) const;  // sum of a phase's mole fractions, unnormalised
-    // The vapour fraction, continued below the bubble point by the vapour's mole-fraction sum
-    // less 1 and above the dew point by 1 plus 1 less the largest liquid sum (normalised):
-    // rising with T and falling with P, 0 exactly at the bubble point and 1 at the dew point.
+    bool equilibrium(double t, double p);
+    bool splitAtGamma(int liquids);
+    bool rachfordRice();
+    bool converge(int liquids);
+    bool fromLiquidStarts();
+    bool substitute(int liquids, int iterations, bool& converged);
+    bool newton(int liquids, bool descent);
+    bool activity(const double* x, double* lng, double* dT = nullptr, double* dx = nullptr) const;
+    bool incipientLiquid(std::vector<double>& x);
+    bool unstableLiquid(std::vector<double>& trial);
+    bool threeWay(const std::vector<double>& trial);
+    bool boundary(const Specification& spec, double start);
+    bool search(const Specification& spec, double start);
+    bool refitFractions(const Specification& spec, const State& a, const State& b);
+
+    // A one-liquid split followed along VF: the liquid's amounts and T (or ln P) at VF.
+    struct Path {
+        bool byP = false;
+        double fixed = 0.0;             // P, or T where P moves
+        std::vector<std::size_t> idx;   // the components that evaporate
+        std::vector<double> l;          // the liquid's amounts on the normalised feed
+        double theta = 0.0, vf = 0.0;   // T or ln P
+    };
+    bool pathFrom(const State& from, bool byP, double fixed, Path& path);
+    bool pathCorrect(Path& path, double vf);
+    bool pathMove(Path& path, double target, const std::function<bool(const Path&)>& stop);
+    bool pathState(const Path& path);
+    bool followVapourFraction(const Specification& spec, const State& from);
+    bool followEnthalpy(const Specification& spec, const State& a, const State& b);
+    double measure(const Specification& spec) const;
+    double phaseSum(int phase) const;
     double extendedVapourFraction() const;
+    void finish();
+    bool meets(const Specification& spec) const;
 
     const Mixture& m_m;
     long long m_nc;
     int m_liquids;
     bool m_feedValid = false;
-    double m_sum = 0.0;           // of the feed
-    std::vector<double> m_z;      // the feed normalised
-    std::vector<double> m_psat;
-    std::vector<double> m_e[3];   // 1 / K of each phase (1 for the vapour)
-    std::vector<double> m_d;      // sum_j b_j e_ji
-    std::vector<double> m_comp[3];
-    double m_beta[3] = {};
-    int m_active = 1;             // liquids being solved for
-    bool m_splitFailed = false;
-    double m_t = 0.0, m_p = 0.0;
+    double m_sum = 0.0;             // of the feed
+    std::vector<double> m_zIn;      // the feed as given
+    std::vector<double> m_z;        // the feed normalised
+    std::vector<double> m_k0, m_lnk0, m_lnk0T, m_lnk0P;  // K at gamma 1 and its slopes
+    std::vector<double> m_e[3];     // the split's weights per phase (see above)
+    std::vector<double> m_d;        // sum_j b_j e_ij
+    State m_s;
+    double m_lastChange = 0.0;      // of ln gamma in the last substitution step
+    double m_k0At[2] = {};          // the T and P m_k0 holds K at
+    std::vector<double> m_work[3];  // substitution's
+    Split m_split;
 };
 
-}  // namespace routines::flash
 
-namespace routines::flash {
 
 // A 40-character text field without its trailing blanks and NULs.
 std::string fieldText(const char* field);
@@ -143,9 +205,9 @@ bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const
                        double* out);
 
 // K of one component of a local parameter set, gamma frozen at the set's fitted liquid
-// (1 or 2), with d ln K / dT. False for an unknown component or liquid.
+// (1 or 2), with d ln K / dT and d ln K / dP. False for an unknown component or liquid.
 bool localKValue(const local::ParameterSet& s, long long component, long long liquid, double t, double p, double& k,
-                 double& dlnT);
+                 double& dlnT, double& dlnP);
 // The component of a set by name (ignoring case), or -1.
 long long setComponent(const local::ParameterSet& s, const std::string& name);
 
