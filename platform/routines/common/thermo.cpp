@@ -68,9 +68,14 @@ D2 secondVirial(const ComponentData& c, double t) {
     // Pitzer's correlation: B Pc / (R Tc) = B0 + omega B1
     const double tr = (t + kZeroCelsius) / c.tc;
     const double scale = kGasConstantBar * c.tc / c.pc;
-    const double b0 = 0.083 - 0.422 * std::pow(tr, -1.6), b1 = 0.139 - 0.172 * std::pow(tr, -4.2);
-    const double d0 = 0.422 * 1.6 * std::pow(tr, -2.6), d1 = 0.172 * 4.2 * std::pow(tr, -5.2);
-    const double e0 = -0.422 * 1.6 * 2.6 * std::pow(tr, -3.6), e1 = -0.172 * 4.2 * 5.2 * std::pow(tr, -6.2);
+    // The flashes ask for B of every component at every step: one logarithm and two
+    // exponentials give all six powers.
+    const double lnTr = std::log(tr);
+    const double p16 = std::exp(-1.6 * lnTr), p42 = std::exp(-4.2 * lnTr);  // tr^-1.6, tr^-4.2
+    const double p26 = p16 / tr, p52 = p42 / tr, p36 = p26 / tr, p62 = p52 / tr;
+    const double b0 = 0.083 - 0.422 * p16, b1 = 0.139 - 0.172 * p42;
+    const double d0 = 0.422 * 1.6 * p26, d1 = 0.172 * 4.2 * p52;
+    const double e0 = -0.422 * 1.6 * 2.6 * p36, e1 = -0.172 * 4.2 * 5.2 * p62;
     return {scale * (b0 + c.omega * b1), scale * (d0 + c.omega * d1) / c.tc,
             scale * (e0 + c.omega * e1) / (c.tc * c.tc)};
 }
@@ -237,15 +242,36 @@ constexpr double kSmallestIonicStrength = 1e-10;
 
 }  // namespace
 
+const std::vector<Mixture::WaterPair>& Mixture::waterPairs() const {
+    if (m_pairs.size() == data.size() && m_pairsWater == water) return m_pairs;
+    m_pairs.assign(data.size(), WaterPair{});
+    for (long long i = 0; i < size(); ++i) {
+        const ComponentData& c = (*this)[i];
+        if (i == water || !volatileComponent(c)) continue;
+        WaterPair& p = m_pairs[static_cast<std::size_t>(i)];
+        p.tauTo = c.tauToWater;
+        p.tauFrom = c.tauFromWater;
+        p.gTo = std::exp(-c.alphaWater * p.tauTo);
+        p.gFrom = std::exp(-c.alphaWater * p.tauFrom);
+    }
+    m_pairsWater = water;
+    return m_pairs;
+}
+
 bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, double* lng, double* dT, double* dx) {
     const long long n = m.size();
     const long long w = m.water;
-    std::vector<double> x(static_cast<std::size_t>(n));
+    // One scratch for the clipped composition and the NRTL sums, kept between calls.
+    thread_local std::vector<double> scratch;
+    scratch.resize(3 * static_cast<std::size_t>(n));
+    double* x = scratch.data();
+    double* s = x + n;
+    double* q = s + n;
     double total = 0.0;
     for (long long i = 0; i < n; ++i) {
         // a solver's overshoot below zero counts as none
-        x[static_cast<std::size_t>(i)] = xIn[i] > 0.0 ? xIn[i] : 0.0;
-        total += x[static_cast<std::size_t>(i)];
+        x[i] = xIn[i] > 0.0 ? xIn[i] : 0.0;
+        total += x[i];
     }
     for (long long i = 0; i < n; ++i) lng[i] = 0.0;
     if (dT)
@@ -260,24 +286,17 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
     // ln gamma_i = Q_i + sum_j x_j G_ij (tau_ij - Q_j) / S_j.
     const std::size_t W = static_cast<std::size_t>(w);
     const double xw = x[W];
-    std::vector<double> tIW(x.size()), tWI(x.size()), gIW(x.size()), gWI(x.size()), s(x.size()), q(x.size());
-    for (long long i = 0; i < n; ++i) {
-        const std::size_t I = static_cast<std::size_t>(i);
-        const ComponentData& c = m[i];
-        const bool pair = i != w && volatileComponent(c);
-        tIW[I] = pair ? c.tauToWater : 0.0;
-        tWI[I] = pair ? c.tauFromWater : 0.0;
-        gIW[I] = std::exp(-c.alphaWater * tIW[I]);
-        gWI[I] = std::exp(-c.alphaWater * tWI[I]);
-    }
-    tIW[W] = tWI[W] = 0.0;
-    gIW[W] = gWI[W] = 1.0;
+    const std::vector<Mixture::WaterPair>& pairs = m.waterPairs();
+    auto tIW = [&](std::size_t i) { return pairs[i].tauTo; };
+    auto tWI = [&](std::size_t i) { return pairs[i].tauFrom; };
+    auto gIW = [&](std::size_t i) { return pairs[i].gTo; };
+    auto gWI = [&](std::size_t i) { return pairs[i].gFrom; };
     double sw = xw, aw = 0.0;
     for (long long k = 0; k < n; ++k) {
         if (k == w) continue;
         const std::size_t K = static_cast<std::size_t>(k);
-        sw += x[K] * gIW[K];
-        aw += x[K] * tIW[K] * gIW[K];
+        sw += x[K] * gIW(K);
+        aw += x[K] * tIW(K) * gIW(K);
     }
     for (long long i = 0; i < n; ++i) {
         const std::size_t I = static_cast<std::size_t>(i);
@@ -285,8 +304,8 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
             s[I] = sw;
             q[I] = aw / sw;
         } else {
-            s[I] = total - xw + xw * gWI[I];
-            q[I] = xw * tWI[I] * gWI[I] / s[I];
+            s[I] = total - xw + xw * gWI(I);
+            q[I] = xw * tWI(I) * gWI(I) / s[I];
         }
     }
     // Sums over the components other than water, shared by every row.
@@ -295,40 +314,53 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
         if (j == w) continue;
         const std::size_t J = static_cast<std::size_t>(j);
         sumQ += x[J] * q[J] / s[J];
-        sumWater += x[J] * gWI[J] * (tWI[J] - q[J]) / s[J];
+        sumWater += x[J] * gWI(J) * (tWI(J) - q[J]) / s[J];
         const double s2 = s[J] * s[J];
         dD += x[J] * (-2.0 * q[J]) / s2;
-        dE += x[J] * gWI[J] * (tWI[J] - 2.0 * q[J]) / s2;
-        dF += x[J] * gWI[J] * gWI[J] * (2.0 * tWI[J] - 2.0 * q[J]) / s2;
+        dE += x[J] * gWI(J) * (tWI(J) - 2.0 * q[J]) / s2;
+        dF += x[J] * gWI(J) * gWI(J) * (2.0 * tWI(J) - 2.0 * q[J]) / s2;
     }
     for (long long i = 0; i < n; ++i) {
         const std::size_t I = static_cast<std::size_t>(i);
         if (i == w) lng[i] = q[W] + sumWater - xw * q[W] / sw;
-        else lng[i] = q[I] - sumQ + xw * gIW[I] * (tIW[I] - q[W]) / sw;
+        else lng[i] = q[I] - sumQ + xw * gIW(I) * (tIW(I) - q[W]) / sw;
     }
     if (dx) {
         // d ln gamma_i / d x_k = G_ki (tau_ki - Q_i) / S_i + G_ik (tau_ik - Q_k) / S_k
         //                        - sum_j x_j G_ij G_kj (tau_ij + tau_kj - 2 Q_j) / S_j^2
         auto tau = [&](long long a, long long b) {
-            if (a == w && b != w) return tWI[static_cast<std::size_t>(b)];
-            if (b == w && a != w) return tIW[static_cast<std::size_t>(a)];
+            if (a == w && b != w) return tWI(static_cast<std::size_t>(b));
+            if (b == w && a != w) return tIW(static_cast<std::size_t>(a));
             return 0.0;
         };
         auto g = [&](long long a, long long b) {
-            if (a == w && b != w) return gWI[static_cast<std::size_t>(b)];
-            if (b == w && a != w) return gIW[static_cast<std::size_t>(a)];
+            if (a == w && b != w) return gWI(static_cast<std::size_t>(b));
+            if (b == w && a != w) return gIW(static_cast<std::size_t>(a));
             return 1.0;
         };
+        // Between two components other than water every G is 1 and every tau 0, so those
+        // entries reduce to -Q_i / S_i - Q_k / S_k - D - x_w G_iw G_kw (tau_iw + tau_kw - 2 Q_w) / S_w^2.
+        const double sw2 = sw * sw;
         for (long long i = 0; i < n; ++i) {
             const std::size_t I = static_cast<std::size_t>(i);
+            double* row = dx + i * n;
+            if (i != w) {
+                const double qsI = q[I] / s[I] + dD, bI = xw * gIW(I) / sw2, cI = tIW(I) - 2.0 * q[W];
+                for (long long k = 0; k < n; ++k) {
+                    if (k == w) continue;
+                    const std::size_t K = static_cast<std::size_t>(k);
+                    row[k] = xIn[k] < 0.0 ? 0.0 : -qsI - q[K] / s[K] - bI * gIW(K) * (cI + tIW(K));
+                }
+            }
             for (long long k = 0; k < n; ++k) {
+                if (i != w && k != w) continue;
                 const std::size_t K = static_cast<std::size_t>(k);
                 const double others = i != w ? (k != w ? dD : dE) : (k != w ? dE : dF);
-                const double waterTerm = xw * g(i, w) * g(k, w) * (tau(i, w) + tau(k, w) - 2.0 * q[W]) / (sw * sw);
+                const double waterTerm = xw * g(i, w) * g(k, w) * (tau(i, w) + tau(k, w) - 2.0 * q[W]) / sw2;
                 double v = g(k, i) * (tau(k, i) - q[I]) / s[I] + g(i, k) * (tau(i, k) - q[K]) / s[K] - others -
                            waterTerm;
                 if (xIn[k] < 0.0) v = 0.0;
-                dx[i * n + k] = v;
+                row[k] = v;
             }
         }
     }
@@ -336,7 +368,7 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
     // Ions: the extended Debye-Hueckel law on the molality scale.
     if (!(xw > 0.0)) return true;
     const double perKg = 1.0 / (xw * m[w].mw * 1e-3);
-    const double ionic = ionicStrength(m, x.data());
+    const double ionic = ionicStrength(m, x);
     for (long long i = 0; i < n; ++i) {
         if (m[i].kind != ComponentKind::Ion) continue;
         double gT, gI;

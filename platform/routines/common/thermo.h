@@ -115,10 +115,23 @@ struct Mixture {
 
     long long size() const { return static_cast<long long>(data.size()); }
     const ComponentData& operator[](long long i) const { return *data[static_cast<std::size_t>(i)]; }
+
+    // Each component's NRTL pair with water: tau towards water and from it, and
+    // G = exp(-alpha tau) of both (zero taus and unit G for water itself and for components
+    // that are not molecular). Made on first use and kept while the components and the water
+    // index stay, since a flash asks for activity coefficients at every step.
+    struct WaterPair {
+        double tauTo = 0.0, tauFrom = 0.0, gTo = 1.0, gFrom = 1.0;
+    };
+    const std::vector<WaterPair>& waterPairs() const;
     // The current component list of n components; false, with the cause reported to the
     // host, when there is no current list, it has another size or no components, or a
     // component is unknown.
     bool fromCurrentList(long long n);
+
+private:
+    mutable std::vector<WaterPair> m_pairs;
+    mutable long long m_pairsWater = -2;
 };
 
 // A state a routine can answer at: a finite temperature above absolute zero (t in C), a
