@@ -52,6 +52,17 @@ void entropy(const Args& a, long long* fail, PerComponent s) {
     *fail = 0;
 }
 
+// The entropy of a condensed phase's component, which does not depend on pressure.
+template <bool (*Entropy)(const eqx::ComponentData&, double, thermo::D2&)>
+bool condensed(const eqx::ComponentData& c, double t, double, double& s, double& sT, double& sP) {
+    thermo::D2 v;
+    if (!Entropy(c, t, v)) return false;
+    s = v.v;
+    sT = v.t;
+    sP = 0.0;
+    return true;
+}
+
 // A component type as the chemistry holds it: a 40-character field, blank-padded.
 bool isSalt(const char* field) {
     const char* salt = "Salt";
@@ -96,26 +107,12 @@ void reactionResidual(const Args& a, long long* fail, bool saltForm) {
 
 EQX_ROUTINE void DE55RE_gpidlsx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    entropy(a, fail, [](const eqx::ComponentData& c, double t, double, double& s, double& sT, double& sP) {
-        thermo::D2 v;
-        if (!thermo::liquidEntropy(c, t, v)) return false;
-        s = v.v;
-        sT = v.t;
-        sP = 0.0;
-        return true;
-    });
+    entropy(a, fail, condensed<thermo::liquidEntropy>);
 }
 
 EQX_ROUTINE void DE55RE_gpissx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    entropy(a, fail, [](const eqx::ComponentData& c, double t, double, double& s, double& sT, double& sP) {
-        thermo::D2 v;
-        if (!thermo::solidEntropy(c, t, v)) return false;
-        s = v.v;
-        sT = v.t;
-        sP = 0.0;
-        return true;
-    });
+    entropy(a, fail, condensed<thermo::solidEntropy>);
 }
 
 EQX_ROUTINE void DE55RE_gpidvsx(ROUTINE_ARGS) {
