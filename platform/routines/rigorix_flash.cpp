@@ -15,19 +15,19 @@ namespace flash = routines::flash;
 
 namespace {
 
-enum class Given { TP, PH, PV, TV };
+using Given = flash::Specification::Kind;
 
 // Solves the flash at the given pair of quantities, inputs 0 and 1; the first output word
 // holds the preset starting T or P of the PH, PV and TV flashes. The flash checks its answer
 // against the pair before it counts.
 bool solve(flash::Flash& f, const Args& a, Given given) {
-    using Kind = flash::Specification::Kind;
     flash::Specification s;
+    s.kind = given;
     switch (given) {
-        case Given::TP: s.kind = Kind::TP, s.t = a.in(0), s.p = a.in(1); break;
-        case Given::PH: s.kind = Kind::PH, s.p = a.in(0), s.h = a.in(1); break;
-        case Given::PV: s.kind = Kind::PV, s.p = a.in(0), s.vf = a.in(1); break;
-        case Given::TV: s.kind = Kind::TV, s.t = a.in(0), s.vf = a.in(1); break;
+        case Given::TP: s.t = a.in(0), s.p = a.in(1); break;
+        case Given::PH: s.p = a.in(0), s.h = a.in(1); break;
+        case Given::PV: s.p = a.in(0), s.vf = a.in(1); break;
+        case Given::TV: s.t = a.in(0), s.vf = a.in(1); break;
     }
     return f.solve(s, given == Given::TP ? 0.0 : a.out(0));
 }

@@ -1387,40 +1387,7 @@ bool Flash::solve(const Specification& spec, double start) {
     return ok && meets(spec);
 }
 
-bool Flash::solveTP(double t, double p) {
-    Specification s;
-    s.t = t;
-    s.p = p;
-    return solve(s, 0.0);
-}
-
-bool Flash::solvePH(double p, double h, double t0) {
-    Specification s;
-    s.kind = Specification::Kind::PH;
-    s.p = p;
-    s.h = h;
-    return solve(s, t0);
-}
-
-bool Flash::solvePV(double p, double vf, double t0) {
-    Specification s;
-    s.kind = Specification::Kind::PV;
-    s.p = p;
-    s.vf = vf;
-    return solve(s, t0);
-}
-
-bool Flash::solveTV(double t, double vf, double p0) {
-    Specification s;
-    s.kind = Specification::Kind::TV;
-    s.t = t;
-    s.vf = vf;
-    return solve(s, p0);
-}
-
-}  // namespace routines::flash
-
-namespace routines::flash {
+// ---- routine fields, the relation y = K x, local parameter sets ----------------------------
 
 std::string fieldText(const char* field) {
     std::size_t n = 40;

@@ -91,15 +91,8 @@ public:
     // A flash of feed z (the mixture's size) into a vapour and `liquids` (1 or 2) liquids.
     Flash(const Mixture& m, const double* z, int liquids);
 
-    bool solveTP(double t, double p);
-    // The T that gives the molar enthalpy h at P, searched from t0.
-    bool solvePH(double p, double h, double t0);
-    // The T or P at which the vapour fraction vf (0 to 1) is in equilibrium, searched from
-    // t0 or p0: the bubble point at vf = 0, the dew point at vf = 1.
-    bool solvePV(double p, double vf, double t0);
-    bool solveTV(double t, double vf, double p0);
     // Solves spec (PH and PV search T from start, TV P) and checks the answer against it:
-    // true only for an answer that meets it.
+    // true only for an answer that meets it. At VF 0 and 1 it finds the bubble and dew points.
     bool solve(const Specification& spec, double start);
 
     // Results of the last solve. Phase 0 is the vapour, 1 and 2 the liquids.
@@ -176,8 +169,6 @@ private:
     std::vector<double> m_work[3];  // substitution's
     Split m_split;
 };
-
-
 
 // A 40-character text field without its trailing blanks and NULs.
 std::string fieldText(const char* field);

@@ -11,11 +11,15 @@ namespace routines::thermo {
 
 // ---- pure component ------------------------------------------------------------------------
 
+namespace {
+
+// Integral of cp from 25 C to t, with cp (first derivative) and dcp/dT.
 D2 heatCapacityIntegral(const ComponentData& c, double t) {
     auto integral = [&](double x) { return c.cpA * x + c.cpB * x * x / 2 + c.cpC * x * x * x / 3; };
     return {integral(t) - integral(kReferenceT), c.cpA + c.cpB * t + c.cpC * t * t, c.cpB + 2.0 * c.cpC * t};
 }
 
+// Integral of cp / T_K from 25 C to t, with cp / T_K and its derivative.
 D2 heatCapacityEntropyIntegral(const ComponentData& c, double t) {
     // cp as a polynomial in T_K: alpha + beta T_K + gamma T_K^2
     const double z = kZeroCelsius;
@@ -28,6 +32,8 @@ D2 heatCapacityEntropyIntegral(const ComponentData& c, double t) {
     return {alpha * std::log(t2 / t1) + beta * (t2 - t1) + gamma / 2 * (t2 * t2 - t1 * t1), cp / t2,
             (dcp * t2 - cp) / (t2 * t2)};
 }
+
+}  // namespace
 
 D2 referenceEnthalpy(const ComponentData& c, double t) {
     const D2 i = heatCapacityIntegral(c, t);
@@ -144,15 +150,6 @@ bool liquidEntropy(const ComponentData& c, double t, D2& s) {
     D2 g;
     if (!liquidGibbs(c, t, g)) return false;
     s = {-g.t, -g.tt, 0.0};
-    return true;
-}
-
-bool heatOfVaporisation(const ComponentData& c, double t, double& dh) {
-    dh = 0.0;
-    if (!volatileComponent(c)) return true;
-    D2 hl;
-    if (!liquidEnthalpy(c, t, hl)) return false;
-    dh = vapourEnthalpy(c, t, vapourPressure(c, t)).v - hl.v;
     return true;
 }
 

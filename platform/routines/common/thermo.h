@@ -59,11 +59,6 @@ struct D2 {
 
 // ---- pure component ------------------------------------------------------------------------
 
-// Integral of cp from 25 C to t, with cp (first derivative) and dcp/dT.
-D2 heatCapacityIntegral(const ComponentData& c, double t);
-// Integral of cp / T_K from 25 C to t, with cp / T_K and its derivative.
-D2 heatCapacityEntropyIntegral(const ComponentData& c, double t);
-
 // The reference state (see above): enthalpy, entropy and Gibbs energy, each with its
 // derivatives by T.
 D2 referenceEnthalpy(const ComponentData& c, double t);
@@ -92,8 +87,6 @@ double lnFugacityCoefficient(const ComponentData& c, double t, double p, double*
 bool liquidGibbs(const ComponentData& c, double t, D2& g);
 bool liquidEnthalpy(const ComponentData& c, double t, D2& h);
 bool liquidEntropy(const ComponentData& c, double t, D2& s);
-// HV(T, Psat) - HL(T); 0 for components that are not volatile.
-bool heatOfVaporisation(const ComponentData& c, double t, double& dh);
 
 // Pure solid: a salt's reference state; a molecular component or an ion takes its liquid's
 // (the table holds no fusion data).
