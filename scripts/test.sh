@@ -30,7 +30,10 @@ run_sanitized() {
   fi
 }
 export -f run_sanitized
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The leak checker's tracer can fault on the runtime's interception of dynamic thread-local
+# storage (a fault of the sanitizer runtime, not of this code); without the interception it is
+# clean.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export EQX_ROUTINE_PATH="$root/build-asan/bin"
 ls -S "$root"/build-asan/bin/test_* | xargs -P "$jobs" -n 1 bash -c 'run_sanitized "$0"'
 echo "sanitizer build: every test program passed"

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <algorithm>
 #include <regex>
 #include <set>
@@ -148,6 +150,62 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         {"eval TESTVESSEL --components A " + kTestModel, eqxhost::ExitBuild,
          "ZQ_TM_VESSEL: structure reference CFG (\"MAIN\") does not resolve"},
     });
+}
+
+// A word that begins with "--" is an option, never the value of the option before it, and a
+// list has no empty item: each is refused with a usage line naming the option, where taking
+// the next word would have built something else than the command line says.
+TEST(EqxhostCli, OptionsAreNeverValuesAndListsHaveNoEmptyItems) {
+    const std::string vessel = "dump TESTVESSEL " + kTestModel + " --structure MAIN=TESTCFG ";
+    expectFailures({
+        {vessel + "--components , --value T=5", eqxhost::ExitUsage, "--components: needs A,B,..., got an empty item in \",\""},
+        {vessel + "--components ,,, --json", eqxhost::ExitUsage, "--components: needs A,B,..., got an empty item"},
+        {vessel + "--components A,,B", eqxhost::ExitUsage, "got an empty item in \"A,,B\""},
+        {vessel + "--components 'A, '", eqxhost::ExitUsage, "got an empty item in \"A, \""},
+        {vessel + "--components --json", eqxhost::ExitUsage, "--components: needs A,B,..., got the option \"--json\""},
+        {vessel + "--components -- A", eqxhost::ExitUsage, "--components: needs A,B,..., got the option \"--\""},
+        {vessel + "--components A B", eqxhost::ExitUsage, "not expected: B"},
+        {vessel + "--library --json", eqxhost::ExitUsage, "--library: needs a PATH, got the option \"--json\""},
+        {vessel + "--option --value T=5", eqxhost::ExitUsage, "--option: needs NAME=VALUE, got the option \"--value\""},
+        {vessel + "--value --fix=T", eqxhost::ExitUsage, "--value: needs NAME=VALUE, got the option \"--fix=T\""},
+        {vessel + "--fix --json", eqxhost::ExitUsage, "--fix: needs NAME, got the option \"--json\""},
+        {vessel + "--global --json", eqxhost::ExitUsage, "--global: needs NAME=VALUE, got the option \"--json\""},
+        {vessel + "--connect --json", eqxhost::ExitUsage, "--connect: needs PORT or MULTIPORT=NAME, got the option"},
+        {vessel + "--structure --json", eqxhost::ExitUsage, "--structure: needs NAME=TYPE, got the option"},
+        {vessel + "--component-option SEGMENTS=S1,,S2", eqxhost::ExitUsage,
+         "--component-option: needs NAME=TEXT[,TEXT...], got an empty item in \"SEGMENTS=S1,,S2\""},
+        {vessel + "--component-option --json", eqxhost::ExitUsage, "--component-option: needs NAME=TEXT[,TEXT...], got the option"},
+        {"script VESSMOD PreCheck --flag --json", eqxhost::ExitUsage, "--flag: needs N, got the option \"--json\""},
+        // Set values are lists too; only the member tells that a value is one.
+        {"dump ARTRXNCFG --components A,B --option RXNSET=R1,,R2", eqxhost::ExitSetting,
+         "cannot set RXNSET to \"R1,,R2\" (an empty item in the list)"},
+        {vessel + "--value ComponentList=A,", eqxhost::ExitSetting, "cannot set ComponentList to \"A,\" (an empty item"},
+    });
+    // A blank list is the empty list; a list may be given in several words.
+    const HostRun blank = eqxhost(vessel + "--components ' ' --json");
+    ASSERT_EQ(blank.code, 0) << blank.err;
+    EXPECT_EQ(parsed(blank.out)["components"], Json::array());
+    const HostRun split = eqxhost("dump --components A TESTVESSEL " + kTestModel + " --structure MAIN=TESTCFG --components ' B , C' --json");
+    ASSERT_EQ(split.code, 0) << split.err;
+    EXPECT_EQ(parsed(split.out)["components"], Json::array({"A", "B", "C"}));
+}
+
+// The script's flag is an integer of the command line like every other: decimal, in 32 bits.
+TEST(EqxhostCli, TheScriptFlagIsADecimalIntegerOf32Bits) {
+    const std::string script = "script VESSMOD PreCheck --flag ";
+    expectFailures({
+        {script + "0x10", eqxhost::ExitUsage, "--flag: needs a whole number from -2147483648 to 2147483647, got \"0x10\""},
+        {script + "1e2", eqxhost::ExitUsage, "got \"1e2\""},
+        {script + "2147483648", eqxhost::ExitUsage, "got \"2147483648\""},
+        {script + "' '", eqxhost::ExitUsage, "--flag: needs a whole number"},
+    });
+    const HostRun plain = eqxhost("script VESSMOD PreCheck");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    for (const char* flag : {"16", "' -2147483648 '", "+7", "010"}) {
+        const HostRun r = eqxhost(script + flag);
+        EXPECT_EQ(r.code, 0) << flag << ": " << r.err;
+        EXPECT_EQ(r.out, plain.out) << flag;
+    }
 }
 
 // A count is refused as it is set when no build could hold what it counts: at once, naming
@@ -344,6 +402,64 @@ TEST(EqxhostCli, ASettingWhosePathTheFinishedBuildLacksIsRefused) {
     });
 }
 
+// A global reached through a sub-model's link, or a configuration's member reached through a
+// record's link, is one member with the member its own name reaches: the command line's last
+// value for it builds the equations and is the value reported everywhere, whichever path
+// came to exist first.
+TEST(EqxhostCli, OneMemberSetThroughTwoPathsTakesTheLastValue) {
+    const std::string vessel = "dump VESSMOD --components WATER,METHANOL --option VALIDPHASES=Vapor-Liquid ";
+    const std::string reactions =
+        "dump RXNSETHOST --library " + kBin + "/librxnsethost.so --components A,B,C --structure RS1=ARTRXNCFG"
+        " --option IRXNCFG=RS1 --value RS1.RXNSET=R1 --value RS1.NCLS=1 --option 'RS1.ACTIVECLS(1)=PowerLaw'"
+        " --value RS1.NCONCTYPE=1 --option 'RS1.ACTIVECONCTYPE(1,1)=Liquid' --option 'RS1.ACTIVECONCTYPE(1,2)=Molarity'"
+        " --option 'RS1.RXNLIST(1)=R1' --value 'RS1.RXNCLS(R1,1)=1' --value 'RS1.RXNCLS(R1,2)=1'"
+        " --option 'RS1.RXNPARAM(R1).PHASE=Liquid' --value 'RS1.RXNPARAM(R1).REACTANTS=A'"
+        " --value 'RS1.RXNPARAM(R1).PRODUCTS=B' --value 'RS1.CSTOICH(Liquid,A).ACTIVERXN=R1'"
+        " --value 'RS1.CSTOICH(Liquid,A).COEF(R1)=-1' --value 'RS1.CSTOICH(Liquid,B).ACTIVERXN=R1'"
+        " --value 'RS1.CSTOICH(Liquid,B).COEF(R1)=1' ";
+    const struct {
+        std::string args;
+        std::string member, value;
+        int equations, unknowns;
+    } cases[] = {
+        // "Equation" builds 108 equations in 108 unknowns, "Procedure" 110 in 110.
+        {vessel + "--option 'PFLASH2(1).GLOBALFLASHBASIS=Procedure' --global GLOBALFLASHBASIS=Equation",
+         "GLOBALFLASHBASIS", "Equation", 108, 108},
+        {vessel + "--global GLOBALFLASHBASIS=Equation --option 'PFLASH2(1).GLOBALFLASHBASIS=Procedure'",
+         "GLOBALFLASHBASIS", "Procedure", 110, 110},
+        {vessel + "--option 'PFLASH2(1).GLOBALFLASHBASIS=Procedure' --option globalflashbasis=Equation",
+         "GLOBALFLASHBASIS", "Equation", 108, 108},
+        // "Rigorous" builds 35 equations in 44 unknowns, "Simple" 40 in 50.
+        {reactions + "--option 'RS1.RXNPARAM(R1).PROPOPTION=Simple' --option RS1.PROPOPTION=Rigorous", "PROPOPTION",
+         "Rigorous", 35, 44},
+        {reactions + "--option RS1.PROPOPTION=Rigorous --option 'RS1.RXNPARAM(R1).PROPOPTION=Simple'", "PROPOPTION",
+         "Simple", 40, 50},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.args);
+        const HostRun r = eqxhost(k.args + " --json");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Json d = parsed(r.out);
+        EXPECT_EQ(d["system"], Json({{"equations", k.equations}, {"unknowns", k.unknowns}}));
+        int shown = 0;
+        for (const Json& in : d["instances"])
+            if (const Json* m = findByKey(in["members"], "name", k.member); m && m->contains("value")) {
+                EXPECT_EQ((*m)["value"], k.value) << in["path"];
+                ++shown;
+            }
+        EXPECT_GE(shown, 2);
+    }
+    // A set value is spelled as its holder's component list spells the components when it is
+    // applied; a list set after it would respell it only once the build was made from it.
+    expectFailures({
+        {"dump FXVESSEL " + kTestModel + " --components A,B --structure MAIN=FXCFG --value MAIN.RSET=water"
+         " --value MAIN.ComponentList=WATER",
+         eqxhost::ExitSetting,
+         "--value MAIN.RSET=water gives MAIN.RSET another value in the finished build ({WATER}) than the build was "
+         "made from ({water})"},
+    });
+}
+
 // A report that does not reach its reader is an error, not a success.
 TEST(EqxhostCli, OutputThatCannotBeWrittenIsAnError) {
     const std::string dump = "dump TESTVESSEL " + kTestModel;
@@ -354,6 +470,40 @@ TEST(EqxhostCli, OutputThatCannotBeWrittenIsAnError) {
         {"--help >/dev/full", eqxhost::ExitOutput, "cannot write the report"},
         {"eval PROPS_VAPOR --components WATER >/dev/full", eqxhost::ExitOutput, "cannot write the report"},
     });
+}
+
+// A reader that stops after the first bytes (`eqxhost dump ... | head -c 10`) ends the host as
+// it ends other command-line tools: by SIGPIPE, with no line. A host that inherits SIGPIPE
+// ignored sees the write fail instead, and says so with exit 7.
+TEST(EqxhostCli, AReaderThatStopsEarlyEndsTheHostAsItEndsOtherTools) {
+    // Larger than a pipe holds, so that the host is still writing when the reader goes.
+    const std::string dump = kBin + "/eqxhost dump VESSMOD --components WATER,METHANOL --json";
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE by default");
+        const std::string errFile = ::testing::TempDir() + "eqxhost_pipe_" + std::to_string(getpid()) + ".txt";
+        // The host inherits the disposition through the shell that popen starts.
+        const auto previous = std::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+        FILE* p = popen((dump + " 2>" + errFile).c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char head[10];
+        EXPECT_EQ(std::fread(head, 1, sizeof head, p), sizeof head);
+        const int status = pclose(p);
+        std::signal(SIGPIPE, previous);
+        std::ifstream in(errFile);
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(errFile.c_str());
+        EXPECT_EQ(std::string(head, 2), "{\"");
+        if (ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == eqxhost::ExitOutput) << status;
+            EXPECT_EQ(err, "eqxhost: cannot write the report: Broken pipe\n");
+        } else {
+            // Ended by the signal, or the shell's 128 + 13 for a host it did not replace itself with.
+            EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) ||
+                        (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE))
+                << status;
+            EXPECT_EQ(err, "");
+        }
+    }
 }
 
 // Messages stay on one line whatever the input held, and the JSON document holds only UTF-8.

@@ -4,8 +4,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <map>
 
+#include "eqxcore/value.h"
 #include "eqxhost/driver.h"
 
 namespace eqxhost {
@@ -33,61 +37,96 @@ bool splitPair(const std::string& text, std::string& name, std::string& value) {
     return !name.empty();
 }
 
-// Validators: each says what its option needs, quoting what it got.
-CLI::Validator pairOf(const std::string& form, bool pathName, bool valueRequired) {
+// Validators: each says what its option needs, quoting what it got. A word that begins with
+// "--" is an option, never the value of the option before it: CLI11 takes the next word as
+// the value of an option that has none yet, whatever the word is.
+using Check = std::function<std::string(const std::string&)>;
+
+CLI::Validator valueOf(const std::string& form, const Check& check) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
-            std::string name, value, why;
-            if (!splitPair(text, name, value) || (valueRequired && value.empty()))
-                return "needs " + form + ", got \"" + text + "\"";
-            MemberPath p;
-            if (pathName && !parsePath(name, p, why)) return why;
-            return {};
+            if (text.rfind("--", 0) == 0) return "needs " + form + ", got the option \"" + text + "\"";
+            return check(text);
         },
         "");
+}
+
+std::string listItems(const std::string& form, const std::string& list, const std::string& text) {
+    return hasEmptyItem(list) ? "needs " + form + ", got an empty item in \"" + text + "\"" : std::string();
+}
+
+CLI::Validator pairOf(const std::string& form, bool pathName, bool valueRequired, bool list = false) {
+    return valueOf(form, [=](const std::string& text) -> std::string {
+        std::string name, value, why;
+        if (!splitPair(text, name, value) || (valueRequired && value.empty()))
+            return "needs " + form + ", got \"" + text + "\"";
+        MemberPath p;
+        if (pathName && !parsePath(name, p, why)) return why;
+        return list ? listItems(form, value, text) : std::string();
+    });
 }
 
 CLI::Validator memberPath() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            MemberPath p;
-            std::string why;
-            return parsePath(trim(text), p, why) ? std::string() : why;
-        },
-        "");
+    return valueOf("NAME", [](const std::string& text) -> std::string {
+        MemberPath p;
+        std::string why;
+        return parsePath(trim(text), p, why) ? std::string() : why;
+    });
 }
 
 CLI::Validator portOrConnection() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            const auto eq = text.find('=');
-            const bool ok = eq == std::string::npos ? !trim(text).empty()
-                                                    : !trim(text.substr(0, eq)).empty() && !trim(text.substr(eq + 1)).empty();
-            return ok ? std::string() : "needs PORT or MULTIPORT=NAME, got \"" + text + "\"";
-        },
-        "");
+    return valueOf("PORT or MULTIPORT=NAME", [](const std::string& text) -> std::string {
+        const auto eq = text.find('=');
+        const bool ok = eq == std::string::npos ? !trim(text).empty()
+                                                : !trim(text.substr(0, eq)).empty() && !trim(text.substr(eq + 1)).empty();
+        return ok ? std::string() : "needs PORT or MULTIPORT=NAME, got \"" + text + "\"";
+    });
 }
 
 CLI::Validator nonEmpty(const std::string& what) {
-    return CLI::Validator(
-        [=](std::string& text) -> std::string {
-            return trim(text).empty() ? "needs " + what + ", got \"" + text + "\"" : std::string();
-        },
-        "");
+    return valueOf(what, [=](const std::string& text) -> std::string {
+        return trim(text).empty() ? "needs " + what + ", got \"" + text + "\"" : std::string();
+    });
+}
+
+CLI::Validator listOf(const std::string& form) {
+    return valueOf(form, [=](const std::string& text) { return listItems(form, text, text); });
+}
+
+// Integers of the command line are decimal and fit in 32 bits, as the settings' integers do.
+bool readInteger(const std::string& text, int& out) {
+    std::int64_t n = 0;
+    if (!eqx::parseInteger(trim(text), n) || n < INT32_MIN || n > INT32_MAX) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+CLI::Validator integer() {
+    return valueOf("N", [](const std::string& text) -> std::string {
+        int n = 0;
+        return readInteger(text, n) ? std::string()
+                                    : "needs a whole number from -2147483648 to 2147483647, got \"" + text + "\"";
+    });
 }
 
 // The options that every command building a block takes. Repeated options collect their
 // values; the settings keep their command-line order (see collect()).
-void addBuildOptions(CLI::App& app, HostOptions& o) {
+void addBuildOptions(CLI::App& app, HostOptions& o, std::vector<std::string>& componentLists) {
     app.add_option("TYPE", o.type, "exported model type")->required();
     app.add_option("--library", o.library, "model library")
         ->check(nonEmpty("a PATH"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--components", o.components, "component list")->delimiter(',')->type_name("A,B,...");
+    // One list per word: an empty item is refused, not passed over to take the next word.
+    app.add_option("--components", componentLists, "component list")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->check(listOf("A,B,..."))
+        ->type_name("A,B,...")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     const auto repeated = [&](const char* flag, const char* form, CLI::Validator check) {
         app.add_option(flag)->check(std::move(check))->type_name(form)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     };
-    repeated("--component-option", "NAME=TEXT[,TEXT...]", pairOf("NAME=TEXT[,TEXT...]", false, false));
+    repeated("--component-option", "NAME=TEXT[,TEXT...]", pairOf("NAME=TEXT[,TEXT...]", false, false, true));
     repeated("--option", "NAME=VALUE", pairOf("NAME=VALUE", true, false));
     repeated("--value", "NAME=VALUE", pairOf("NAME=VALUE", true, false));
     repeated("--fix", "NAME", memberPath());
@@ -123,28 +162,28 @@ void collect(const CLI::App& app, HostOptions& o) {
             o.connections.emplace_back(trim(arg.substr(0, eq)), eq == std::string::npos ? "" : trim(arg.substr(eq + 1)));
         }
     }
-    for (std::string& c : o.components) c = trim(c);
-    std::erase(o.components, std::string());
 }
 
 }  // namespace
 
 Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
     o = HostOptions();
+    std::vector<std::string> componentLists;
+    std::string scriptFlag;
     CLI::App app("eqxhost", "eqxhost");
     app.require_subcommand(1);
     app.set_help_flag("-h,--help");
     for (const char* command : {"dump", "eval"}) {
         CLI::App* sub = app.add_subcommand(command);
         sub->set_help_flag("-h,--help");
-        addBuildOptions(*sub, o);
+        addBuildOptions(*sub, o, componentLists);
     }
     // script: one name, or the listing of the table; --json only for the listing.
     CLI::App* script = app.add_subcommand("script");
     script->set_help_flag("-h,--help");
     script->add_option("TYPE", o.type, "exported model type")->required();
     CLI::Option* name = script->add_option("NAME", o.scriptName, "script name");
-    CLI::Option* flag = script->add_option("--flag", o.scriptFlag, "flag handed with the name")->type_name("N");
+    CLI::Option* flag = script->add_option("--flag", scriptFlag, "flag handed with the name")->check(integer())->type_name("N");
     CLI::Option* list = script->add_flag("--list", o.scriptList, "list the script table");
     CLI::Option* json = script->add_flag("--json", o.json, "JSON listing");
     script->add_option("--library", o.library, "model library")
@@ -179,9 +218,12 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std:
             error = "script: needs a NAME or --list";
             return Parsed::Error;
         }
+        if (!scriptFlag.empty()) readInteger(scriptFlag, o.scriptFlag);
         return Parsed::Run;
     }
     o.haveComponents = sub->count("--components") > 0;
+    for (const std::string& list : componentLists)
+        for (std::string& c : splitItems(list)) o.components.push_back(std::move(c));
     collect(*sub, o);
     return Parsed::Run;
 }

@@ -1,6 +1,8 @@
 #include "eqxhost/driver.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "corvex/corvex.h"
 #include "eqxcore/flowsheet.h"
@@ -53,9 +55,36 @@ void linkGlobal(const eqx::Build& build, const std::string& name) {
             }
 }
 
-// What a setting writes to in the finished build: the member its path names (a fixed
-// variable's specification), or the global of its name. Null with a message naming the
-// setting when the path does not exist there.
+// The member a setting writes to, one identity whichever path names it: a flowsheet global by
+// its name (a --global setting and a path through a link to it are one member, also before
+// any model has made the global), anything else by its object.
+struct MemberId {
+    const ZQ_Containable* object = nullptr;
+    std::string global;  // upper case
+    auto operator<=>(const MemberId&) const = default;
+};
+
+MemberId globalId(const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return {nullptr, upper};
+}
+
+MemberId identify(const ZQ_Containable* m) {
+    if (m && eqx::Flowsheet::current().findGlobal(m->Name()) == m) return globalId(m->Name());
+    return {m, ""};
+}
+
+// What a path setting writes to: the member its path names (a fixed variable's
+// specification). Null with a message when the path does not exist (yet).
+ZQ_Containable* pathTarget(ZQ_Container* block, const Setting& s, std::string& error) {
+    ZQ_Containable* m = resolvePath(block, s.name, error);
+    if (auto* var = dynamic_cast<ZQ_Variable*>(m); var && s.kind == Setting::Fix) return var->SPEC();
+    return m;
+}
+
+// What a setting writes to in the finished build: the member its path names, or the global of
+// its name. Null with a message naming the setting when the path does not exist there.
 ZQ_Containable* settingTarget(ZQ_Container* block, const eqx::Build& build, const Setting& s, std::string& error) {
     eqx::Flowsheet& fs = eqx::Flowsheet::current();
     if (s.kind == Setting::Global) {
@@ -66,9 +95,30 @@ ZQ_Containable* settingTarget(ZQ_Container* block, const eqx::Build& build, cons
         if (!g) error = "no model links the global " + s.name;
         return g;
     }
-    ZQ_Containable* m = resolvePath(block, s.name, error);
-    if (auto* var = dynamic_cast<ZQ_Variable*>(m); var && s.kind == Setting::Fix) return var->SPEC();
-    return m;
+    return pathTarget(block, s, error);
+}
+
+// The value a member holds, to tell whether setting it once more changes what the build read.
+bool heldValue(const ZQ_Containable* m, SUValue& out) {
+    if (auto* set = dynamic_cast<const ZQ_Set*>(m)) {
+        out = SUValue(set->contents());
+        return true;
+    }
+    if (auto* p = dynamic_cast<const ZQ_VarParamProp*>(m)) {
+        out = p->v();
+        return true;
+    }
+    return false;
+}
+
+std::string commandText(const Setting& s) {
+    switch (s.kind) {
+        case Setting::Option: return "--option " + s.name + "=" + s.value;
+        case Setting::Value: return "--value " + s.name + "=" + s.value;
+        case Setting::Fix: return "--fix " + s.name;
+        case Setting::Global: return "--global " + s.name + "=" + s.value;
+    }
+    return s.name;
 }
 
 // The finished build decides. Every setting's path must exist in it, whatever came before
@@ -76,19 +126,42 @@ ZQ_Containable* settingTarget(ZQ_Container* block, const eqx::Build& build, cons
 // command line gives it (a global that did not exist when its setting was first met is
 // checked and set only here). A value that a later setting replaced is not applied again,
 // not even for a moment: a set would bring back keys it no longer holds, and the arrays over
-// it elements for them.
+// it elements for them. Setting a member once more must not change it: the build read it, so
+// a change means that the build was made from another value than the one the report would
+// show (a path that reached another member, or none, while the build was made; a set value
+// that a component list given after it spells anew). That is refused, naming the settings.
+// `applied` lists the settings applied before the build, in the order they were applied.
 int settleSettings(ZQ_Container* block, const eqx::Build& build, const std::vector<Setting>& settings,
-                   std::string& error) {
+                   const std::vector<std::size_t>& applied, std::string& error) {
     std::vector<ZQ_Containable*> targets;
+    std::vector<MemberId> ids;
     targets.reserve(settings.size());
+    ids.reserve(settings.size());
     for (const Setting& s : settings) {
         targets.push_back(settingTarget(block, build, s, error));
         if (!targets.back()) return ExitSetting;
+        ids.push_back(identify(targets.back()));
     }
+    std::map<MemberId, std::size_t> last;
+    for (std::size_t i = 0; i < settings.size(); ++i) last[ids[i]] = i;
     for (std::size_t i = 0; i < settings.size(); ++i) {
-        if (std::find(targets.begin() + static_cast<std::ptrdiff_t>(i) + 1, targets.end(), targets[i]) != targets.end())
-            continue;
+        if (last[ids[i]] != i) continue;
+        SUValue before, after;
+        const bool held = heldValue(targets[i], before);
         if (applySetting(block, settings[i], error) < 0) return ExitSetting;
+        if (!held || !heldValue(targets[i], after) || (before.kind() == after.kind() && before.toText() == after.toText()))
+            continue;
+        const std::string member = targets[i]->path().empty() ? targets[i]->Name() : targets[i]->path();
+        // The build read the value of the setting applied last to the member before it.
+        const auto read = std::find_if(applied.rbegin(), applied.rend(), [&](std::size_t k) { return ids[k] == ids[i]; });
+        if (read != applied.rend() && *read != i)
+            error = commandText(settings[*read]) + " and " + commandText(settings[i]) + " set one member (" + member +
+                    "); the command line gives it the last one's value, but the build was made from the first one's "
+                    "(their paths reached different members while it was made)";
+        else
+            error = commandText(settings[i]) + " gives " + member + " another value in the finished build (" +
+                    after.toText() + ") than the build was made from (" + before.toText() + ")";
+        return ExitSetting;
     }
     return ExitOk;
 }
@@ -143,17 +216,42 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
 
     // A path into a sub-model exists only once the sweeps have made it, and options decide
     // which sub-models exist; so settings are applied as soon as their path resolves, with a
-    // sweep between rounds, and every one of them again once the build is complete.
-    std::vector<bool> applied(o.settings.size(), false);
+    // sweep between rounds, and every one of them again once the build is complete. A member
+    // keeps the value of the last setting that names it, by whichever path: one whose path
+    // comes to exist only after a later setting gave its member a value is passed over.
+    std::vector<bool> done(o.settings.size(), false);
+    std::vector<std::size_t> applied;  // in the order applied
     auto applyReady = [&](int& newlyApplied) -> int {
         newlyApplied = 0;
+        // The last setting, in command order, applied to each member the tree now holds.
+        std::map<MemberId, std::size_t> last;
+        for (std::size_t k : applied) {
+            const Setting& s = o.settings[k];
+            std::string why;
+            if (s.kind == Setting::Global) {
+                last[globalId(s.name)] = std::max(last[globalId(s.name)], k);
+            } else if (ZQ_Containable* m = pathTarget(session.block, s, why)) {
+                const MemberId id = identify(m);
+                last[id] = std::max(last[id], k);
+            }
+        }
         for (std::size_t i = 0; i < o.settings.size(); ++i) {
-            if (applied[i]) continue;
+            if (done[i]) continue;
             const Setting& s = o.settings[i];
             std::string why;
-            if (s.kind != Setting::Global && !resolvePath(session.block, s.name, why)) continue;
+            MemberId id;
+            if (s.kind == Setting::Global) {
+                id = globalId(s.name);
+            } else if (ZQ_Containable* m = pathTarget(session.block, s, why)) {
+                id = identify(m);
+            } else {
+                continue;
+            }
+            done[i] = true;
+            if (auto later = last.find(id); later != last.end() && later->second > i) continue;
             if (applySetting(session.block, s, error) < 0) return ExitSetting;
-            applied[i] = true;
+            applied.push_back(i);
+            last[id] = i;
             ++newlyApplied;
         }
         return ExitOk;
@@ -161,14 +259,14 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
     int fresh = 0;
     if (int rc = applyReady(fresh); rc != ExitOk) return rc;
     for (int round = 0; round < kMaxSettingRounds; ++round) {
-        if (std::find(applied.begin(), applied.end(), false) == applied.end()) break;
+        if (std::find(done.begin(), done.end(), false) == done.end()) break;
         build.sweep();
         if (int rc = applyReady(fresh); rc != ExitOk) return rc;
         if (fresh == 0) break;
     }
 
     const int built = build.run();
-    if (int rc = settleSettings(session.block, build, o.settings, error); rc != ExitOk) return rc;
+    if (int rc = settleSettings(session.block, build, o.settings, applied, error); rc != ExitOk) return rc;
 
     // A failed build still shows what was built: its dump, whatever the command.
     Json doc;

@@ -36,6 +36,16 @@ std::vector<std::string> splitItems(const std::string& text) {
     return out;
 }
 
+bool hasEmptyItem(const std::string& text) {
+    if (trim(text).empty()) return false;
+    for (std::size_t b = 0;;) {
+        const auto e = text.find(',', b);
+        if (trim(text.substr(b, e == std::string::npos ? std::string::npos : e - b)).empty()) return true;
+        if (e == std::string::npos) return false;
+        b = e + 1;
+    }
+}
+
 bool checkComponentNames(const std::vector<std::string>& names, std::string& error) {
     for (std::size_t i = 0; i < names.size(); ++i)
         for (std::size_t k = 0; k < i; ++k)
@@ -252,6 +262,10 @@ std::string refused(const ZQ_VarParamProp* target, const std::string& text) {
 // A set from its comma-separated text; false with a message when an item does not fit.
 bool readSet(const Setting& s, const ZQ_Set& set, ZQ_SetValue& items, std::string& error) {
     items = ZQ_SetValue(ZQ_VK_SET | set.elementKind());
+    if (hasEmptyItem(s.value)) {
+        error = "cannot set " + s.name + " to \"" + s.value + "\" (an empty item in the list)";
+        return false;
+    }
     for (const std::string& item : splitItems(s.value)) {
         if (set.elementKind() != ZQ_VK_INTEGER) {
             items.addText(item);

@@ -50,6 +50,10 @@ std::string trim(const std::string& text);
 // The items of a comma-separated list, blanks around each removed, empty items left out.
 std::vector<std::string> splitItems(const std::string& text);
 
+// True for a list with a blank item ("A,,B", "A,", ","), which is refused wherever a list is
+// read; a list that is blank as a whole is the empty list.
+bool hasEmptyItem(const std::string& text);
+
 // A component list names each component once, ignoring letter case (array elements are
 // found ignoring it); false with a message naming both spellings otherwise.
 bool checkComponentNames(const std::vector<std::string>& names, std::string& error);
