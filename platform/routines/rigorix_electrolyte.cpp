@@ -1,7 +1,10 @@
 // Stand-in electrolyte routines: molar entropies of the liquid, a salt phase and the vapour,
 // and the residual of one chemistry reaction. The model is common/thermo.h. Entropies in
-// kJ/kmol/K, entropies of formation (so G = H - T S), with no mixing term (so no logarithm of
-// a mole fraction): the mole-fraction-weighted sums of the pure components'.
+// kJ/kmol/K, from the components' entropies of formation: the vapour's and the liquid's add
+// their entropy of mixing (the liquid's with its activity coefficients, ions on the molality
+// scale), so that H - T S is the sum of x_i mu_i with the mu_i of the phase's fugacities. A
+// salt phase is a mixture of crystals, which form no solution: the mole-fraction-weighted sum
+// of its components' (a molecular component's or an ion's the liquid's).
 // Reaction residual, in activities:
 //   R = prod_{nu>0} a_i^nu - K(T) prod_{nu<0} a_i^-nu, a_i = gamma_i m_i for an ion (molality
 //   scale), gamma_i x_i for a molecular component (water included), 1 for a component of type
@@ -48,6 +51,28 @@ void entropy(const Args& a, long long* fail, PerComponent s) {
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;
         a.derivative(0, 1) = dP;
+    }
+    *fail = 0;
+}
+
+// (T, P, X -> S) of a mixing phase: mixture(comps, x, t, p, s, dT, dP, dx) gives the entropy
+// in GJ/kmol/K with its slopes (dx null when the derivatives are not asked for).
+template <class Mixing>
+void mixtureEntropy(const Args& a, long long* fail, Mixing mixture) {
+    const long long nc = a.inDims[0];
+    Components comps;
+    const double t = a.in(0), p = a.in(1);
+    if (!comps.load(nc) || !thermo::physicalState(t, p)) return;
+    const bool want = a.wantsDerivatives();
+    if (want && (a.nIn != nc + 2 || a.nOut != 1)) return;
+    double s, dT = 0.0, dP = 0.0;
+    double* dx = want ? &a.derivative(0, 2) : nullptr;
+    if (!mixture(comps, a.inArray(2), t, p, s, dT, dP, dx)) return;
+    a.out(0) = s * kKilo;
+    if (want) {
+        a.derivative(0, 0) = dT * kKilo;
+        a.derivative(0, 1) = dP * kKilo;
+        for (long long i = 0; i < nc; ++i) dx[i] *= kKilo;
     }
     *fail = 0;
 }
@@ -107,7 +132,12 @@ void reactionResidual(const Args& a, long long* fail, bool saltForm) {
 
 EQX_ROUTINE void DE55RE_gpidlsx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    entropy(a, fail, condensed<thermo::liquidEntropy>);
+    mixtureEntropy(a, fail,
+                   [](const Components& m, const double* x, double t, double, double& s, double& dT, double& dP,
+                      double* dx) {
+                       dP = 0.0;  // the liquid's entropy does not depend on pressure
+                       return thermo::liquidMixtureEntropy(m, x, t, s, &dT, dx);
+                   });
 }
 
 EQX_ROUTINE void DE55RE_gpissx(ROUTINE_ARGS) {
@@ -117,12 +147,9 @@ EQX_ROUTINE void DE55RE_gpissx(ROUTINE_ARGS) {
 
 EQX_ROUTINE void DE55RE_gpidvsx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    entropy(a, fail, [](const eqx::ComponentData& c, double t, double p, double& s, double& sT, double& sP) {
-        const thermo::D2 v = thermo::vapourEntropy(c, t, p, &sP);
-        s = v.v;
-        sT = v.t;
-        return true;
-    });
+    mixtureEntropy(a, fail,
+                   [](const Components& m, const double* y, double t, double p, double& s, double& dT, double& dP,
+                      double* dy) { return thermo::vapourMixtureEntropy(m, y, t, p, s, &dT, &dP, dy); });
 }
 
 EQX_ROUTINE void DE55RE_gppEqResid(ROUTINE_ARGS) {

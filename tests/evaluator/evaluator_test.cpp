@@ -289,3 +289,82 @@ TEST(EvaluatorProcedures, TheCheckComparesSolverVariablesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A procedure whose residual is `scale` exp(in) - truth out and which reports the derivatives
+// `reportedOut` by out and `inFactor` scale exp(in) by in: exact when reportedOut is truth and
+// inFactor 1. A scale of 1e9 is a reaction residual far from equilibrium (ions at 55 mol/kg),
+// where a step of 1e-6 in out changes the residual by less than its rounding.
+struct ScaledProcedure : eqx::ProcedureHook {
+    ZQ_REALVARIABLE* out = nullptr;
+    ZQ_REALVARIABLE* in = nullptr;
+    double scale = 1.0, truth = 1.0, reportedOut = 1.0, inFactor = 1.0;
+    int columns(const eqx::Equation&, std::vector<ZQ_VarParamProp*>& e, std::string&) override {
+        e = {out, in};
+        return 0;
+    }
+    int residual(const eqx::Equation&, double& v, std::string&) override {
+        v = scale * std::exp(in->Real()) - truth * out->Real();
+        return 0;
+    }
+    int jacobianRow(const eqx::Equation& e, double& v, std::vector<double>& row, std::string& m) override {
+        row = {-reportedOut, inFactor * scale * std::exp(in->Real())};
+        return residual(e, v, m);
+    }
+};
+
+// The check counts as an error only what its quotient can resolve: an exact derivative beside a
+// residual of 1e9 shows none, while a wrong one shows, beside a residual of 1e9 as beside one of
+// ordinary size.
+TEST(EvaluatorCheck, AnErrorIsWhatTheQuotientCanResolve) {
+    struct Case {
+        const char* what;
+        double scale, truth, reportedOut, inFactor;
+        double atLeast, below;  // the relative error reported
+        const char* worst;      // its column, where an error must show
+    };
+    const Case cases[] = {
+        {"exact derivatives beside a residual of 1e9", 1e9, 1.0, 1.0, 1.0, 0.0, 1e-9, nullptr},
+        {"a derivative by the output half its size beside a residual of 1e9", 1e9, 2.0, 1.0, 1.0, 0.49, 0.51, "out"},
+        {"a derivative by the output 1e-3 off beside a residual of 1e9", 1e9, 1.0, 1.001, 1.0, 0.9e-3, 1.1e-3, "out"},
+        {"a derivative of the large term 1e-6 off", 1e9, 1.0, 1.0, 1.0 + 1e-6, 0.9e-6, 1.1e-6, "in"},
+        {"exact derivatives of a residual of ordinary size", 2.0, 3.0, 3.0, 1.0, 0.0, 1e-9, nullptr},
+        {"a derivative 1e-4 off of a residual of ordinary size", 2.0, 3.0, 3.0, 1.0 + 1e-4, 0.9e-4, 1.1e-4, "in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eqx::Flowsheet::current().reset();
+        ZQ_GENERICMODEL model(true, nullptr);
+        ZQ_REALVARIABLE out(true), in(true);
+        out.setName("out");
+        in.setName("in");
+        ProcObject proc;
+        int n = 0;
+        model.AddEquation("ZQ_Eqn1[1]", n, 7);
+        model.AddProcExpression(&proc, 0, 0, "ZQ_Eqn1");
+        ScaledProcedure hook;
+        hook.out = &out;
+        hook.in = &in;
+        hook.scale = c.scale;
+        hook.truth = c.truth;
+        hook.reportedOut = c.reportedOut;
+        hook.inFactor = c.inFactor;
+        eqx::setProcedureHook(&hook);
+        eqx::Evaluator ev;
+        ASSERT_TRUE(ev.compileModel(&model, "").ok());
+        out.SetCurrentValue(0.0);
+        in.SetCurrentValue(0.0);
+        eqx::JacobianCheck check;
+        ASSERT_TRUE(ev.checkJacobian(ev.currentPoint(), check).ok());
+        EXPECT_EQ(check.compared, 2);
+        EXPECT_GE(check.maxRelError, c.atLeast) << check.worst;
+        EXPECT_LT(check.maxRelError, c.below) << check.worst;
+        if (c.worst) {
+            EXPECT_NE(check.worst.find(std::string("/ ") + c.worst), std::string::npos) << check.worst;
+        }
+        eqx::setProcedureHook(nullptr);
+    }
+}
+
+}  // namespace

@@ -51,7 +51,10 @@ std::string fractions(const std::vector<std::pair<const char*, double>>& x) {
 // elements': water liquid 69.91 and gas 188.83, Na+ 59.0, Cl- 56.5, NaCl 72.1; H2 130.68, O2
 // 205.15, Na 51.3, Cl2 223.08; an ion's formation also makes or takes a half H2 and an H+),
 // carried to 50 C by the heat capacities (water liquid 75.3, gas 33.6, Na+ 46.4, Cl- -136.4,
-// NaCl 50.5 J/mol/K), the vapour at 1 bar less its small virial part.
+// NaCl 50.5 J/mol/K), the vapour at 1 bar less its small virial part. The liquid adds its
+// entropy of mixing, -R (x_w ln x_w + sum x_ion ln m_ion) with the ions on the molality scale
+// of their standard state and activity coefficients near 1 at this molality (NaCl's mean one
+// is 0.99 at 6 mol/kg, Robinson and Stokes); the vapour, water alone, adds none.
 TEST(EflashEval, SaltExampleWithEntropy) {
     const eqxhost::Json doc = evaluated(kSalt + " --option ENTROPYCALCULATION=Yes --value T=50 --value SF(1)=0.1" +
                                         fractions({{"WATER", 0.8}, {"NA+", 0.1}, {"CL-", 0.1}, {"NACL", 0.0}}));
@@ -62,7 +65,9 @@ TEST(EflashEval, SaltExampleWithEntropy) {
     const double chloride = 56.5 - 223.08 / 2 - 130.68 / 2 - 136.4 * heat;
     const double steam = 188.83 - 130.68 - 205.15 / 2 + 33.6 * heat;
     const double salt = 72.1 - 51.3 - 223.08 / 2 + 50.5 * heat;
-    EXPECT_NEAR(r.at("Rig_entr_mol_liq[1]"), -(0.8 * water + 0.1 * (sodium + chloride)), 1.0);
+    const double molality = 0.1 / (0.8 * kMw), gasConstant = 8.314462618;  // kJ/kmol/K
+    const double mixing = -gasConstant * (0.8 * std::log(0.8) + 0.2 * std::log(molality));
+    EXPECT_NEAR(r.at("Rig_entr_mol_liq[1]"), -(0.8 * water + 0.1 * (sodium + chloride) + mixing), 1.0);
     EXPECT_NEAR(r.at("Rig_entr_mol_vap[1]"), -0.5 * steam, 1.0);
     EXPECT_NEAR(r.at("Rig_entr_mol_salt[1]"), -salt, 0.5);
     // ZFACTOR less the phase factor 1 + SF + SFACTOR - sqrt(SF^2 + SFACTOR^2) = 1

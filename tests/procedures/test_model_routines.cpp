@@ -362,8 +362,11 @@ TEST_F(RoutineValues, EntropiesAgainstHandbookValues) {
     pure(2);
     EXPECT_NEAR(outputs(solid, 1)[0], 72.1 - 51.3 - 223.08 / 2, 0.5);  // the NaCl crystal
 
-    // a mixture's entropy is the mole-fraction-weighted sum of its components' (no mixing term),
-    // and a molecular component in a solid phase takes its liquid's
+    // A salt phase is a mixture of crystals, which form no solution: its entropy is the
+    // mole-fraction-weighted sum of its components' (a molecular component taking its
+    // liquid's). The vapour gains the ideal-gas entropy of mixing, -R sum y ln y; the liquid's
+    // mixing also carries its activity coefficients, the excess entropy -R sum x ln gamma of
+    // interactions that do not vary with temperature.
     t->SetCurrentValue(80.0);
     p->SetCurrentValue(3.0);
     std::vector<double> sL, sV;
@@ -375,9 +378,25 @@ TEST_F(RoutineValues, EntropiesAgainstHandbookValues) {
     x[0]->SetCurrentValue(0.4);
     x[1]->SetCurrentValue(0.6);
     x[2]->SetCurrentValue(0.0);
-    EXPECT_NEAR(outputs(liquid, 1)[0], 0.4 * sL[0] + 0.6 * sL[1], 1e-9);
+    std::vector<ZQ_VarParam*> gammas{var(0), var(0), var(0)};
+    auto* activity = build<ZQProc_PACT_COEFF_LIQ>(
+        [&](auto& proc) {
+            proc.AddArgument(t);
+            proc.AddArgument(p);
+            vector(proc, x);
+            vector(proc, gammas);
+        },
+        cl);
+    const std::vector<double> g = outputs(activity, 3);
+    const double r = kRgj * 1e6;  // kJ/kmol/K
     EXPECT_NEAR(outputs(solid, 1)[0], 0.4 * sL[0] + 0.6 * sL[1], 1e-9);
-    EXPECT_NEAR(outputs(vapour, 1)[0], 0.4 * sV[0] + 0.6 * sV[1], 1e-9);
+    EXPECT_NEAR(outputs(vapour, 1)[0], 0.4 * sV[0] + 0.6 * sV[1] - r * (0.4 * std::log(0.4) + 0.6 * std::log(0.6)),
+                1e-9);
+    EXPECT_NEAR(outputs(liquid, 1)[0],
+                0.4 * sL[0] + 0.6 * sL[1] - r * (0.4 * std::log(0.4 * g[0]) + 0.6 * std::log(0.6 * g[1])), 1e-9);
+    // derivatives where every fraction is positive (at a zero one the slope's limit is infinite)
+    x[1]->SetCurrentValue(0.55);
+    x[2]->SetCurrentValue(0.05);
     expectRowsMatchDifferences(liquid, {t, p, x[0], x[1], x[2]}, 1);
     expectRowsMatchDifferences(vapour, {t, p, x[0], x[1], x[2]}, 1);
 }

@@ -201,6 +201,16 @@ TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
     auto liquidFormation = [pure](const char* name) {
         return [=](Thermo& f) { return f.hL(pure(name)(f), 25.0, {1}) * 1e3; };
     };
+    auto gasFormation = [pure](const char* name) {
+        return [=](Thermo& f) { return f.hV(pure(name)(f), 25.0, 1e-6, {1}) * 1e3; };
+    };
+    auto cpIdealGasAt = [pure](const char* name, double t) {
+        return [=](Thermo& f) {
+            Result r = f.ok("Rigorix", "DE55RE_gpidvhx", pure(name)(f), {scalar(t), scalar(1e-6), array({1})}, {one()},
+                            true);
+            return r.d(0, 0) * 1e6;
+        };
+    };
     // 2 METHANOL -> ETHANOL + WATER from the mixture enthalpies of each side
     auto reactionHeat = [](bool vapour) {
         return [=](Thermo& f) {
@@ -276,6 +286,8 @@ TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
         {"toluene", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("TOLUENE"), 103.7, 3.0},
         {"nitrogen", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("NITROGEN"), 29.12, 0.9},
         {"carbon dioxide", "25 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGas("CO2"), 37.12, 1.1},
+        // and at a second temperature (NIST, from the TRC tables: toluene 171.4 at 500 K)
+        {"toluene", "226.85 C, ideal gas", "cp, Rigorix gpidvhx dH/dT", cpIdealGasAt("TOLUENE", 226.85), 171.4, 3.0},
         // vapour densities, kg/m3 (NIST; steam tables)
         {"nitrogen", "25 C, 1 atm", "vapour density, Rigorix gpidvmx", massDensityVapour("NITROGEN", 28.013, 25.0),
          1.1452, 0.01},
@@ -292,6 +304,8 @@ TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
         {"nitrogen", "-195.8 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("NITROGEN", 28.013, -195.8), 806.1,
          8.0},
         {"oxygen", "-183 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("OXYGEN", 31.999, -183.0), 1141.0, 11.0},
+        // and at a second temperature (steam tables: 958.35 kg/m3 at 100 C)
+        {"water", "100 C", "liquid density, Rigorix gpidlmx", massDensityLiquid("WATER", 18.015, 100.0), 958.4, 5.0},
         {"NaCl crystal", "25 C", "solid density, Rigorix gpismx",
          [](Thermo& f) { return f.rhoS(f.list({"NACL"}), 25.0, {1}) * 58.443; }, 2165.0, 20.0},
         // heats of vaporisation, kJ/mol: HV(T, Psat) - HL(T) (CRC Handbook, at the normal boiling
@@ -332,6 +346,21 @@ TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
         {"ethanol", "25 C", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("ETHANOL"), -277.6, 0.6},
         {"benzene", "25 C", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("BENZENE"), 49.1, 0.6},
         {"toluene", "25 C", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("TOLUENE"), 12.4, 0.6},
+        // enthalpies of formation of the other reference states at 25 C, kJ/mol: the ideal gases
+        // (CODATA key values for water and carbon dioxide, CRC Handbook for the organics), the
+        // dissolved ions at 1 mol/kg and the NaCl crystal (NBS tables); nitrogen, oxygen and H+
+        // form at zero by definition
+        {"water", "25 C, ideal gas", "vapour enthalpy, Rigorix gpidvhx", gasFormation("WATER"), -241.83, 0.6},
+        {"methanol", "25 C, ideal gas", "vapour enthalpy, Rigorix gpidvhx", gasFormation("METHANOL"), -201.0, 0.6},
+        {"ethanol", "25 C, ideal gas", "vapour enthalpy, Rigorix gpidvhx", gasFormation("ETHANOL"), -234.8, 0.6},
+        {"benzene", "25 C, ideal gas", "vapour enthalpy, Rigorix gpidvhx", gasFormation("BENZENE"), 82.9, 0.6},
+        {"toluene", "25 C, ideal gas", "vapour enthalpy, Rigorix gpidvhx", gasFormation("TOLUENE"), 50.5, 0.6},
+        {"carbon dioxide", "25 C, ideal gas", "vapour enthalpy, Rigorix gpidvhx", gasFormation("CO2"), -393.51, 0.6},
+        {"Na+", "25 C, 1 mol/kg", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("NA+"), -240.12, 0.6},
+        {"Cl-", "25 C, 1 mol/kg", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("CL-"), -167.16, 0.6},
+        {"OH-", "25 C, 1 mol/kg", "liquid enthalpy, Rigorix gpidlhx", liquidFormation("OH-"), -229.99, 0.6},
+        {"NaCl crystal", "25 C", "solid enthalpy, Rigorix gpisex",
+         [](Thermo& f) { return f.hS(f.list({"NACL"}), 25.0, {1}) * 1e3; }, -411.15, 0.6},
         {"water", "25 C", "liquid enthalpy, Transix spenth_molar",
          [](Thermo& f) {
              return f.ok("Transix", "DE55RE_spenth_molar", f.list({"WATER"}), {scalar(25.0), scalar(kAtm), integer(0)},
@@ -359,6 +388,14 @@ TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
              return f.sV(cl, 100.0, kAtm, {1}) - f.sL(cl, 100.0, {1});
          },
          109.0, 0.02 * 109.0},
+        // the ideal-gas entropy of mixing of an equimolar binary, R ln 2 (at 0.01 bar the vapour is
+        // ideal), J/mol/K: the mixture's entropy less the mean of its pure components'
+        {"nitrogen-oxygen 50/50", "80 C, 0.01 bar", "entropy of mixing, Rigorix gpidvsx",
+         [](Thermo& f) {
+             auto* cl = f.list({"NITROGEN", "OXYGEN"});
+             return f.sV(cl, 80.0, 0.01, {0.5, 0.5}) - 0.5 * (f.sV(cl, 80.0, 0.01, {1, 0}) + f.sV(cl, 80.0, 0.01, {0, 1}));
+         },
+         5.763, 0.001},
         // self-ionisation of water (CRC Handbook: pKw 14.00 at 25 C, 12.26 at 100 C)
         {"water -> H+ + OH-", "25 C", "pKw, Rigorix gpikeq_elec", pKw(25.0), 14.00, 0.1},
         {"water -> H+ + OH-", "100 C", "pKw, Rigorix gpikeq_elec", pKw(100.0), 12.26, 0.1},
@@ -568,6 +605,88 @@ TEST_F(Thermo, IonsFollowDebyeHueckelAndTheirFugacityIsTheirMolalActivity) {
     }
 }
 
+// A mixture's H - T S is its Gibbs energy, sum x_i mu_i, with each mu_i = G_i + R T ln(f_i /
+// 1 bar) from the phase's fugacity routine and the Gibbs energy of the component's reference
+// state (the ideal gas at 1 bar, the dissolved ion at 1 mol/kg, the salt's crystal): the
+// entropies carry the mixing, and the liquid's excess, that the fugacities imply.
+TEST_F(Thermo, MixtureEntropiesGiveTheGibbsEnergyOfTheFugacities) {
+    struct Case {
+        const char* what;
+        bool vapour;
+        std::vector<std::string> names;
+        std::vector<double> x;
+        double t, p;
+    };
+    const Case cases[] = {
+        {"vapour", true, {"WATER", "METHANOL", "NITROGEN", "CO2"}, {0.4, 0.3, 0.2, 0.1}, 80.0, 2.0},
+        {"vapour beside ions, which have none", true, {"WATER", "ETHANOL", "NA+", "CL-"}, {0.6, 0.4, 0.0, 0.0}, 120.0,
+         1.5},
+        {"organic liquid", false, {"WATER", "METHANOL", "ETHANOL", "BENZENE", "TOLUENE"}, {0.5, 0.2, 0.1, 0.1, 0.1},
+         60.0, kAtm},
+        {"benzene-rich liquid with a trace of water", false, {"WATER", "BENZENE"}, {1e-3, 0.999}, 25.0, kAtm},
+        {"salt solution with a dissolved gas", false, {"WATER", "CO2", "NA+", "CL-", "NACL"},
+         {0.85, 0.01, 0.06, 0.06, 0.02}, 50.0, 3.0},
+        {"acid", false, {"WATER", "H+", "OH-", "CL-"}, {0.98, 0.01, 1e-12, 0.01}, 90.0, kAtm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* cl = list(c.names);
+        const std::size_t n = c.names.size();
+        const double tk = kelvin(c.t), rt = kRkJ * 1e-6 * tk;  // GJ/kmol
+        const std::vector<double> g0 =
+            ok("Rigorix", "DE55RE_gpizgx_idlgas", cl, {scalar(c.t), array(c.x)}, {many(static_cast<long long>(n))}).out[0];
+        const std::vector<double> phi = c.vapour ? phiV(cl, c.t, c.p, c.x) : phiL(cl, c.t, c.p, c.x);
+        double gibbs = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (c.x[i] > 0.0) gibbs += c.x[i] * (g0[i] + rt * std::log(phi[i] * c.x[i] * c.p / 1.0));
+        const double h = c.vapour ? hV(cl, c.t, c.p, c.x) : hL(cl, c.t, c.x, c.p);
+        const double entropy = c.vapour ? sV(cl, c.t, c.p, c.x) : sL(cl, c.t, c.x, c.p);
+        EXPECT_NEAR(h - tk * entropy * 1e-6, gibbs, 1e-10 * std::max(1.0, std::fabs(gibbs)));
+        // a composition given as amounts is taken as its fractions times their total
+        std::vector<double> twice = c.x;
+        for (double& v : twice) v *= 2.0;
+        EXPECT_NEAR(c.vapour ? sV(cl, c.t, c.p, twice) : sL(cl, c.t, twice, c.p), 2.0 * entropy,
+                    1e-12 * std::fabs(entropy));
+    }
+}
+
+// At a zero fraction the slope of x ln x has no finite value: the entropies take it at the
+// smallest fraction a double holds, so that a Jacobian there stays finite, steeper than at any
+// trace. The entropy is continuous as the fraction goes to zero, and at a trace its slope is
+// the difference quotient's.
+TEST_F(Thermo, EntropiesAtZeroAndTraceFractionsHaveFiniteSlopes) {
+    auto* cl = list({"WATER", "METHANOL", "NA+", "CL-"});
+    struct Case {
+        const char* routine;
+        std::vector<double> x;  // with a zero fraction at `zero`
+        std::size_t zero;
+    };
+    const Case cases[] = {
+        {"DE55RE_gpidvsx", {0.9, 0.0, 0.0, 0.0}, 1},  // vapour: methanol absent (and the ions)
+        {"DE55RE_gpidlsx", {0.9, 0.0, 0.05, 0.05}, 1},  // liquid: methanol absent
+        {"DE55RE_gpidlsx", {0.9, 0.1, 0.0, 0.0}, 2},    // liquid: no ions yet
+    };
+    const double t = 60.0, p = 1.2;
+    auto entropy = [&](const Case& c, double fraction, bool derivatives) {
+        std::vector<double> x = c.x;
+        x[c.zero] = fraction;
+        return ok("Rigorix", c.routine, cl, {scalar(t), scalar(p), array(x)}, {one()}, derivatives);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.routine) + " at a zero fraction of component " + std::to_string(c.zero));
+        const long long column = 2 + static_cast<long long>(c.zero);
+        Result atZero = entropy(c, 0.0, true);
+        for (long long k = 0; k < 2 + 4; ++k) EXPECT_TRUE(std::isfinite(atZero.d(0, k))) << "by input element " << k;
+        Result atTrace = entropy(c, 1e-8, true);
+        // adding a trace raises the entropy most steeply where there was none
+        EXPECT_GT(atZero.d(0, column), atTrace.d(0, column) + kRkJ * std::log(1e-8 / 1e-300));
+        const double h = 1e-11;
+        const double quotient = (entropy(c, 1e-8 + h, false).value() - entropy(c, 1e-8 - h, false).value()) / (2 * h);
+        EXPECT_NEAR(atTrace.d(0, column), quotient, 1e-3 * std::fabs(quotient));
+        EXPECT_NEAR(entropy(c, 1e-14, false).value(), atZero.value(), 1e-10);
+    }
+}
+
 // The local models reproduce the rigorous enthalpies at their fitting temperature and stay within
 // 0.5 kJ/mol of them for 40 K either side (measured over fitting temperatures from 25 C to
 // 120 C: the nearest departures are carbon dioxide's liquid at 47 K and water's liquid fitted at
@@ -602,6 +721,65 @@ TEST_F(Thermo, LocalEnthalpiesFollowTheRigorousOnesWithinTheirRange) {
         ok("Localix", "DE55RE_gpplex", nullptr, {scalar(tFit + 80.0), array(toluene), scalar(dsid), integer(1)}, {one()})
             .value();
     EXPECT_GT(std::fabs(far - hL(cl, tFit + 80.0, toluene)), 0.5e-3);
+}
+
+// At their fitting state the local densities are the rigorous ones of the phases they were
+// fitted to: the vapour's of a vapour set, each liquid's of a three-phase flash's set (whose
+// local mode reads its second liquid through the liquid density with number 2) and the free
+// water's of a free-water set.
+TEST_F(Thermo, LocalDensitiesAreTheRigorousOnesAtTheFittingState) {
+    const std::vector<std::string> names{"WATER", "METHANOL", "BENZENE", "TOLUENE", "NITROGEN"};
+    auto* cl = list(names);
+    const std::size_t n = names.size();
+    const double t = 70.0, p = 3.0;
+    const std::vector<double> y{0.3, 0.2, 0.2, 0.2, 0.1}, x1{0.02, 0.18, 0.4, 0.4, 0.0},
+        x2{0.9, 0.09, 0.006, 0.004, 0.0}, water{1, 0, 0, 0, 0};
+    const In zeros = array(std::vector<double>(n, 0.0));
+    Result vapourSet = call("Localix", "DE55RE_gplvpr", cl, {scalar(t), scalar(p), array(y)}, {one()}, false, 1);
+    // (T, P, X1, X2, Y, LF1, LF2, K1, K2, HL1, HL2, HV, RHOML1, RHOML2, RHOL1, RHOL2, RHOV, MWL1,
+    // MWL2, MWV, damping, LIQIDMETHOD, KEYCOMPSA -> DSID, LOCK1, LOCK2)
+    In method = texts({"Density"});
+    method.array = false;
+    std::vector<In> flash3{scalar(t), scalar(p), array(x1), array(x2), array(y), scalar(0.4), scalar(0.4), zeros, zeros};
+    for (int k = 0; k < 11; ++k) flash3.push_back(scalar(0.0));
+    flash3.push_back(integer(1));
+    flash3.push_back(method);
+    flash3.push_back(texts({"0"}));
+    Result threePhaseSet = call("Localix", "DE55RE_gpl3pfkc", cl, flash3, {one(), one(), one()}, false, 1);
+    Result waterSet = call("Localix", "DE55RE_gpllwe", cl,
+                           {scalar(t), scalar(p), array(x1), scalar(0.8), scalar(0.2), scalar(1), scalar(0), scalar(0),
+                            scalar(0), scalar(0), scalar(0), scalar(0), scalar(0)},
+                           {one()}, false, 1);
+    ASSERT_EQ(vapourSet.fail, 0) << vapourSet.cause;
+    ASSERT_EQ(threePhaseSet.fail, 0) << threePhaseSet.cause;
+    ASSERT_EQ(waterSet.fail, 0) << waterSet.cause;
+    auto massDensity = [&](const std::vector<double>& x) {
+        return rhoL(cl, t, x) * ok("Rigorix", "DE55RE_gpi0wx", cl, {array(x)}, {one()}).value();
+    };
+    auto local = [&](const char* routine, std::vector<In> in) {
+        return ok("Localix", routine, nullptr, in, {one()}).value();
+    };
+    const double three = threePhaseSet.value(), free = waterSet.value();
+    struct Row {
+        const char* what;
+        double local, rigorous;
+    };
+    const Row rows[] = {
+        {"vapour molar density, gppvmx", local("DE55RE_gppvmx", {scalar(t), scalar(p), scalar(vapourSet.value())}),
+         rhoV(cl, t, p, y)},
+        {"three-phase set, liquid 1 mass density, gppldx", local("DE55RE_gppldx", {scalar(t), scalar(three), integer(1)}),
+         massDensity(x1)},
+        {"three-phase set, liquid 2 mass density, gppldx", local("DE55RE_gppldx", {scalar(t), scalar(three), integer(2)}),
+         massDensity(x2)},
+        {"free-water set, liquid 2 mass density, gppldx", local("DE55RE_gppldx", {scalar(t), scalar(free), integer(2)}),
+         massDensity(water)},
+        {"free-water set, free-water mass density, gppwdx", local("DE55RE_gppwdx", {scalar(t), scalar(free)}),
+         massDensity(water)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_NEAR(row.local, row.rigorous, 1e-12 * row.rigorous);
+    }
 }
 
 // ---- own derivatives --------------------------------------------------------------------------
@@ -679,7 +857,9 @@ TEST_F(Thermo, OwnDerivativesMatchDifferences) {
         {"Rigorix", "DE55RE_gpidvfu", true, {t, p, array(y)}, tpx, {many(n)}},
         {"Rigorix", "DE55RE_gpidlsx", true, {t, p, array(x)}, tpx, {one()}},
         {"Rigorix", "DE55RE_gpissx", true, {t, p, array(x)}, tpx, {one()}},
-        {"Rigorix", "DE55RE_gpidvsx", true, {t, p, array(y)}, tpx, {one()}},
+        // the vapour's entropy at fractions that are all positive: at a zero one its slope's
+        // limit is infinite (EntropiesAtZeroAndTraceFractionsHaveFiniteSlopes)
+        {"Rigorix", "DE55RE_gpidvsx", true, {t, p, array(x)}, tpx, {one()}},
         {"Localix", "DE55RE_gppvmx", false, {t, p, dsid}, {true, true, false}, {one()}},
         {"Localix", "DE55RE_gppvex", true, {t, p, array(y), dsid}, {true, true, true, false}, {one()}},
         {"Localix", "DE55RE_gpplex", false, {t, array(x), dsid, integer(1)}, {true, true, false, false}, {one()}},

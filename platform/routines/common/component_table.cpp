@@ -17,7 +17,8 @@ struct Water {
 };
 constexpr Water kIdealWithWater{0.0, 0.0, 0.3};
 
-// A molecular component: mole weight; ideal-gas cp a, b (GJ/kmol/K, T in C); Antoine A, B, C
+// A molecular component: mole weight; ideal-gas cp a, b (GJ/kmol/K, T in C; a curvature c
+// where given by withCurvature); Antoine A, B, C
 // (ln P/bar, T in C); Tc (K), Pc (bar), acentric factor; liquid molar density (kmol/m3) at
 // tRho (C) and its volume expansion (1/K); ideal-gas formation enthalpy and Gibbs energy at
 // 25 C and 1 bar (GJ/kmol); NRTL parameters with water.
@@ -53,6 +54,12 @@ NamedComponent molecular(const char* name, double mw, double cpA, double cpB, do
     d.alphaWater = w.alpha;
     d.kind = ComponentKind::Molecular;
     return {name, d};
+}
+
+// A molecular component whose ideal-gas cp bends over the range it is used in: the term c T^2.
+NamedComponent withCurvature(NamedComponent c, double cpC) {
+    c.data.cpC = cpC;
+    return c;
 }
 
 // An ion: mole weight, charge, formation values of the dissolved ion in its standard state
@@ -102,8 +109,11 @@ const NamedComponent kTable[] = {
               -0.23495, -0.16785, {-0.0588, 1.6599, 0.3}),
     molecular("BENZENE", 78.114, 7.40e-5, 3.3e-7, 9.2807, 2788.51, 220.79, 562.0, 48.98, 0.210, 11.184, 25.0, 1.32e-3,
               0.08293, 0.12966, {4.0925, 5.9948, 0.2}),
-    molecular("TOLUENE", 92.141, 9.40e-5, 3.9e-7, 9.3935, 3096.52, 219.48, 591.8, 41.06, 0.264, 9.358, 25.0, 1.24e-3,
-              0.05017, 0.12220, {4.5122, 7.3699, 0.2}),
+    // toluene's cp from 25 C to 230 C within 0.2 J/mol/K (103.7, 140.1 and 171.4 J/mol/K at
+    // 298.15, 400 and 500 K)
+    withCurvature(molecular("TOLUENE", 92.141, 9.40e-5, 3.9e-7, 9.3935, 3096.52, 219.48, 591.8, 41.06, 0.264, 9.358,
+                            25.0, 1.24e-3, 0.05017, 0.12220, {4.5122, 7.3699, 0.2}),
+                  -2.19e-10),
     molecular("NITROGEN", 28.013, 2.91e-5, 1.0e-9, 8.3341, 588.72, 266.55, 126.2, 33.98, 0.037, 28.78, -195.8, 6.0e-3,
               0.0, 0.0, {3.2778, 3.4799, 0.2}),
     molecular("OXYGEN", 31.999, 2.93e-5, 4.0e-9, 8.7874, 734.55, 266.70, 154.6, 50.43, 0.022, 35.66, -183.0, 4.2e-3,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "eqxcore/routine_loader.h"
@@ -454,6 +455,88 @@ bool liquidMixtureEnthalpy(const Mixture& m, const double* x, double t, double& 
     }
     if (dT) *dT = sT;
     return std::isfinite(h);
+}
+
+namespace {
+
+// ln of a fraction (of a total, or a molality per 1 mol/kg) that is positive, or the one a
+// slope at a zero fraction is taken at: the smallest positive double of full precision.
+double lnFraction(double f) { return std::log(std::max(f, std::numeric_limits<double>::min())); }
+
+}  // namespace
+
+bool vapourMixtureEntropy(const Mixture& m, const double* y, double t, double p, double& s, double* dT, double* dP,
+                          double* dy) {
+    double total = 0.0;
+    for (long long i = 0; i < m.size(); ++i)
+        if (y[i] > 0.0) total += y[i];
+    s = 0.0;
+    double sT = 0.0, sP = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        double siP;
+        const D2 si = vapourEntropy(m[i], t, p, &siP);
+        s += y[i] * si.v;
+        sT += y[i] * si.t;
+        sP += y[i] * siP;
+        // d/dy_i of sum y ln(y / Y) is ln(y_i / Y): the terms of Y cancel
+        const double lnY = total > 0.0 && y[i] >= 0.0 ? lnFraction(y[i] / total) : 0.0;
+        if (y[i] > 0.0) s -= kGasConstant * y[i] * lnY;
+        if (dy) dy[i] = si.v - kGasConstant * lnY;
+    }
+    if (dT) *dT = sT;
+    if (dP) *dP = sP;
+    return std::isfinite(s);
+}
+
+bool liquidMixtureEntropy(const Mixture& m, const double* x, double t, double& s, double* dT, double* dx) {
+    const long long n = m.size();
+    const std::size_t N = static_cast<std::size_t>(n);
+    std::vector<double> lng(N), gT(N), gx(dx ? N * N : 0);
+    if (!lnActivityCoefficients(m, t, x, lng.data(), gT.data(), dx ? gx.data() : nullptr)) return false;
+    const long long w = m.water;
+    const double xw = w >= 0 ? x[w] : 0.0;
+    double total = 0.0, molecular = 0.0, ions = 0.0;  // the positive fractions, and their shares
+    for (long long i = 0; i < n; ++i) {
+        if (!(x[i] > 0.0)) continue;
+        total += x[i];
+        (m[i].kind == ComponentKind::Ion ? ions : molecular) += x[i];
+    }
+    if (ions > 0.0 && !(xw > 0.0)) {
+        eqx::routines::reportFailureCause(std::string("ions in a liquid without ") + waterName() +
+                                          " have no molality");
+        return false;
+    }
+    const double perKg = xw > 0.0 ? 1.0 / (xw * m[w].mw * 1e-3) : 0.0;
+    s = 0.0;
+    double sT = 0.0;
+    for (long long i = 0; i < n; ++i) {
+        const std::size_t I = static_cast<std::size_t>(i);
+        D2 si;
+        if (!liquidEntropy(m[i], t, si)) return false;
+        s += x[i] * si.v;
+        sT += x[i] * si.t;
+        const bool ion = m[i].kind == ComponentKind::Ion;
+        // ln a_i, and the slope of x_i ln a_i by x_i less the terms of the other fractions
+        const double lnA = x[i] >= 0.0 && total > 0.0 ? lnFraction(ion ? x[i] * perKg : x[i] / total) + lng[I] : 0.0;
+        if (x[i] > 0.0) {
+            s -= kGasConstant * x[i] * lnA;
+            sT -= kGasConstant * x[i] * gT[I];
+        }
+        if (!dx) continue;
+        // d/dx_k sum_i x_i ln a_i = ln a_k + 1 (its own fraction) - (sum of the molecular
+        // fractions) / X for every k (their total) - (sum of the ions') / x_w for water (the
+        // molality's), + sum_i x_i d ln gamma_i / dx_k
+        double slope = 0.0;
+        if (x[i] >= 0.0 && total > 0.0) {
+            slope = lnA + 1.0 - molecular / total;
+            if (i == w) slope -= ions / xw;
+            for (long long j = 0; j < n; ++j)
+                if (x[j] > 0.0) slope += x[j] * gx[static_cast<std::size_t>(j) * N + I];
+        }
+        dx[i] = si.v - kGasConstant * slope;
+    }
+    if (dT) *dT = sT;
+    return std::isfinite(s);
 }
 
 bool vapourDensity(const Mixture& m, const double* y, double t, double p, double& rho, double* dT, double* dP,

@@ -8,8 +8,10 @@
 // Datum: the elements at 25 C and 1 bar. A component's reference state carries its formation
 // enthalpy and Gibbs energy at 25 C and its own heat capacity: the ideal gas at 1 bar for a
 // molecular component, the dissolved ion at 1 mol/kg for an ion, the crystal for a salt.
-// Entropies are entropies of formation, (hf - gf) / 298.15 K at 25 C, so G = H - T S holds
-// for every phase.
+// A pure component's entropy is its entropy of formation, (hf - gf) / 298.15 K at 25 C, so
+// G = H - T S holds for every pure phase. A mixture's entropy adds the entropy of mixing that
+// its components' chemical potentials imply (see the mixture entropies below), so that its
+// H - T S is sum x_i mu_i with the mu_i of the phase's fugacities.
 //
 // Vapour: the second virial equation, Z = 1 + B P / (R T), B of each component from its
 // critical point and acentric factor (Pitzer's correlation), B of a mixture the
@@ -157,6 +159,23 @@ bool kValue(const ComponentData& c, double t, double p, double lnGamma, double& 
 bool vapourMixtureEnthalpy(const Mixture& m, const double* y, double t, double p, double& h, double* dT = nullptr,
                            double* dP = nullptr);
 bool liquidMixtureEnthalpy(const Mixture& m, const double* x, double t, double& h, double* dT = nullptr);
+
+// Phase entropies of (possibly unnormalised) compositions, with derivatives by T (and P for
+// the vapour) and each fraction when asked (dy, dx may be null). The vapour mixes ideally
+// (Lewis's rule gives each fugacity coefficient independent of the composition):
+//   S_V = sum y_i S_i(T, P) - R sum y_i ln(y_i / Y),  Y = sum y_i.
+// The liquid's entropy is that of its chemical potentials mu_i = G_i(T) + R T ln a_i and of
+// its enthalpy, which takes no heat of mixing: S_L = sum x_i S_i(T) - R sum x_i ln a_i, with
+// a_i = gamma_i x_i / X for a molecular component or a salt (pure-liquid, crystal
+// reference) and a_i = gamma_i m_i / (1 mol/kg) for an ion (molality scale). With NRTL's
+// temperature-independent parameters its excess part is -G^E / T. A fraction at or below zero
+// adds nothing; the slope by a zero fraction, whose limit is infinite, is the slope at the
+// smallest positive fraction a double holds. The liquid refuses ions without water (no
+// molality), saying why.
+bool vapourMixtureEntropy(const Mixture& m, const double* y, double t, double p, double& s, double* dT = nullptr,
+                          double* dP = nullptr, double* dy = nullptr);
+bool liquidMixtureEntropy(const Mixture& m, const double* x, double t, double& s, double* dT = nullptr,
+                          double* dx = nullptr);
 
 // Molar density of a vapour: P / (R T + B_mix P), with derivatives by T, P and each y_i (dy
 // may be null). False where R T + B_mix P <= 0 (beyond the virial equation).

@@ -223,7 +223,11 @@ public:
                         std::vector<std::uint8_t>* branch = nullptr);
     // Central finite differences over every real-valued column of a solver variable (parameters
     // are no unknowns), compared entry by entry with the exact Jacobian; rows whose branch
-    // switches inside the step are skipped.
+    // switches inside the step, and kinks, are skipped. An entry's error is only what lies
+    // beyond its quotient's own uncertainty (the residuals' rounding over the step, and the
+    // truncation that the quotient over twice the step shows), relative to the larger of 1 and
+    // the derivative; an entry whose rounding would hide its derivative is differenced again
+    // with a longer step.
     EvalStatus checkJacobian(const std::vector<double>& x, JacobianCheck& out);
 
     // "PATH.NAME" of a row's equation (THEN or plain, else the ELSE variant).
