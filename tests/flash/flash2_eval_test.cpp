@@ -377,32 +377,42 @@ TEST(Flash2Boundaries, DewPointOfAnIdealBinaryByEveryForm) {
         }
 }
 
-// Where VF(T) of one-liquid splits jumps (water with benzene), the two-phase PV flash either
-// finds a split of one liquid at VF or fails; it never reports a point off its balance. Water
-// with benzene and toluene at 0.9 bar: every vapour fraction from 0 to 1.
-TEST(Flash2Boundaries, PvFlashesAcrossJumpsAreBalanced) {
-    {
-        const std::vector<std::string> comps{"WATER", "BENZENE"};
-        const std::vector<double> z{0.5, 0.5};
-        const RoutineRun r = flashRun(
-            "PROPS_FLASH2", comps, "ProcedurePV",
-            feed(comps, z, {{"T", 60}, {"P", 1.01325}, {"VF", 0.5}, {"X(WATER)", 1e-9}, {"Y(WATER)", 1e-9}}),
-            "Proc_flashPV",
-            {"T", "Y", "X", "HV", "HL"});
-        ASSERT_EQ(r.code, 0) << r.error;
-        expectBalanced(r.out, 1, 0.5, z);
-    }
-    const std::vector<std::string> comps{"WATER", "BENZENE", "TOLUENE"};
-    const std::vector<double> z{0.4, 0.3, 0.3};
-    for (int k = 0; k <= 10; ++k) {
-        const double vf = 0.1 * k;
-        SCOPED_TRACE(vf);
-        const RoutineRun r = flashRun("PROPS_FLASH2", comps, "ProcedurePV",
-                                      feed(comps, z, {{"T", 60}, {"P", 0.9}, {"VF", vf}}), "Proc_flashPV",
-                                      {"T", "Y", "X", "HV", "HL"});
-        ASSERT_EQ(r.code, 0) << r.error;
-        expectBalanced(r.out, 1, vf, z);
-    }
+// Where the TP flash's VF(T) jumps from one split of one liquid to another (water with
+// benzene, which the two-phase model keeps in one liquid), no T gives a VF in between: the
+// two-phase PV flash either returns the TP flash's own split at its T, or fails naming the
+// jump; it never returns a split of one liquid that its TP form does not. Water with benzene
+// and toluene at 0.9 bar: every vapour fraction from 0 to 1.
+TEST(Flash2Boundaries, PvFlashesAcrossJumpsAgreeWithTheTpFlashOrNameTheJump) {
+    struct Mixture {
+        std::vector<std::string> comps;
+        std::vector<double> z;
+        double p;
+    };
+    int failures = 0;
+    for (const Mixture& m : {Mixture{{"WATER", "BENZENE"}, {0.5, 0.5}, 1.01325},
+                             Mixture{{"WATER", "BENZENE", "TOLUENE"}, {0.4, 0.3, 0.3}, 0.9}})
+        for (int k = 0; k <= 10; ++k) {
+            const double vf = 0.1 * k;
+            SCOPED_TRACE(testing::Message() << m.comps.size() << " components, VF " << vf);
+            const RoutineRun r = flashRun("PROPS_FLASH2", m.comps, "ProcedurePV",
+                                          feed(m.comps, m.z, {{"T", 60}, {"P", m.p}, {"VF", vf}}), "Proc_flashPV",
+                                          {"T", "Y", "X", "HV", "HL"});
+            if (r.code != 0) {
+                ++failures;
+                EXPECT_NE(r.error.find("the TP flash's VF goes from"), std::string::npos) << r.error;
+                continue;
+            }
+            expectBalanced(r.out, 1, vf, m.z);
+            const RoutineRun tp = flashRun("PROPS_FLASH2", m.comps, "Procedure", feed(m.comps, m.z, {{"T", r.out[0]}, {"P", m.p}}),
+                                           "Proc_flash", {"Y", "X", "VF", "HV", "HL"});
+            ASSERT_EQ(tp.code, 0) << tp.error;
+            const std::size_t n = m.z.size();
+            EXPECT_NEAR(tp.out[2 * n], vf, 1e-9);
+            for (std::size_t i = 0; i < 2 * n; ++i) EXPECT_NEAR(tp.out[i], r.out[1 + i], 1e-9) << "composition " << i;
+        }
+    // the one-liquid splits of both feeds change branch inside the two-phase range
+    EXPECT_GT(failures, 2);
+    EXPECT_LT(failures, 12);
 }
 
 // A flash basis outside its valid list never reaches the model through the host, whether it
