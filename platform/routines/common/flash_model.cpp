@@ -395,9 +395,11 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
     }
     if (!(organic > 0.0)) return 0.0;
     double lowest = 0.0;
+    std::vector<double> step(n), last(n);
     for (double waterShare : {0.999, 0.001}) {
         for (std::size_t i = 0; i < n; ++i)
             s[i] = i == W ? waterShare : (ref[i] > 0.0 ? (1.0 - waterShare) * ref[i] / organic : 0.0);
+        last.assign(n, 0.0);
         for (int it = 0; it < 200; ++it) {
             if (!thermo::lnActivityCoefficients(m, t, s.data(), lng.data())) return std::nan("");
             // D = sum w_i (ln s_i - ln S + ln gamma_i - ln a_i), w = s / S; the step to
@@ -405,10 +407,9 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             const double total = sumOf(s);
             double d = 0.0, change = 0.0;
             for (std::size_t i = 0; i < n; ++i) {
-                if (!(s[i] > 0.0)) continue;
-                const double step = lnA[i] - lng[i] - std::log(s[i]);
-                d -= s[i] * step;
-                change = std::max(change, std::fabs(step));
+                step[i] = s[i] > 0.0 ? lnA[i] - lng[i] - std::log(s[i]) : 0.0;
+                d -= s[i] * step[i];
+                change = std::max(change, std::fabs(step[i]));
             }
             d = d / total - std::log(total);
             if (!std::isfinite(d)) return std::nan("");
@@ -418,8 +419,22 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             }
             // near a stationary point D is resolved to the square of the step
             if (change <= 1e-8) break;
+            // Close to a critical point the steps shrink slowly, each nearly the last one
+            // scaled: every fourth is extrapolated by that ratio.
+            double extra = 0.0;
+            if (it % 4 == 3) {
+                double ss = 0.0, sl = 0.0, ll = 0.0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    ss += step[i] * step[i];
+                    sl += step[i] * last[i];
+                    ll += last[i] * last[i];
+                }
+                const double ratio = sl > 0.0 ? ss / sl : 0.0;
+                if (sl * sl >= 0.99 * ss * ll && ratio > 0.0 && ratio < 1.0) extra = std::min(ratio / (1.0 - ratio), 1e5);
+            }
+            last = step;
             for (std::size_t i = 0; i < n; ++i)
-                if (s[i] > 0.0) s[i] = std::exp(lnA[i] - lng[i]);
+                if (s[i] > 0.0) s[i] *= std::exp((1.0 + extra) * step[i]);
         }
     }
     return lowest;
@@ -1028,12 +1043,12 @@ bool Flash::converge(int liquids) {
 
 // The tangent-plane test of liquid 1 (present, or incipient against the vapour): a trial
 // liquid of a negative tangent-plane distance has a lower Gibbs energy than the phases found, so
-// a second liquid forms. Close to where it appears the distance is near zero; a threshold ten
-// times below the one the answers are checked to keeps the gap small in which neither the
-// split with it nor the one without it is found, so that a plateau's two sides meet within
-// the answers' tolerance.
+// a second liquid forms. Close to where it appears, and close to a critical point of two
+// liquids, the distance is near zero; a threshold far below the one the answers are checked to
+// keeps the gap small in which neither the split with it nor the one without it is found, so
+// that a plateau's two sides meet within the answers' tolerance.
 bool Flash::unstableLiquid(std::vector<double>& trial) {
-    return lowestTangentPlaneDistance(m_m, m_s.t, m_s.c[1], kSameLiquid, &trial) < -0.1 * kAnswerTolerance;
+    return lowestTangentPlaneDistance(m_m, m_s.t, m_s.c[1], kSameLiquid, &trial) < -1e-3 * kAnswerTolerance;
 }
 
 // Splits three ways from the phases found and a trial second liquid; false where that split
@@ -1041,22 +1056,40 @@ bool Flash::unstableLiquid(std::vector<double>& trial) {
 bool Flash::threeWay(const std::vector<double>& trial) {
     const State saved = m_s;
     const double sum = sumOf(trial);
-    for (std::size_t i = 0; i < trial.size(); ++i) m_s.c[2][i] = trial[i] / sum;
-    if (!activity(m_s.c[2].data(), m_s.lng[2].data())) return false;
-    m_s.beta[2] = 0.1;
-    m_s.beta[0] *= 0.9;
-    m_s.beta[1] *= 0.9;
-    if (!splitAtGamma(2) || !converge(2)) {
+    // From liquid 1 and the trial, and where the splits close back on liquid 1 (close to a
+    // critical point of the two liquids), from liquid 1 split into the trial and what balances
+    // it: a share of the trial that keeps every amount of the rest positive.
+    for (int start = 0; start < 2; ++start) {
         m_s = saved;
-        return false;
+        std::vector<double>&x1 = m_s.c[1], &x2 = m_s.c[2];
+        for (std::size_t i = 0; i < trial.size(); ++i) x2[i] = trial[i] / sum;
+        if (start == 0) {
+            m_s.beta[2] = 0.1;
+            m_s.beta[0] *= 0.9;
+            m_s.beta[1] *= 0.9;
+        } else {
+            if (!(saved.beta[1] > 0.0)) break;
+            double most = 1.0;
+            for (std::size_t i = 0; i < x1.size(); ++i)
+                if (x2[i] > x1[i]) most = std::min(most, x1[i] / x2[i]);
+            const double share = 0.5 * most;
+            for (std::size_t i = 0; i < x1.size(); ++i) x1[i] = (x1[i] - share * x2[i]) / (1.0 - share);
+            m_s.beta[2] = share * m_s.beta[1];
+            m_s.beta[1] -= m_s.beta[2];
+            if (!activity(x1.data(), m_s.lng[1].data())) continue;
+        }
+        if (!activity(x2.data(), m_s.lng[2].data()) || !splitAtGamma(2) || !converge(2)) continue;
+        if (m_s.beta[1] > 0.0 && m_s.beta[2] > 0.0 && distance(m_s.c[1], m_s.c[2]) <= kSameLiquid) continue;
+        if (m_s.beta[1] == 0.0 && m_s.beta[2] > 0.0) {
+            // the liquid present is liquid 1
+            std::swap(m_s.beta[1], m_s.beta[2]);
+            m_s.c[1].swap(m_s.c[2]);
+            m_s.lng[1].swap(m_s.lng[2]);
+        }
+        return true;
     }
-    if (m_s.beta[1] > 0.0 && m_s.beta[2] > 0.0 && distance(m_s.c[1], m_s.c[2]) <= kSameLiquid) m_s = saved;
-    if (m_s.beta[1] == 0.0 && m_s.beta[2] > 0.0) {
-        // the liquid present is liquid 1
-        std::swap(m_s.beta[1], m_s.beta[2]);
-        m_s.c[1].swap(m_s.c[2]);
-        m_s.lng[1].swap(m_s.lng[2]);
-    }
+    // one liquid, as found
+    m_s = saved;
     return true;
 }
 
@@ -1266,6 +1299,7 @@ bool Flash::search(const Specification& spec, double start) {
 bool Flash::plateau(const Specification& spec, const State& a, const State& b) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
     const bool byH = spec.kind == Specification::Kind::PH;
+    std::vector<double> lng(n);
     std::vector<const std::vector<double>*> liquids;
     for (const State* s : {&a, &b})
         for (int j = 1; j <= m_liquids; ++j)
@@ -1315,22 +1349,35 @@ bool Flash::plateau(const Specification& spec, const State& a, const State& b) {
             }
             if (!inside) continue;
             if (np == 2) m_s.c[2] = m_s.c[1];
-            // The compositions that balance the feed exactly at these fractions, each phase's K
-            // held: where the ends differ a little (a trace beside one component), they move a
-            // little.
-            if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !activity(m_s.c[2].data(), m_s.lng[2].data())) continue;
-            bool held = true;
-            for (std::size_t i = 0; i < n && held; ++i) {
-                if (!(m_z[i] > 0.0)) continue;
-                double d = 0.0, e[3];
-                for (int j = 0; j < 3; ++j) {
-                    e[j] = j == 0 ? m_k0[i] : std::exp(-m_s.lng[j][i]);
-                    d += m_s.beta[j] * e[j];
+            // The compositions that balance the feed exactly at these fractions, each liquid's
+            // gamma iterated at its composition: where the ends differ a little (a trace beside
+            // one component, beside an azeotrope) they move a little.
+            bool balanced = false;
+            for (int it = 0; it < 50 && !balanced; ++it) {
+                double change = 0.0;
+                bool held = true;
+                for (int j = 1; j < 3 && held; ++j) {
+                    held = activity(m_s.c[j].data(), lng.data());
+                    for (std::size_t i = 0; i < n && held; ++i) {
+                        if (m_z[i] > 0.0) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
+                        m_s.lng[j][i] = lng[i];
+                    }
                 }
-                held = d > 0.0 && std::isfinite(d);
-                for (int j = 0; j < 3; ++j) m_s.c[j][i] = m_z[i] * e[j] / d;
+                held = held && std::isfinite(change);
+                for (std::size_t i = 0; i < n && held; ++i) {
+                    if (!(m_z[i] > 0.0)) continue;
+                    double d = 0.0, e[3];
+                    for (int j = 0; j < 3; ++j) {
+                        e[j] = j == 0 ? m_k0[i] : std::exp(-m_s.lng[j][i]);
+                        d += m_s.beta[j] * e[j];
+                    }
+                    held = d > 0.0 && std::isfinite(d);
+                    for (int j = 0; j < 3; ++j) m_s.c[j][i] = m_z[i] * e[j] / d;
+                }
+                if (!held) break;
+                balanced = it > 0 && change <= kGammaTolerance;
             }
-            if (!held) continue;
+            if (!balanced) continue;
             finish();
             if (meets(spec)) return true;
         }
