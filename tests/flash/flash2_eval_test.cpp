@@ -2,8 +2,9 @@
 // T and P returns and the test checks by relations (the phases balance the feed and sum to 1,
 // the vapour fraction is inside): one without water, where K hardly depends on the liquid, and
 // one of water with toluene in the one-liquid range, where water's activity coefficient is
-// large. Every equation form (exact and smoothed; rigorous, local and polymer properties;
-// plain and Murphree efficiencies) and all four flash routine forms give zero residuals there,
+// large; and the PV flash's point of water boiling at 1 atm, alone and beside methanol at 0
+// (one component on its plateau, where the TP form leaves VF free). Every equation form (exact and smoothed; rigorous, local and polymer properties;
+// plain and Murphree efficiencies) and the flash routine forms give zero residuals there,
 // so y = K x holds by the K-value and y = K x routines and the flash's enthalpies are the
 // property routines'; the smoothed conditions give the values a hand calculation gives; the
 // Jacobian agrees with finite differences. A PH flash that cannot reach its enthalpy fails the
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -37,6 +39,7 @@ struct Case {
     std::vector<double> mw;  // of the routines' component table
     double t, p;
     std::vector<double> z;
+    double vf = -1.0;  // where given, the point is the PV flash's at P and this VF (T its start)
 };
 
 [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
@@ -95,19 +98,25 @@ protected:
             values[element("Z", i)] = c.z[i];
             values[element("X", i)] = values[element("Y", i)] = 0.5;
         }
-        Evaluation e = evaluate(commandLine(optionsOf("Procedure", "Rigorous", "Vaporization")));
+        const bool byVF = c.vf >= 0.0;
+        if (byVF) values["VF"] = c.vf;
+        Evaluation e = evaluate(commandLine(optionsOf(byVF ? "ProcedurePV" : "Procedure", "Rigorous", "Vaporization")));
         ASSERT_EQ(e.code, 0) << e.error;
         auto routine = [&](const std::string& equation, std::size_t k, const std::string& variable) {
             ASSERT_TRUE(e.residuals.count(equation)) << equation;
             values[variable] -= e.residuals.at(equation)[k];
         };
+        // TP: Y, X, VF, HV, HL; PV: T, Y, X, HV, HL
+        const std::string statement = byVF ? "Proc_flashPV[" : "Proc_flash[";
+        const int first = byVF ? 2 : 1;
+        if (byVF) routine(statement + "1]", 0, "T");
         for (std::size_t i = 0; i < n; ++i) {
-            routine("Proc_flash[1_" + std::to_string(i + 1) + "]", 0, element("Y", i));
-            routine("Proc_flash[2_" + std::to_string(i + 1) + "]", 0, element("X", i));
+            routine(statement + std::to_string(first) + "_" + std::to_string(i + 1) + "]", 0, element("Y", i));
+            routine(statement + std::to_string(first + 1) + "_" + std::to_string(i + 1) + "]", 0, element("X", i));
         }
-        routine("Proc_flash[3]", 0, "VF");
-        routine("Proc_flash[4]", 0, "HV");
-        routine("Proc_flash[5]", 0, "HL");
+        if (!byVF) routine(statement + "3]", 0, "VF");
+        routine(statement + std::to_string(first + 2 + (byVF ? 0 : 1)) + "]", 0, "HV");
+        routine(statement + std::to_string(first + 3 + (byVF ? 0 : 1)) + "]", 0, "HL");
         vf = values["VF"];
         ASSERT_GT(vf, 0.05);
         ASSERT_LT(vf, 0.95);
@@ -119,14 +128,20 @@ protected:
             sx += x;
             mwl += x * c.mw[i];
             mwv += y * c.mw[i];
-            values[element("K", i)] = y / x;
+            values[element("K", i)] = x > 0 ? y / x : 1.0;  // a component at 0: the K-value routine's, below
             values[element("YIN", i)] = 0.3;  // the Murphree relation at efficiency 1 does not read it
         }
         EXPECT_NEAR(sy, 1.0, 1e-12);
         EXPECT_NEAR(sx, 1.0, 1e-12);
-        if (c.comps[0] == "WATER") {
+        if (c.comps[0] == "WATER" && !byVF) {
             ASSERT_LT(values["X(WATER)"], 0.02);   // one liquid, little water in it
             ASSERT_GT(values["K(WATER)"], 10.0);   // gamma of water, not Raoult
+        }
+        if (std::find(c.z.begin(), c.z.end(), 0.0) != c.z.end()) {
+            e = evaluate(commandLine(optionsOf(byVF ? "ProcedurePV" : "Procedure", "Rigorous", "Vaporization")));
+            ASSERT_EQ(e.code, 0) << e.error;
+            for (std::size_t i = 0; i < n; ++i)
+                if (c.z[i] == 0.0) routine("Proc_kvalues[1_" + std::to_string(i + 1) + "]", 0, element("K", i));
         }
         values["LF"] = 1 - vf;
         values["VFR"] = vf;
@@ -190,7 +205,9 @@ TEST_P(Flash2Eval, EveryFormIsSolvedAtTheConvergedPoint) {
         for (const char* properties : {"Rigorous", "Local", "Polymer"})
             for (const char* eff : {"Vaporization", "Murphree"}) forms.push_back({basis, properties, eff});
     for (const char* basis : {"Procedure", "ProcedurePH", "ProcedurePV", "ProcedureTV"})
-        for (const char* properties : {"Rigorous", "Polymer"}) forms.push_back({basis, properties, "Vaporization"});
+        for (const char* properties : {"Rigorous", "Polymer"})
+            // on a plateau VF is free at its T: the TP form gives one end of it
+            if (GetParam().vf < 0.0 || std::string(basis) != "Procedure") forms.push_back({basis, properties, "Vaporization"});
 
     for (const Form& f : forms) {
         SCOPED_TRACE(f.basis + " " + f.properties + " " + f.eff);
@@ -431,7 +448,12 @@ TEST(Flash2Host, FlashBasisOutsideItsListIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Points, Flash2Eval,
                          ::testing::Values(Case{"NoWater", {"BENZENE", "TOLUENE"}, {78.114, 92.141}, 100.0, 1.2, {0.5, 0.5}},
                                            Case{"WaterInOneLiquid", {"WATER", "TOLUENE"}, {18.015, 92.141}, 110.0, 1.3,
-                                                {0.03, 0.97}}),
+                                                {0.03, 0.97}},
+                                           // one component boiling: its plateau at 1 atm, halfway
+                                           Case{"WaterBoiling", {"WATER"}, {18.015}, 25.0, 1.01325, {1.0}, 0.4},
+                                           // and with a component at 0 in the list
+                                           Case{"WaterBoilingBesideNoMethanol", {"WATER", "METHANOL"}, {18.015, 32.042}, 25.0,
+                                                1.01325, {1.0, 0.0}, 0.4}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 }  // namespace
