@@ -1,8 +1,8 @@
 // Cost of the stand-in flash and y = K x routines through their bindings, by number of
 // components (water and n - 1 organics of spread volatility).
 //
-// FlashTP, FlashPH: one residual evaluation at a new point (the routine runs): the two-phase
-// flash at T and P and at P and H. The template differences these classes, so a Jacobian
+// FlashTP, FlashPH, FlashPV: one residual evaluation at a new point (the routine runs): the
+// two-phase flash at T and P, at P and H, and at P and VF. The template differences these classes, so a Jacobian
 // costs (solver inputs) further calls of the same price. The organics mix ideally with water.
 // FlashTPWithWater: the same TP flash where every organic has an NRTL term with water (gamma
 // of water about 5 to 10 in the organic liquid), so the liquid's gamma is iterated.
@@ -112,6 +112,15 @@ void FlashPH(benchmark::State& state) {
     run(state, p, h, h->Real());
 }
 
+void FlashPV(benchmark::State& state) {
+    Mixture m(static_cast<int>(state.range(0)));
+    auto* vf = m.var(0.5);
+    auto* p = argbinding::emitted<ZQProc_PFLASHPV>(&m.list, {bound(m.var(1.0)), bound(vf), vec(m.z), bound(m.var(80.0)),
+                                                             vec(m.vector(0.1)), vec(m.vector(0.1)), bound(m.var(0)),
+                                                             bound(m.var(0))});
+    run(state, p, vf, 0.5);
+}
+
 void YkxResidualAndJacobian(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Mixture m(n);
@@ -141,4 +150,5 @@ void YkxResidualAndJacobian(benchmark::State& state) {
 BENCHMARK(FlashTP)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlashTPWithWater)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlashPH)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlashPV)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(YkxResidualAndJacobian)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,8 @@
 #include "common/flash_model.h"
 #include "common/local_sets.h"
 #include "common/routine_support.h"
+#include "eqxcore/routine_loader.h"
+#include "eqxcore/value.h"
 
 using routines::Args;
 using routines::Components;
@@ -25,15 +27,26 @@ namespace {
 double keepOrFit(const Args& a, const Components& comps, const double* x1, const double* x2) {
     const double preset = a.out(0);
     if (a.callType != 1 && a.callType != 2 && local::findSet(preset, comps.size())) return preset;
+    if (!routines::thermo::physicalState(a.in(0), a.in(1))) return 0.0;
     local::ParameterSet s;
-    if (!local::fitSet(comps, a.in(0), a.in(1), x1, s)) return 0.0;
+    if (!local::fitSet(comps, a.in(0), a.in(1), x1, s)) {
+        eqx::routines::reportFailureCause("no parameter set can be fitted at " + eqx::formatReal(a.in(0)) +
+                                          " C: " + flash::noKValuesCause(comps, a.in(0)));
+        return 0.0;
+    }
     s.water = routines::thermo::waterIndex();
     if (x2) s.liquid[1].assign(x2, x2 + comps.size());
     return local::addSet(std::move(s));
 }
 
+// Why no parameter set answers to a number (of nc components, where given).
+std::string noSet(double id, long long nc = -1) {
+    return "no parameter set " + eqx::formatReal(id) + (nc < 0 ? "" : " of " + std::to_string(nc) + " components") +
+           " is kept";
+}
+
 // Every text of a key-component vector names a component of the current list, "0" and blank
-// elements standing for none.
+// elements standing for none; else the cause is reported.
 bool keyComponentsKnown(const char* field, long long n) {
     const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
     for (long long k = 0; k < n; ++k, field += 40) {
@@ -41,7 +54,10 @@ bool keyComponentsKnown(const char* field, long long n) {
         if (name.empty() || name == "0") continue;
         bool found = false;
         for (int i = 0; list && i < list->SetSize() && !found; ++i) found = eqx::iequals(list->item(i), name);
-        if (!found) return false;
+        if (!found) {
+            eqx::routines::reportFailureCause("key component " + name + " is not in the component list");
+            return false;
+        }
     }
     return true;
 }
@@ -51,7 +67,10 @@ bool keyComponentsKnown(const char* field, long long n) {
 void localRelation(const Args& a, long long* fail, int yin) {
     const int t = yin < 0 ? 4 : 5;
     const local::ParameterSet* s = local::findSet(a.in(t + 3));
-    if (!s) return;
+    if (!s) {
+        eqx::routines::reportFailureCause(noSet(a.in(t + 3)));
+        return;
+    }
     const long long i = flash::setComponent(*s, flash::fieldText(a.inText(t + 2)));
     double k, dlnT, dlnP;
     if (!flash::localKValue(*s, i, a.inInteger(t + 4), a.in(t), a.in(t + 1), k, dlnT, dlnP)) return;
@@ -59,7 +78,10 @@ void localRelation(const Args& a, long long* fail, int yin) {
     const double y0 = yin < 0 ? 0.0 : a.in(yin);
     const double kx = lock1 * k * x;
     a.out(0) = y - y0 - eff * (kx - y0);
-    if (!std::isfinite(a.out(0))) return;
+    if (!std::isfinite(a.out(0))) {
+        eqx::routines::reportFailureCause("the residual of y = K x is not finite");
+        return;
+    }
     if (a.wantsDerivatives()) {
         for (long long e = 0; e < a.nIn; ++e) a.derivative(0, e) = 0.0;
         a.derivative(0, 0) = 1.0;
@@ -85,7 +107,9 @@ void rigorousRelation(const Args& a, long long* fail, bool murphree) {
     // input elements: Y, X, EFF (nc each), LOCK, [YIN (nc),] T, P, VALIDPHASES
     const long long afterLock = 3 * nc + 1 + (murphree ? nc : 0);
     const flash::RelationColumns columns{0, nc, 2 * nc, 3 * nc, murphree ? 3 * nc + 1 : -1, afterLock, afterLock + 1};
-    if (flash::relationResiduals(a, m, r, a.wantsDerivatives() ? &columns : nullptr, a.outArray(0))) *fail = 0;
+    if (routines::thermo::physicalState(r.t, r.p) &&
+        flash::relationResiduals(a, m, r, a.wantsDerivatives() ? &columns : nullptr, a.outArray(0)))
+        *fail = 0;
 }
 
 }  // namespace
@@ -112,7 +136,11 @@ EQX_ROUTINE void DE55RE_gpl3pfkc(ROUTINE_ARGS) {
     Components comps;
     if (!comps.load(a.inDims[0])) return;
     const std::string method = flash::fieldText(a.inText(21));
-    if (!eqx::iequals(method, "Density") && !eqx::iequals(method, "Key components")) return;
+    if (!eqx::iequals(method, "Density") && !eqx::iequals(method, "Key components")) {
+        eqx::routines::reportFailureCause("liquid identification method \"" + method +
+                                          "\" is neither \"Density\" nor \"Key components\"");
+        return;
+    }
     if (!keyComponentsKnown(a.inText(22), a.inDims[5])) return;
     const double id = keepOrFit(a, comps, a.inArray(2), a.inArray(3));
     if (id == 0.0) return;
@@ -130,7 +158,10 @@ EQX_ROUTINE void DE55RE_gpp0kx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.outDims[0];
     const local::ParameterSet* s = local::findSet(a.in(2), nc);
-    if (!s) return;
+    if (!s) {
+        eqx::routines::reportFailureCause(noSet(a.in(2), nc));
+        return;
+    }
     const double t = a.in(0), p = a.in(1);
     const long long liquid = a.inInteger(3);
     double* k = a.outArray(0);

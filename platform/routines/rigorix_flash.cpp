@@ -9,6 +9,7 @@
 
 #include "common/flash_model.h"
 #include "common/routine_support.h"
+#include "eqxcore/routine_loader.h"
 
 using routines::Args;
 namespace flash = routines::flash;
@@ -29,7 +30,9 @@ bool solve(flash::Flash& f, const Args& a, Given given) {
         case Given::PV: s.p = a.in(0), s.vf = a.in(1); break;
         case Given::TV: s.t = a.in(0), s.vf = a.in(1); break;
     }
-    return f.solve(s, given == Given::TP ? 0.0 : a.out(0));
+    if (f.solve(s, given == Given::TP ? 0.0 : a.out(0))) return true;
+    eqx::routines::reportFailureCause(f.cause());
+    return false;
 }
 
 // Writes the outputs in order: a real per scalar, a vector per composition.
@@ -49,7 +52,11 @@ public:
         }
         return *this;
     }
-    bool ok() const { return m_ok; }
+    // True where every output is finite; else the failure's cause is reported.
+    bool ok() const {
+        if (!m_ok) eqx::routines::reportFailureCause("an output of the flash is not finite");
+        return m_ok;
+    }
 
 private:
     const Args& m_a;
@@ -98,8 +105,10 @@ bool orderLiquids(flash::Flash& f, const flash::Mixture& m, const std::vector<lo
         }
     }
     double rho1, rho2;
-    if (!flash::liquidMassDensity(m, f.x(1), f.t(), rho1) || !flash::liquidMassDensity(m, f.x(2), f.t(), rho2))
+    if (!flash::liquidMassDensity(m, f.x(1), f.t(), rho1) || !flash::liquidMassDensity(m, f.x(2), f.t(), rho2)) {
+        eqx::routines::reportFailureCause("a liquid of the split has no density to order the liquids by");
         return false;
+    }
     if (rho1 > rho2) f.swapLiquids();
     return true;
 }
@@ -110,7 +119,11 @@ bool liquidRule(const Args& a, bool& byKeys, std::vector<long long>& keys) {
     const std::string method = flash::fieldText(a.inText(4));
     if (eqx::iequals(method, "Density")) byKeys = false;
     else if (eqx::iequals(method, "Key components")) byKeys = true;
-    else return false;
+    else {
+        eqx::routines::reportFailureCause("liquid identification method \"" + method +
+                                          "\" is neither \"Density\" nor \"Key components\"");
+        return false;
+    }
     const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
     const char* field = a.inText(5);
     for (long long k = 0; k < a.inDims[1]; ++k, field += 40) {
@@ -119,7 +132,10 @@ bool liquidRule(const Args& a, bool& byKeys, std::vector<long long>& keys) {
         long long found = -1;
         for (int i = 0; list && i < list->SetSize() && found < 0; ++i)
             if (eqx::iequals(list->item(i), name)) found = i;
-        if (found < 0) return false;
+        if (found < 0) {
+            eqx::routines::reportFailureCause("key component " + name + " is not in the component list");
+            return false;
+        }
         keys.push_back(found);
     }
     return true;
@@ -158,7 +174,11 @@ void kValues(const Args& a, long long* fail, bool derivatives) {
     const bool want = derivatives && a.wantsDerivatives();
     std::vector<double> dlnT(n), dlnP(n), dlnX(want ? n * n : 0);
     double* k = a.outArray(0);
-    if (!flash::kValues(m, t, p, a.inArray(2), k, dlnT.data(), dlnP.data(), want ? dlnX.data() : nullptr)) return;
+    if (!routines::thermo::physicalState(t, p)) return;
+    if (!flash::kValues(m, t, p, a.inArray(2), k, dlnT.data(), dlnP.data(), want ? dlnX.data() : nullptr)) {
+        eqx::routines::reportFailureCause(flash::noKValuesCause(m, t));
+        return;
+    }
     if (want) {
         for (long long i = 0; i < nc; ++i) {
             const std::size_t I = static_cast<std::size_t>(i);
@@ -209,5 +229,5 @@ EQX_ROUTINE void DE55RE_spykxp(ROUTINE_ARGS) {
     flash::Mixture m;
     if (!m.fromCurrentList(a.inDims[0])) return;
     const flash::Relation r{a.inArray(0), a.inArray(1), a.inArray(2), nullptr, a.in(3), a.in(4), a.in(5)};
-    if (flash::relationResiduals(a, m, r, nullptr, a.outArray(0))) *fail = 0;
+    if (routines::thermo::physicalState(r.t, r.p) && flash::relationResiduals(a, m, r, nullptr, a.outArray(0))) *fail = 0;
 }

@@ -2,8 +2,9 @@
 // T and P returns and the test checks by relations (the phases balance the feed and sum to 1,
 // the vapour fraction is inside): one without water, where K hardly depends on the liquid, and
 // one of water with toluene in the one-liquid range, where water's activity coefficient is
-// large. Every equation form (exact and smoothed; rigorous, local and polymer properties;
-// plain and Murphree efficiencies) and all four flash routine forms give zero residuals there,
+// large; and the PV flash's point of water boiling at 1 atm, alone and beside methanol at 0
+// (one component on its plateau, where the TP form leaves VF free). Every equation form (exact and smoothed; rigorous, local and polymer properties;
+// plain and Murphree efficiencies) and the flash routine forms give zero residuals there,
 // so y = K x holds by the K-value and y = K x routines and the flash's enthalpies are the
 // property routines'; the smoothed conditions give the values a hand calculation gives; the
 // Jacobian agrees with finite differences. A PH flash that cannot reach its enthalpy fails the
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -37,6 +39,7 @@ struct Case {
     std::vector<double> mw;  // of the routines' component table
     double t, p;
     std::vector<double> z;
+    double vf = -1.0;  // where given, the point is the PV flash's at P and this VF (T its start)
 };
 
 [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
@@ -95,19 +98,25 @@ protected:
             values[element("Z", i)] = c.z[i];
             values[element("X", i)] = values[element("Y", i)] = 0.5;
         }
-        Evaluation e = evaluate(commandLine(optionsOf("Procedure", "Rigorous", "Vaporization")));
+        const bool byVF = c.vf >= 0.0;
+        if (byVF) values["VF"] = c.vf;
+        Evaluation e = evaluate(commandLine(optionsOf(byVF ? "ProcedurePV" : "Procedure", "Rigorous", "Vaporization")));
         ASSERT_EQ(e.code, 0) << e.error;
         auto routine = [&](const std::string& equation, std::size_t k, const std::string& variable) {
             ASSERT_TRUE(e.residuals.count(equation)) << equation;
             values[variable] -= e.residuals.at(equation)[k];
         };
+        // TP: Y, X, VF, HV, HL; PV: T, Y, X, HV, HL
+        const std::string statement = byVF ? "Proc_flashPV[" : "Proc_flash[";
+        const int first = byVF ? 2 : 1;
+        if (byVF) routine(statement + "1]", 0, "T");
         for (std::size_t i = 0; i < n; ++i) {
-            routine("Proc_flash[1_" + std::to_string(i + 1) + "]", 0, element("Y", i));
-            routine("Proc_flash[2_" + std::to_string(i + 1) + "]", 0, element("X", i));
+            routine(statement + std::to_string(first) + "_" + std::to_string(i + 1) + "]", 0, element("Y", i));
+            routine(statement + std::to_string(first + 1) + "_" + std::to_string(i + 1) + "]", 0, element("X", i));
         }
-        routine("Proc_flash[3]", 0, "VF");
-        routine("Proc_flash[4]", 0, "HV");
-        routine("Proc_flash[5]", 0, "HL");
+        if (!byVF) routine(statement + "3]", 0, "VF");
+        routine(statement + std::to_string(first + 2 + (byVF ? 0 : 1)) + "]", 0, "HV");
+        routine(statement + std::to_string(first + 3 + (byVF ? 0 : 1)) + "]", 0, "HL");
         vf = values["VF"];
         ASSERT_GT(vf, 0.05);
         ASSERT_LT(vf, 0.95);
@@ -119,14 +128,20 @@ protected:
             sx += x;
             mwl += x * c.mw[i];
             mwv += y * c.mw[i];
-            values[element("K", i)] = y / x;
+            values[element("K", i)] = x > 0 ? y / x : 1.0;  // a component at 0: the K-value routine's, below
             values[element("YIN", i)] = 0.3;  // the Murphree relation at efficiency 1 does not read it
         }
         EXPECT_NEAR(sy, 1.0, 1e-12);
         EXPECT_NEAR(sx, 1.0, 1e-12);
-        if (c.comps[0] == "WATER") {
+        if (c.comps[0] == "WATER" && !byVF) {
             ASSERT_LT(values["X(WATER)"], 0.02);   // one liquid, little water in it
             ASSERT_GT(values["K(WATER)"], 10.0);   // gamma of water, not Raoult
+        }
+        if (std::find(c.z.begin(), c.z.end(), 0.0) != c.z.end()) {
+            e = evaluate(commandLine(optionsOf(byVF ? "ProcedurePV" : "Procedure", "Rigorous", "Vaporization")));
+            ASSERT_EQ(e.code, 0) << e.error;
+            for (std::size_t i = 0; i < n; ++i)
+                if (c.z[i] == 0.0) routine("Proc_kvalues[1_" + std::to_string(i + 1) + "]", 0, element("K", i));
         }
         values["LF"] = 1 - vf;
         values["VFR"] = vf;
@@ -190,7 +205,9 @@ TEST_P(Flash2Eval, EveryFormIsSolvedAtTheConvergedPoint) {
         for (const char* properties : {"Rigorous", "Local", "Polymer"})
             for (const char* eff : {"Vaporization", "Murphree"}) forms.push_back({basis, properties, eff});
     for (const char* basis : {"Procedure", "ProcedurePH", "ProcedurePV", "ProcedureTV"})
-        for (const char* properties : {"Rigorous", "Polymer"}) forms.push_back({basis, properties, "Vaporization"});
+        for (const char* properties : {"Rigorous", "Polymer"})
+            // on a plateau VF is free at its T: the TP form gives one end of it
+            if (GetParam().vf < 0.0 || std::string(basis) != "Procedure") forms.push_back({basis, properties, "Vaporization"});
 
     for (const Form& f : forms) {
         SCOPED_TRACE(f.basis + " " + f.properties + " " + f.eff);
@@ -377,32 +394,42 @@ TEST(Flash2Boundaries, DewPointOfAnIdealBinaryByEveryForm) {
         }
 }
 
-// Where VF(T) of one-liquid splits jumps (water with benzene), the two-phase PV flash either
-// finds a split of one liquid at VF or fails; it never reports a point off its balance. Water
-// with benzene and toluene at 0.9 bar: every vapour fraction from 0 to 1.
-TEST(Flash2Boundaries, PvFlashesAcrossJumpsAreBalanced) {
-    {
-        const std::vector<std::string> comps{"WATER", "BENZENE"};
-        const std::vector<double> z{0.5, 0.5};
-        const RoutineRun r = flashRun(
-            "PROPS_FLASH2", comps, "ProcedurePV",
-            feed(comps, z, {{"T", 60}, {"P", 1.01325}, {"VF", 0.5}, {"X(WATER)", 1e-9}, {"Y(WATER)", 1e-9}}),
-            "Proc_flashPV",
-            {"T", "Y", "X", "HV", "HL"});
-        ASSERT_EQ(r.code, 0) << r.error;
-        expectBalanced(r.out, 1, 0.5, z);
-    }
-    const std::vector<std::string> comps{"WATER", "BENZENE", "TOLUENE"};
-    const std::vector<double> z{0.4, 0.3, 0.3};
-    for (int k = 0; k <= 10; ++k) {
-        const double vf = 0.1 * k;
-        SCOPED_TRACE(vf);
-        const RoutineRun r = flashRun("PROPS_FLASH2", comps, "ProcedurePV",
-                                      feed(comps, z, {{"T", 60}, {"P", 0.9}, {"VF", vf}}), "Proc_flashPV",
-                                      {"T", "Y", "X", "HV", "HL"});
-        ASSERT_EQ(r.code, 0) << r.error;
-        expectBalanced(r.out, 1, vf, z);
-    }
+// Where the TP flash's VF(T) jumps from one split of one liquid to another (water with
+// benzene, which the two-phase model keeps in one liquid), no T gives a VF in between: the
+// two-phase PV flash either returns the TP flash's own split at its T, or fails naming the
+// jump; it never returns a split of one liquid that its TP form does not. Water with benzene
+// and toluene at 0.9 bar: every vapour fraction from 0 to 1.
+TEST(Flash2Boundaries, PvFlashesAcrossJumpsAgreeWithTheTpFlashOrNameTheJump) {
+    struct Mixture {
+        std::vector<std::string> comps;
+        std::vector<double> z;
+        double p;
+    };
+    int failures = 0;
+    for (const Mixture& m : {Mixture{{"WATER", "BENZENE"}, {0.5, 0.5}, 1.01325},
+                             Mixture{{"WATER", "BENZENE", "TOLUENE"}, {0.4, 0.3, 0.3}, 0.9}})
+        for (int k = 0; k <= 10; ++k) {
+            const double vf = 0.1 * k;
+            SCOPED_TRACE(testing::Message() << m.comps.size() << " components, VF " << vf);
+            const RoutineRun r = flashRun("PROPS_FLASH2", m.comps, "ProcedurePV",
+                                          feed(m.comps, m.z, {{"T", 60}, {"P", m.p}, {"VF", vf}}), "Proc_flashPV",
+                                          {"T", "Y", "X", "HV", "HL"});
+            if (r.code != 0) {
+                ++failures;
+                EXPECT_NE(r.error.find("the TP flash's VF goes from"), std::string::npos) << r.error;
+                continue;
+            }
+            expectBalanced(r.out, 1, vf, m.z);
+            const RoutineRun tp = flashRun("PROPS_FLASH2", m.comps, "Procedure", feed(m.comps, m.z, {{"T", r.out[0]}, {"P", m.p}}),
+                                           "Proc_flash", {"Y", "X", "VF", "HV", "HL"});
+            ASSERT_EQ(tp.code, 0) << tp.error;
+            const std::size_t n = m.z.size();
+            EXPECT_NEAR(tp.out[2 * n], vf, 1e-9);
+            for (std::size_t i = 0; i < 2 * n; ++i) EXPECT_NEAR(tp.out[i], r.out[1 + i], 1e-9) << "composition " << i;
+        }
+    // the one-liquid splits of both feeds change branch inside the two-phase range
+    EXPECT_GT(failures, 2);
+    EXPECT_LT(failures, 12);
 }
 
 // A flash basis outside its valid list never reaches the model through the host, whether it
@@ -421,7 +448,12 @@ TEST(Flash2Host, FlashBasisOutsideItsListIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Points, Flash2Eval,
                          ::testing::Values(Case{"NoWater", {"BENZENE", "TOLUENE"}, {78.114, 92.141}, 100.0, 1.2, {0.5, 0.5}},
                                            Case{"WaterInOneLiquid", {"WATER", "TOLUENE"}, {18.015, 92.141}, 110.0, 1.3,
-                                                {0.03, 0.97}}),
+                                                {0.03, 0.97}},
+                                           // one component boiling: its plateau at 1 atm, halfway
+                                           Case{"WaterBoiling", {"WATER"}, {18.015}, 25.0, 1.01325, {1.0}, 0.4},
+                                           // and with a component at 0 in the list
+                                           Case{"WaterBoilingBesideNoMethanol", {"WATER", "METHANOL"}, {18.015, 32.042}, 25.0,
+                                                1.01325, {1.0, 0.0}, 0.4}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 }  // namespace

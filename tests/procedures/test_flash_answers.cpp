@@ -1,12 +1,18 @@
-// Every two- and three-phase flash routine, through its binding, over feeds of the routines'
-// own components and specifications at and beside the phase boundaries: a call either fails
-// or its answer meets what it was given, balances the feed, sums as the phases present must,
-// and its phases are in equilibrium by the K-value routine, the fugacity routines (f_V = f_L)
-// and the activity routine (gamma = phi_L(x) / phi_L(pure)). Bubble and dew points, PH at a
-// saturated enthalpy and TP everywhere must succeed.
+// Every two- and three-phase flash routine, through its binding, over feeds of one to five
+// of the routines' own components (each pure one, one not zero of several, traces of 1e-6 and
+// 1e-8, water with benzene on both sides of and at its heterogeneous azeotrope, ethanol with
+// water at and beside its azeotrope, a gas-rich feed, a component near its critical point) and
+// specifications across and at the phase boundaries. The TP form is scanned across them; where
+// it brackets the VF or H asked, the PV, TV and PH forms must answer. An answer meets what it
+// was given, balances the feed, sums as the phases present must, and its phases are in
+// equilibrium by the K-value routine, the fugacity routines (f_V = f_L) and the activity
+// routine (gamma = phi_L(x) / phi_L(pure)); repeated as a TP flash at its T (or P) it is the TP
+// flash's split (or, on a plateau, the TP flash's VF or H passes the value asked there); started
+// from its own answer the flash returns it again. A refusal says why.
 //
 // In-process as well: the flashes' own check of an answer (flash::meetsSpecification) turns
-// down a point off its specification, off its balance or off equilibrium.
+// down a point off its specification, off its balance, off equilibrium (an incipient phase's
+// too) or unstable.
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +52,7 @@ struct Form {
 // One routine answer in the flashes' output order, with the fractions the equations read.
 struct Answer {
     int status = -1;
+    std::string cause;
     double t = 0, p = 0, vf = 0, lf1 = 0, lf2 = 0, hv = 0, hl[2] = {};
     std::vector<double> y, x[2];
 };
@@ -54,7 +61,11 @@ struct Feed {
     const char* label;
     std::vector<std::string> names;
     std::vector<double> z;
-    double p;
+    double p;  // of the TP, PV and PH flashes
+    // Water with a component it hardly dissolves: the two-phase model keeps them in one liquid,
+    // whose splits change branch, so that its TP flash's VF and H jump where no split of the
+    // model lies between.
+    bool branches = false;
 };
 
 struct FlashAnswers : ProcedureTest {
@@ -104,15 +115,18 @@ struct FlashAnswers : ProcedureTest {
             args.push_back(vec({&key}));
         }
         const int phases = f.three ? 3 : 2;
+        // the outputs at 0 (but the start of a search), so that the routine's value, the
+        // variable's less the residual, keeps every digit of a trace's mole fraction
         if (f.given != Given::TP) args.push_back(bound(var(start)));
-        if (f.given == Given::PH) args.push_back(bound(var(0.5)));
-        for (int k = 0; k < phases; ++k) args.push_back(vec(vars(std::vector<double>(n, 0.3))));
-        if (f.given == Given::TP) args.push_back(bound(var(0.5)));
-        if (f.three) args.push_back(bound(var(0.2)));
+        if (f.given == Given::PH) args.push_back(bound(var(0.0)));
+        for (int k = 0; k < phases; ++k) args.push_back(vec(vars(std::vector<double>(n, 0.0))));
+        if (f.given == Given::TP) args.push_back(bound(var(0.0)));
+        if (f.three) args.push_back(bound(var(0.0)));
         for (int k = 0; k < phases; ++k) args.push_back(bound(var(0.0)));
 
         Answer r;
         std::vector<double> v;
+        eqx::routines::clearFailureCause();
         switch (f.given) {
 #define FLASH_FORM(G, TWO, TWOP, THREE, THREEP)                                                                 \
     case Given::G:                                                                                              \
@@ -125,7 +139,10 @@ struct FlashAnswers : ProcedureTest {
             FLASH_FORM(TV, ZQProc_PFLASHTV, ZQProc_PFLASHTVP, ZQProc_PFLASH3TVKC, ZQProc_PFLASH3TVP)
 #undef FLASH_FORM
         }
-        if (r.status != 0) return r;
+        if (r.status != 0) {
+            r.cause = eqx::routines::failureCause();
+            return r;
+        }
         std::size_t k = 0;
         r.t = f.given == Given::TP || f.given == Given::TV ? a : v[k++];
         r.p = f.given == Given::TV ? v[k++] : (f.given == Given::TP ? b : a);
@@ -161,7 +178,7 @@ struct FlashAnswers : ProcedureTest {
     std::vector<double> kValues(double t, double p, const std::vector<double>& x) {
         int status = -1;
         const auto r = routineValues<ZQProc_PKVALUES>({bound(var(t)), bound(var(p)), vec(vars(x)), vec(vars(x)),
-                                                       vec(vars(std::vector<double>(n, 1.0)))},
+                                                       vec(vars(std::vector<double>(n, 0.0)))},
                                                       status);
         EXPECT_EQ(status, 0);
         return r;
@@ -216,65 +233,244 @@ struct FlashAnswers : ProcedureTest {
     }
 };
 
+// The model's heterogeneous azeotrope of water with benzene at 1 atm (its vapour, at 68.88 C)
+// and ethanol's azeotrope with water (78.15 C), as the three-phase and two-phase flashes find
+// them.
+constexpr double kWaterAtTheHeteroazeotrope = 0.2955568263;
+constexpr double kEthanolAtTheAzeotrope = 0.8932988431;
+
 const Feed kFeeds[] = {
+    {"water", {"WATER"}, {1.0}, 1.01325},
+    {"methanol", {"METHANOL"}, {1.0}, 1.01325},
+    {"ethanol", {"ETHANOL"}, {1.0}, 0.5},
+    {"benzene", {"BENZENE"}, {1.0}, 1.01325},
+    {"toluene", {"TOLUENE"}, {1.0}, 2.0},
+    {"nitrogen", {"NITROGEN"}, {1.0}, 1.01325},
+    {"oxygen", {"OXYGEN"}, {1.0}, 1.01325},
+    {"carbon dioxide near its critical point", {"CO2"}, {1.0}, 70.0},
+    {"water of water and methanol", {"WATER", "METHANOL"}, {1.0, 0.0}, 1.01325},
+    {"toluene of three", {"BENZENE", "TOLUENE", "WATER"}, {0.0, 0.7, 0.0}, 0.5},
+    {"benzene with 1e-6 toluene", {"BENZENE", "TOLUENE"}, {1.0 - 1e-6, 1e-6}, 1.01325},
+    {"benzene with 1e-8 toluene", {"BENZENE", "TOLUENE"}, {1.0 - 1e-8, 1e-8}, 1.01325},
+    {"water with 1e-8 methanol", {"WATER", "METHANOL"}, {1.0, 1e-8}, 1.01325},
+    {"water with 1e-6 nitrogen", {"WATER", "NITROGEN"}, {1.0, 1e-6}, 1.01325, true},
     {"ideal binary", {"BENZENE", "TOLUENE"}, {0.2, 0.8}, 1.01325},
-    {"water with an aromatic", {"WATER", "BENZENE"}, {0.5, 0.5}, 1.01325},
-    {"water with two aromatics", {"WATER", "BENZENE", "TOLUENE"}, {0.4, 0.3, 0.3}, 0.9},
+    {"water with benzene, the water side", {"WATER", "BENZENE"}, {0.5, 0.5}, 1.01325, true},
+    {"water with benzene at the heteroazeotrope", {"WATER", "BENZENE"},
+     {kWaterAtTheHeteroazeotrope, 1.0 - kWaterAtTheHeteroazeotrope}, 1.01325, true},
+    {"water with benzene, the benzene side", {"WATER", "BENZENE"}, {0.2, 0.8}, 1.01325, true},
+    {"water with two aromatics", {"WATER", "BENZENE", "TOLUENE"}, {0.4, 0.3, 0.3}, 0.9, true},
     {"water with an alcohol", {"WATER", "METHANOL"}, {0.6, 0.4}, 1.01325},
-    {"alcohol, aromatic and water", {"ETHANOL", "BENZENE", "WATER"}, {0.3, 0.3, 0.4}, 1.01325},
+    {"ethanol with water at the azeotrope", {"ETHANOL", "WATER"}, {kEthanolAtTheAzeotrope, 1.0 - kEthanolAtTheAzeotrope},
+     1.01325},
+    {"ethanol with water beside the azeotrope", {"ETHANOL", "WATER"}, {0.892, 0.108}, 1.01325},
+    {"ethanol with water, the other side", {"ETHANOL", "WATER"}, {0.8945, 0.1055}, 1.01325},
+    {"alcohol, aromatic and water", {"ETHANOL", "BENZENE", "WATER"}, {0.3, 0.3, 0.4}, 1.01325, true},
+    {"a gas-rich feed", {"NITROGEN", "WATER", "BENZENE"}, {0.8, 0.15, 0.05}, 5.0, true},
+    {"carbon dioxide with methanol near its critical point", {"CO2", "METHANOL"}, {0.95, 0.05}, 60.0},
+    {"five components", {"NITROGEN", "CO2", "WATER", "METHANOL", "TOLUENE"}, {0.05, 0.1, 0.4, 0.25, 0.2}, 2.0, true},
 };
 
+// VF extended past the phase boundaries, as the flashes search it: below the bubble point the
+// incipient vapour's sum less 1, above the dew point 2 less the incipient liquid's sum.
+double extendedVF(const Answer& a, const std::vector<double>& z, bool three) {
+    double zs = 0, ys = 0, xs = 0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        zs += z[i];
+        ys += a.y[i];
+    }
+    for (int l = 0; l < (three ? 2 : 1); ++l) {
+        double s = 0;
+        for (double x : a.x[l]) s += x;
+        xs = std::max(xs, s);
+    }
+    if (a.vf <= 0.0) return ys / zs - 1.0;
+    if (a.vf >= 1.0) return 2.0 - xs / zs;
+    return a.vf;
+}
+double enthalpyOf(const Answer& a) { return a.vf * a.hv + a.lf1 * a.hl[0] + a.lf2 * a.hl[1]; }
+// A refusal for a state outside the model's range.
+bool outOfRange(const std::string& cause) {
+    return cause.find("range") != std::string::npos || cause.find("critical temperature") != std::string::npos;
+}
+
 TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
+    int answers = 0, plateaus = 0, jumps = 0;
     for (const Feed& feed : kFeeds) {
         use(feed.names);
-        for (bool three : {false, true})
-            for (bool polymer : {false, true}) {
-                SCOPED_TRACE(testing::Message() << feed.label << (three ? ", three phases" : ", two phases")
-                                                << (polymer ? ", polymer" : ""));
-                const Form pv{Given::PV, three, polymer}, tv{Given::TV, three, polymer}, tp{Given::TP, three, polymer},
-                    ph{Given::PH, three, polymer};
-                // the bubble and dew points at the feed's pressure
-                const Answer bubble = flash(pv, feed.p, 0.0, feed.z, 25.0);
-                const Answer dew = flash(pv, feed.p, 1.0, feed.z, 25.0);
-                ASSERT_EQ(bubble.status, 0) << "bubble point";
-                ASSERT_EQ(dew.status, 0) << "dew point";
-                expectSound(pv, bubble, feed.z, 0.0);
-                expectSound(pv, dew, feed.z, 1.0);
-                ASSERT_LT(bubble.t, dew.t);
-                const double tMid = 0.5 * (bubble.t + dew.t);
+        bool pure = true;
+        for (std::size_t i = 1; i < n; ++i) pure = pure && feed.z[i] == 0.0;
+        for (bool three : {false, true}) {
+            SCOPED_TRACE(testing::Message() << feed.label << (three ? ", three phases" : ", two phases"));
+            const Form pv{Given::PV, three, false}, tv{Given::TV, three, false}, tp{Given::TP, three, false},
+                ph{Given::PH, three, false};
+            auto measured = [&](const Answer& a, Given g) { return g == Given::PH ? enthalpyOf(a) : extendedVF(a, feed.z, three); };
 
-                for (double vf : {0.0, 1e-9, 0.3, 0.7, 1 - 1e-9, 1.0}) {
-                    for (const Form& f : {pv, tv}) {
-                        SCOPED_TRACE(testing::Message() << givenName(f.given) << " VF " << vf);
-                        const Answer r = f.given == Given::PV ? flash(f, feed.p, vf, feed.z, 25.0)
-                                                              : flash(f, tMid, vf, feed.z, 1.0);
-                        if (vf == 0.0 || vf == 1.0) {
-                            EXPECT_EQ(r.status, 0) << "a bubble or dew point";
-                        }
-                        if (r.status == 0) expectSound(f, r, feed.z, vf);
-                    }
+            // The TP form on a grid in T (or P), each point sound: where its VF (or H) passes a
+            // value between two neighbours, the other forms must find it.
+            struct Scan {
+                std::vector<double> at;
+                std::vector<Answer> tp;
+            };
+            auto scan = [&](bool byP, double fixed, double from, double to, const std::vector<double>& extra) {
+                Scan sc;
+                for (int k = 0; k <= 12; ++k)
+                    sc.at.push_back(byP ? from * std::pow(to / from, k / 12.0) : from + (to - from) * k / 12.0);
+                sc.at.insert(sc.at.end(), extra.begin(), extra.end());
+                std::sort(sc.at.begin(), sc.at.end());
+                for (double v : sc.at) {
+                    SCOPED_TRACE(testing::Message() << "TP at " << (byP ? "P " : "T ") << v);
+                    const Answer r = byP ? flash(tp, fixed, v, feed.z, 0.0) : flash(tp, v, fixed, feed.z, 0.0);
+                    EXPECT_TRUE(r.status == 0 || outOfRange(r.cause)) << r.cause;
+                    if (r.status == 0) expectSound(tp, r, feed.z, 0.0);
+                    sc.tp.push_back(r);
                 }
-                // TP at and beside the boundaries
-                for (double t : {bubble.t, dew.t})
-                    for (double dt : {-1e-9, 0.0, 1e-9}) {
-                        SCOPED_TRACE(testing::Message() << "TP at " << t + dt);
-                        const Answer r = flash(tp, t + dt, feed.p, feed.z, 0.0);
-                        ASSERT_EQ(r.status, 0);
-                        expectSound(tp, r, feed.z, 0.0);
-                    }
-                // PH at the saturated liquid's and vapour's enthalpies and between
-                auto enthalpy = [](const Answer& a) { return a.vf * a.hv + a.lf1 * a.hl[0] + a.lf2 * a.hl[1]; };
-                const double hb = enthalpy(bubble), hd = enthalpy(dew);
-                for (double w : {0.0, 0.5, 1.0}) {
-                    const double h = (1 - w) * hb + w * hd;
-                    SCOPED_TRACE(testing::Message() << "PH at " << h);
-                    const Answer r = flash(ph, feed.p, h, feed.z, 25.0);
-                    if (w != 0.5) {
-                        EXPECT_EQ(r.status, 0) << "a saturated enthalpy";
-                    }
-                    if (r.status == 0) expectSound(ph, r, feed.z, h);
+                return sc;
+            };
+            auto brackets = [&](const Scan& sc, Given g, double target) {
+                for (std::size_t k = 0; k + 1 < sc.tp.size(); ++k) {
+                    if (sc.tp[k].status != 0 || sc.tp[k + 1].status != 0) continue;
+                    const double a = measured(sc.tp[k], g) - target, b = measured(sc.tp[k + 1], g) - target;
+                    if (a * b <= 0.0) return true;
                 }
+                return false;
+            };
+
+            // One call of a form: it answers where the scan brackets its specification, and an
+            // answer is the TP form's own split there (or a plateau's), found again from itself.
+            auto check = [&](const Form& f, double given, double target, const Scan& sc, double start) {
+                SCOPED_TRACE(testing::Message() << givenName(f.given) << " at " << given << ", " << target);
+                const bool byP = f.given == Given::TV;
+                const Answer r = flash(f, given, target, feed.z, start);
+                if (r.status != 0) {
+                    EXPECT_FALSE(r.cause.empty()) << "a refusal names its cause";
+                    if (brackets(sc, f.given, target) && !outOfRange(r.cause)) {
+                        // only where one-liquid splits change branch may the TP form jump over it
+                        const bool jump = r.cause.find("goes from") != std::string::npos;
+                        EXPECT_TRUE(!three && feed.branches && jump) << "the TP form brackets it: " << r.cause;
+                        jumps += jump;
+                    }
+                    return;
+                }
+                ++answers;
+                expectSound(f, r, feed.z, target);
+                const double scale =
+                    f.given == Given::PH ? std::max({std::fabs(target), std::fabs(r.hv), std::fabs(r.hl[0])}) : 1.0;
+                EXPECT_NEAR(measured(r, f.given), target, 1e-9 * scale) << "at its phase boundary";
+                const double open = byP ? r.p : r.t;
+                auto tpAt = [&](double v) { return byP ? flash(tp, r.t, v, feed.z, 0.0) : flash(tp, v, r.p, feed.z, 0.0); };
+                const Answer same = tpAt(open);
+                ASSERT_EQ(same.status, 0) << same.cause;
+                if (std::fabs(measured(same, f.given) - target) <= 1e-9 * scale) {
+                    EXPECT_NEAR(same.vf, r.vf, 1e-8);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        EXPECT_NEAR(same.y[i], r.y[i], 1e-8) << "y of " << i;
+                        EXPECT_NEAR(same.x[0][i], r.x[0][i], 1e-8) << "x of " << i;
+                    }
+                } else {
+                    // a plateau: across its T (or P) the TP form's VF or H passes the value asked
+                    ++plateaus;
+                    const double d = byP ? 1e-8 * open : 1e-6;
+                    const Answer below = tpAt(open - d), above = tpAt(open + d);
+                    ASSERT_EQ(below.status, 0) << below.cause;
+                    ASSERT_EQ(above.status, 0) << above.cause;
+                    EXPECT_LE((measured(below, f.given) - target) * (measured(above, f.given) - target), 0.0)
+                        << "the TP form gives " << measured(same, f.given) << " at " << open;
+                }
+                const Answer again = flash(f, given, target, feed.z, open);
+                ASSERT_EQ(again.status, 0) << again.cause;
+                EXPECT_NEAR(byP ? again.p : again.t, open, 1e-9 * std::max(1.0, std::fabs(open))) << "from its own answer";
+                EXPECT_NEAR(again.vf, r.vf, 1e-9);
+                for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(again.y[i], r.y[i], 1e-9) << "y of " << i;
+            };
+
+            // the bubble and dew points at the feed's pressure (one T for a pure component)
+            const Answer bubble = flash(pv, feed.p, 0.0, feed.z, 25.0);
+            const Answer dew = flash(pv, feed.p, 1.0, feed.z, 25.0);
+            ASSERT_EQ(bubble.status, 0) << bubble.cause;
+            ASSERT_EQ(dew.status, 0) << dew.cause;
+            if (pure) {
+                EXPECT_NEAR(bubble.t, dew.t, 1e-9 * std::fabs(dew.t));
+            } else {
+                EXPECT_LT(bubble.t, dew.t);
             }
+            const double tb = bubble.t, td = dew.t;
+            const Scan byT = scan(false, feed.p, tb - 15.0, td + 15.0, {tb - 1e-7, tb, tb + 1e-7, td - 1e-7, td, td + 1e-7});
+            const std::vector<double> fractions{0.0, 1e-9, 0.3, 0.5, 0.7, 1 - 1e-9, 1.0};
+            for (double vf : fractions) check(pv, feed.p, vf, byT, 25.0);
+            const double hb = enthalpyOf(bubble), hd = enthalpyOf(dew);
+            for (double w : {-0.1, 0.0, 1e-6, 0.3, 0.5, 0.7, 1.0 - 1e-6, 1.0, 1.1})
+                check(ph, feed.p, hb + w * (hd - hb), byT, 25.0);
+
+            // TV at a T between the points: where a pure component boils at the feed's P
+            const double t = pure ? tb : 0.5 * (tb + td);
+            const Answer tvBubble = flash(tv, t, 0.0, feed.z, 1.0), tvDew = flash(tv, t, 1.0, feed.z, 1.0);
+            ASSERT_EQ(tvDew.status, 0) << tvDew.cause;
+            std::vector<double> near{tvDew.p, tvDew.p * (1 - 1e-9)};
+            if (tvBubble.status == 0) {
+                near.insert(near.end(), {tvBubble.p, tvBubble.p * (1 + 1e-9)});
+            } else {
+                // the bubble pressure lies past the virial equation's range
+                EXPECT_TRUE(outOfRange(tvBubble.cause)) << tvBubble.cause;
+            }
+            const Scan byP = scan(true, t, 0.7 * tvDew.p, 1.3 * (tvBubble.status == 0 ? tvBubble.p : 3.0 * tvDew.p), near);
+            for (double vf : fractions) check(tv, t, vf, byP, 1.0);
+        }
+    }
+    // every kind of answer was met
+    EXPECT_GT(answers, 1000);
+    EXPECT_GT(plateaus, 100);
+    EXPECT_GT(jumps, 0);
+}
+
+// The commands of users who met a failure or a wrong answer, through the routines.
+TEST_F(FlashAnswers, ThePlateausAndDewPointsUsersAskedFor) {
+    {
+        SCOPED_TRACE("water with benzene 0.3/0.7 at 1 atm, three phases: the plateau at one T, then one liquid");
+        use({"WATER", "BENZENE"});
+        const Form pv{Given::PV, true, false};
+        const std::vector<double> z{0.3, 0.7};
+        double plateau = 0.0;
+        for (double vf : {0.0, 0.1, 0.5, 0.9, 0.95}) {
+            const Answer r = flash(pv, 1.01325, vf, z, 25.0);
+            ASSERT_EQ(r.status, 0) << vf << ": " << r.cause;
+            if (plateau == 0.0) plateau = r.t;
+            EXPECT_NEAR(r.t, plateau, 1e-7) << vf;
+            EXPECT_GT(r.lf2, 0.0) << vf;
+        }
+        EXPECT_NEAR(plateau, 68.881, 1e-3);
+        const Answer beyond = flash(pv, 1.01325, 0.999, z, 25.0);
+        ASSERT_EQ(beyond.status, 0) << beyond.cause;
+        EXPECT_GT(beyond.t, plateau + 0.1);
+        EXPECT_NEAR(std::min(beyond.lf1, beyond.lf2), 0.0, 1e-12) << "one liquid";
+    }
+    {
+        SCOPED_TRACE("water with benzene at 16.2 bar, two phases: the dew point where the first liquid appears");
+        use({"WATER", "BENZENE"});
+        const std::vector<double> z{0.3058972976164529, 0.6941027023835471};
+        const double p = 16.21039383680392;
+        for (double start : {25.0, 147.92, 300.0}) {
+            const Answer dew = flash({Given::PV, false, false}, p, 1.0, z, start);
+            ASSERT_EQ(dew.status, 0) << dew.cause;
+            EXPECT_NEAR(dew.t, 180.82, 0.01) << "from " << start;
+            // just below it the TP flash has a liquid, at it none
+            EXPECT_LT(flash({Given::TP, false, false}, dew.t - 0.01, p, z, 0.0).vf, 1.0);
+            EXPECT_EQ(flash({Given::TP, false, false}, dew.t + 1e-9, p, z, 0.0).vf, 1.0);
+        }
+    }
+    {
+        SCOPED_TRACE("ethanol with water beside the azeotrope: bubble and dew points");
+        use({"ETHANOL", "WATER"});
+        for (double x : {0.892, 0.893, 0.894, 0.8945}) {
+            const std::vector<double> z{x, 1 - x};
+            const Answer bubble = flash({Given::PV, false, false}, 1.01325, 0.0, z, 25.0);
+            const Answer dew = flash({Given::PV, false, false}, 1.01325, 1.0, z, 25.0);
+            ASSERT_EQ(bubble.status, 0) << x << ": " << bubble.cause;
+            ASSERT_EQ(dew.status, 0) << x << ": " << dew.cause;
+            EXPECT_NEAR(bubble.t, 78.145, 1e-3);
+            EXPECT_LE(bubble.t, dew.t);
+            EXPECT_LT(dew.t - bubble.t, 1e-4);
+        }
     }
 }
 
@@ -332,6 +528,184 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerOffItsSpecification) {
         fault.apply(bad);
         EXPECT_FALSE(routines::flash::meetsSpecification(m, z, bad, tp)) << fault.what;
     }
+}
+
+// An incipient phase is checked as a present one: at a bubble point the vapour that would
+// form, at a dew point the liquid, in the three-phase model the second liquid that is absent.
+TEST_F(FlashAnswers, TheCheckTurnsDownAnIncipientPhaseOffEquilibrium) {
+    using routines::flash::Specification;
+    using Kind = Specification::Kind;
+    routines::flash::Mixture m;
+    for (const char* name : {"WATER", "METHANOL"}) m.data.push_back(routines::thermo::builtinComponent(name));
+    m.water = 0;
+    const double z[2] = {0.6, 0.4};
+    struct Boundary {
+        const char* what;
+        int liquids;
+        double vf;
+        int phase;  // the incipient one
+    };
+    for (const Boundary& b : {Boundary{"bubble point: the vapour", 1, 0.0, 0}, Boundary{"dew point: the liquid", 1, 1.0, 1},
+                              Boundary{"three phases at the bubble point: the vapour", 2, 0.0, 0},
+                              Boundary{"three phases at the bubble point: the second liquid", 2, 0.0, 2}}) {
+        SCOPED_TRACE(b.what);
+        routines::flash::Flash f(m, z, b.liquids);
+        const Specification pv{Kind::PV, 0.0, 1.01325, 0.0, b.vf};
+        ASSERT_TRUE(f.solve(pv, 25.0)) << f.cause();
+        const routines::flash::Split good = f.split();
+        ASSERT_TRUE(routines::flash::meetsSpecification(m, z, good, pv));
+        // moved along its sum: no balance or sum sees it, only its equilibrium with the rest
+        routines::flash::Split moved = good;
+        moved.comp[b.phase][0] *= 1 + 1e-6;
+        moved.comp[b.phase][1] -= moved.comp[b.phase][0] - good.comp[b.phase][0];
+        routines::flash::Refusal why;
+        EXPECT_FALSE(routines::flash::meetsSpecification(m, z, moved, pv, nullptr, &why));
+        EXPECT_NE(why.cause.find("equilibrium"), std::string::npos) << why.cause;
+    }
+}
+
+// Where the model could split further, an answer that does not is unstable: one liquid of water
+// with benzene where two form, the vapour alone where a liquid of lower Gibbs energy than its
+// incipient one forms. The two-phase model keeps one liquid, which it cannot split.
+TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerThatWouldSplitFurther) {
+    using routines::flash::Specification;
+    using Kind = Specification::Kind;
+    routines::flash::Mixture m;
+    for (const char* name : {"WATER", "BENZENE"}) m.data.push_back(routines::thermo::builtinComponent(name));
+    m.water = 0;
+    {
+        const double z[2] = {0.5, 0.5};
+        const Specification tp{Kind::TP, 25.0, 1.01325, 0.0, 0.0};
+        routines::flash::Flash two(m, z, 1), three(m, z, 2);
+        ASSERT_TRUE(two.solve(tp, 0.0)) << two.cause();
+        ASSERT_TRUE(three.solve(tp, 0.0)) << three.cause();
+        ASSERT_GT(three.fraction(2), 0.1);
+        // the two-phase model's one liquid as an answer of the three-phase model
+        routines::flash::Split one = two.split();
+        one.liquids = 2;
+        one.comp[2] = one.comp[1];
+        routines::flash::Refusal why;
+        EXPECT_FALSE(routines::flash::meetsSpecification(m, z, one, tp, nullptr, &why));
+        EXPECT_NE(why.cause.find("not stable"), std::string::npos) << why.cause;
+        EXPECT_TRUE(routines::flash::meetsSpecification(m, z, two.split(), tp));
+    }
+    {
+        // water with benzene at 16.2 bar and 170 C: liquid forms on cooling from 180.8 C, rich
+        // in benzene; the vapour alone with its water-rich incipient liquid is not the answer
+        const double z[2] = {0.3058972976164529, 0.6941027023835471};
+        const Specification tp{Kind::TP, 170.0, 16.21039383680392, 0.0, 0.0};
+        routines::flash::Flash f(m, z, 1);
+        ASSERT_TRUE(f.solve(tp, 0.0)) << f.cause();
+        ASSERT_GT(f.fraction(1), 0.1);
+        routines::flash::Split vapour = f.split();
+        vapour.beta[0] = 1.0;
+        vapour.beta[1] = 0.0;
+        vapour.comp[0].assign(z, z + 2);
+        // an incipient liquid richer in water: y = K(x) x, summing to less than 1
+        std::vector<double>& x = vapour.comp[1];
+        x = {0.99, 0.01};
+        std::vector<double> k(2);
+        for (int it = 0; it < 200; ++it) {
+            ASSERT_TRUE(routines::flash::kValues(m, tp.t, tp.p, x.data(), k.data()));
+            for (int i = 0; i < 2; ++i) x[static_cast<std::size_t>(i)] = z[i] / k[static_cast<std::size_t>(i)];
+        }
+        ASSERT_LT(x[0] + x[1], 1.0);
+        routines::flash::Refusal why;
+        EXPECT_FALSE(routines::flash::meetsSpecification(m, z, vapour, tp, nullptr, &why));
+        EXPECT_NE(why.cause.find("not stable"), std::string::npos) << why.cause;
+    }
+}
+
+// Two liquids close to their critical point (a component whose NRTL pair with water, the same
+// both ways, lies just past the point where a liquid of equal parts splits): the three-phase
+// flash finds both, less than 1e-2 apart in composition, and mirror images of each other, as
+// the pair is; the two-phase flash keeps one liquid.
+TEST_F(FlashAnswers, TwoLiquidsCloseToTheirCriticalPointAreTwo) {
+    eqx::ComponentData d = *routines::thermo::builtinComponent("METHANOL");
+    d.tauToWater = d.tauFromWater = 1.2802;  // the critical point lies at 1.28018 for alpha 0.3
+    d.alphaWater = 0.3;
+    eqx::Flowsheet::current().setComponentData("SPLITTING", d);
+    use({"WATER", "SPLITTING"});
+    const std::vector<double> z{0.5, 0.5};
+    const Form three{Given::TP, true, false}, two{Given::TP, false, false};
+    const Answer r = flash(three, 25.0, 1.0, z, 0.0);
+    ASSERT_EQ(r.status, 0) << r.cause;
+    expectSound(three, r, z, 0.0);
+    EXPECT_GT(r.lf1, 0.4);
+    EXPECT_GT(r.lf2, 0.4);
+    const double apart = std::fabs(r.x[0][0] - r.x[1][0]);
+    EXPECT_GT(apart, 1e-3);
+    EXPECT_LT(apart, 1e-2);
+    EXPECT_NEAR(r.x[0][0], r.x[1][1], 1e-7) << "mirror images";
+    const Answer one = flash(two, 25.0, 1.0, z, 0.0);
+    ASSERT_EQ(one.status, 0) << one.cause;
+    EXPECT_EQ(one.x[0][0], 0.5);
+}
+
+// Every refusal names its cause: a state that is not physical, an answer that does not exist,
+// one outside the model's range (the virial vapour past half its critical density, a liquid past
+// its critical temperature), and the routines' other refusals.
+TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<double> z;
+        Form form;
+        double a, b, start;
+        const char* cause;
+    };
+    const Form tp{Given::TP, false, false}, tp3{Given::TP, true, false}, pv{Given::PV, false, false},
+        ph{Given::PH, true, false}, tv{Given::TV, false, false}, tv3{Given::TV, true, false};
+    const double nan = std::nan("");
+    const std::vector<std::string> wm{"WATER", "METHANOL"}, nw{"NITROGEN", "WATER"}, cm{"CO2", "METHANOL"};
+    const Row rows[] = {
+        {"below absolute zero", wm, {0.5, 0.5}, tp, -300.0, 1.0, 0.0, "temperature -300 C is not above absolute zero"},
+        {"no pressure", wm, {0.5, 0.5}, tp3, 25.0, 0.0, 0.0, "pressure 0 bar is not above zero"},
+        {"a pressure not finite", wm, {0.5, 0.5}, pv, nan, 0.5, 25.0, "pressure nan bar is not above zero"},
+        {"a vapour fraction past 1", wm, {0.5, 0.5}, pv, 1.0, 1.5, 25.0, "vapour fraction 1.5 is outside 0 to 1"},
+        {"a negative amount", wm, {0.5, -0.1}, tp, 25.0, 1.0, 0.0, "mole fraction of component 2 is -0.1"},
+        {"an enthalpy no temperature reaches", wm, {0.5, 0.5}, ph, 1.0, 5.0, 25.0, "no temperature from"},
+        {"the first dew pressure past the virial vapour", nw, {0.537, 0.463}, tv, 285.53, 1.0, 1.0,
+         "virial equation's range"},
+        {"the same, three phases", nw, {0.537, 0.463}, tv3, 285.53, 1.0, 1.0, "virial equation's range"},
+        {"a vapour at 2000 bar", nw, {0.537, 0.463}, tp, 285.53, 2000.0, 0.0, "virial equation's range"},
+        {"a liquid of carbon dioxide past its critical temperature", cm, {0.95, 0.05}, tp, 45.0, 100.0, 0.0,
+         "past its critical temperature"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        use(r.names);
+        const Answer a = flash(r.form, r.a, r.b, r.z, r.start);
+        EXPECT_EQ(a.status, ZQ_ProcedureType::kRoutineFailed);
+        EXPECT_NE(a.cause.find(r.cause), std::string::npos) << a.cause;
+    }
+    // the K-value routine, the three-phase flash's liquid rule, the local flash routines
+    use(wm);
+    auto failure = [&](auto* p) {
+        eqx::routines::clearFailureCause();
+        int status = 0;
+        std::vector<double> r(static_cast<std::size_t>(p->m_nOutputElements));
+        int pos = 0;
+        status = p->EvaluateResiduals(r.data(), pos);
+        owned.push_back(p);
+        EXPECT_EQ(status, ZQ_ProcedureType::kRoutineFailed);
+        return eqx::routines::failureCause();
+    };
+    EXPECT_NE(failure(argbinding::emitted<ZQProc_PKVALUES>(cl, {bound(var(-300.0)), bound(var(1.0)), vec(vars({0.5, 0.5})),
+                                                               vec(vars({0.5, 0.5})), vec(vars({0.0, 0.0}))}))
+                  .find("not above absolute zero"),
+              std::string::npos);
+    liqMethod.SetCurrentValue("Volume");
+    EXPECT_NE(failure(argbinding::emitted<ZQProc_PFLASH3KC>(
+                  cl, {bound(var(25.0)), bound(var(1.0)), vec(vars({0.5, 0.5})), bound(&rigor), bound(&liqMethod),
+                       vec({&key}), vec(vars({0, 0})), vec(vars({0, 0})), vec(vars({0, 0})), bound(var(0)),
+                       bound(var(0)), bound(var(0)), bound(var(0)), bound(var(0))}))
+                  .find("\"Volume\" is neither"),
+              std::string::npos);
+    EXPECT_NE(failure(argbinding::emitted<ZQProc_PKVALUESL>(cl, {bound(var(25.0)), bound(var(1.0)), bound(var(1e9)),
+                                                                argbinding::integer(1), vec(vars({0.0, 0.0}))}))
+                  .find("no parameter set 1e+09"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -2,14 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdio>
 #include <limits>
+
+#include "eqxcore/routine_loader.h"
 
 
 namespace routines::flash {
 namespace {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
+
+double sumOf(const std::vector<double>& v) {
+    double s = 0.0;
+    for (double x : v) s += x;
+    return s;
+}
+
+// The largest difference between two compositions, each normalised.
+double distance(const std::vector<double>& a, const std::vector<double>& b) {
+    const double sa = sumOf(a), sb = sumOf(b);
+    if (!(sa > 0.0) || !(sb > 0.0)) return 1.0;
+    double d = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] / sa - b[i] / sb));
+    return d;
+}
 
 // Solves a x = r for n <= 3 by elimination with partial pivoting; a nearly singular system
 // (two liquids of almost the same K-values) is regularised slightly.
@@ -50,6 +67,7 @@ public:
     bool minimise(double* b, std::vector<double>& d) {
         if (!fill(b, d)) return false;
         double q = objective(b, d);
+        double gNorm = 0.0;
         for (int it = 0; it < 200; ++it) {
             double g[3] = {}, h[3][3] = {};
             gradient(d, g, h);
@@ -57,7 +75,7 @@ public:
             for (int j = 0; j < m_np; ++j) held[j] = b[j] <= 0.0 && g[j] >= 0.0;
             double dir[3] = {};
             int nFree = direction(b, g, h, held, dir);
-            double gNorm = 0.0;
+            gNorm = 0.0;
             for (int j = 0; j < m_np; ++j)
                 if (!held[j]) gNorm = std::max(gNorm, std::fabs(g[j]));
             if (nFree == 0) return true;  // every free fraction rests at zero with a rising Q
@@ -94,7 +112,9 @@ public:
             std::copy(trial, trial + m_np, b);
             d.swap(m_trial);
         }
-        return false;
+        // Where Q is flat along a direction (three phases near the temperature at which they
+        // coexist) the steps creep; every phase present then sums to 1 within gNorm.
+        return gNorm <= 1e-9;
     }
 
 private:
@@ -173,11 +193,11 @@ private:
     std::vector<double> m_trial;
 };
 
-// Brent's method on a bracket [a, b] with f(a), f(b) of opposite signs, to round-off. The
-// root is the last iterate; `other` the far end of the final bracket, where f has the other
-// sign (the root itself where f is 0 there).
+// Brent's method on a bracket [a, b] with f(a), f(b) of opposite signs, to round-off of
+// numbers of the size `scale` or more. The root is the last iterate; `other` the far end of
+// the final bracket, where f has the other sign (the root itself where f is 0 there).
 template <class F>
-bool brent(F& f, double a, double fa, double b, double fb, double& root, double& other) {
+bool brent(F& f, double a, double fa, double b, double fb, double scale, double& root, double& other) {
     double c = a, fc = fa, d = b - a, e = d;
     for (int it = 0; it < 300; ++it) {
         if ((fb > 0.0) == (fc > 0.0)) {
@@ -193,7 +213,7 @@ bool brent(F& f, double a, double fa, double b, double fb, double& root, double&
             fb = fc;
             fc = fa;
         }
-        const double tol = 2.0 * kEps * std::fabs(b) + 1e-300;
+        const double tol = 2.0 * kEps * std::max(std::fabs(b), scale);
         const double m = 0.5 * (c - b);
         if (std::fabs(m) <= tol || fb == 0.0) {
             root = b;
@@ -233,27 +253,49 @@ bool brent(F& f, double a, double fa, double b, double fb, double& root, double&
     return false;
 }
 
+// How a search for a root ended: at a root, with f keeping its sign to the end of the range,
+// or where f has no value.
+enum class Search { Root, KeptSign, Failed };
+
 // The root of a monotone f (rising or falling as said) in [lo, hi], searched from x0 by steps
-// that double until the sign changes, with the far end of Brent's final bracket. False when f
-// fails or keeps its sign to the range's end.
+// that double until the sign changes, with the far end of Brent's final bracket. Where f has no
+// value the range ends short of that point. `edge` is the last point where f was found (or
+// failed), with its value. f(x, r, bracketing) is told whether it is called while the bracket
+// is sought or inside it.
 template <class F>
-bool searchRoot(F f, double x0, double step, double lo, double hi, bool rising, double& root, double& other) {
+Search searchRoot(F f, double x0, double step, double lo, double hi, bool rising, double scale, double& root,
+                  double& other, double& edge, double& fEdge) {
     if (!std::isfinite(x0) || x0 < lo || x0 > hi) x0 = std::clamp(std::isfinite(x0) ? x0 : 0.5 * (lo + hi), lo, hi);
     double a = x0, fa;
-    if (!f(a, fa)) return false;
+    edge = a;
+    if (!f(a, fa, true)) return Search::Failed;
+    fEdge = fa;
     if (fa == 0.0) {
         root = other = a;
-        return true;
+        return Search::Root;
     }
     const double dir = (fa < 0.0) == rising ? 1.0 : -1.0;
-    for (double h = step;; h *= 2.0) {
+    int shortened = 0;
+    for (double h = step;;) {
         const double b = std::clamp(a + dir * h, lo, hi);
-        if (b == a) return false;
+        if (b == a) return Search::KeptSign;
         double fb;
-        if (!f(b, fb)) return false;
-        if (fb == 0.0 || (fb > 0.0) != (fa > 0.0)) return brent(f, a, fa, b, fb, root, other);
+        edge = b;
+        if (!f(b, fb, true)) {
+            // the range ends before b: close in on where f stops having values
+            if (++shortened > 30) return Search::Failed;
+            (dir > 0.0 ? hi : lo) = b;
+            h = 0.5 * std::fabs(b - a);
+            continue;
+        }
+        fEdge = fb;
+        if (fb == 0.0 || (fb > 0.0) != (fa > 0.0)) {
+            auto inside = [&f](double x, double& r) { return f(x, r, false); };
+            return brent(inside, a, fa, b, fb, scale, root, other) ? Search::Root : Search::Failed;
+        }
         a = b;
         fa = fb;
+        h *= 2.0;
     }
 }
 
@@ -309,74 +351,227 @@ bool liquidMassDensity(const Mixture& m, const double* x, double t, double& rhom
 
 // ---- the check of an answer ----------------------------------------------------------------
 
-bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec, const double* k0) {
+namespace {
+
+std::string text(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", x);
+    return buffer;
+}
+
+// A phase the model must describe: one present, or an incipient one at its boundary, where it
+// sums like the feed and is about to appear.
+bool described(double fraction, double phaseSum, double feedSum) {
+    return fraction > kAnswerTolerance || phaseSum >= (1.0 - 1e-6) * feedSum;
+}
+
+// The lowest tangent-plane distance found from the liquid ref (per mole of feed; present, or
+// incipient against the vapour, which then gives the vapour's chemical potentials):
+// D(w) = sum w_i (ln w_i + ln gamma_i(w) - ln ref_i - ln gamma_i(ref)) at trial liquids w that
+// start water-rich and organic-rich (only pairs with water interact) and move towards the
+// stationary points, w_i proportional to ref_i gamma_i(ref) / gamma_i(w). A negative D at any
+// trial shows a liquid of lower Gibbs energy; at the phase found itself D is 0 (less the log of
+// its sum). Trials closer than `apart` to ref in every mole fraction do not count. `trial`,
+// where given, receives the trial of the lowest D (unnormalised).
+double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<double>& ref, double apart,
+                                  std::vector<double>* trial = nullptr) {
+    const long long w = m.water;
+    const std::size_t n = static_cast<std::size_t>(m.size());
+    if (w < 0 || !(ref[static_cast<std::size_t>(w)] > 0.0)) return 0.0;
+    const std::size_t W = static_cast<std::size_t>(w);
+    // a liquid whose components mix with water ideally is stable
+    const std::vector<Mixture::WaterPair>& pairs = m.waterPairs();
+    bool ideal = true;
+    for (std::size_t i = 0; i < n && ideal; ++i)
+        ideal = !(ref[i] > 0.0) || (pairs[i].tauTo == 0.0 && pairs[i].tauFrom == 0.0 && thermo::volatileComponent(m[static_cast<long long>(i)]));
+    if (ideal) return 0.0;
+    std::vector<double> lng(n), lnA(n, 0.0), s(n);
+    if (!thermo::lnActivityCoefficients(m, t, ref.data(), lng.data())) return std::nan("");
+    double organic = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(ref[i] > 0.0)) continue;
+        lnA[i] = std::log(ref[i]) + lng[i];
+        if (i != W) organic += ref[i];
+    }
+    if (!(organic > 0.0)) return 0.0;
+    double lowest = 0.0;
+    std::vector<double> step(n), last(n);
+    for (double waterShare : {0.999, 0.001}) {
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] = i == W ? waterShare : (ref[i] > 0.0 ? (1.0 - waterShare) * ref[i] / organic : 0.0);
+        last.assign(n, 0.0);
+        for (int it = 0; it < 200; ++it) {
+            if (!thermo::lnActivityCoefficients(m, t, s.data(), lng.data())) return std::nan("");
+            // D = sum w_i (ln s_i - ln S + ln gamma_i - ln a_i), w = s / S; the step to
+            // s_i = a_i / gamma_i moves ln s_i by the same ln a_i - ln gamma_i - ln s_i
+            const double total = sumOf(s);
+            double d = 0.0, change = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                step[i] = s[i] > 0.0 ? lnA[i] - lng[i] - std::log(s[i]) : 0.0;
+                d -= s[i] * step[i];
+                change = std::max(change, std::fabs(step[i]));
+            }
+            d = d / total - std::log(total);
+            if (!std::isfinite(d)) return std::nan("");
+            if (d < lowest && (apart <= 0.0 || distance(s, ref) > apart)) {
+                lowest = d;
+                if (trial) *trial = s;
+            }
+            // near a stationary point D is resolved to the square of the step
+            if (change <= 1e-8) break;
+            // Close to a critical point the steps shrink slowly, each nearly the last one
+            // scaled: every fourth is extrapolated by that ratio.
+            double extra = 0.0;
+            if (it % 4 == 3) {
+                double ss = 0.0, sl = 0.0, ll = 0.0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    ss += step[i] * step[i];
+                    sl += step[i] * last[i];
+                    ll += last[i] * last[i];
+                }
+                const double ratio = sl > 0.0 ? ss / sl : 0.0;
+                if (sl * sl >= 0.99 * ss * ll && ratio > 0.0 && ratio < 1.0) extra = std::min(ratio / (1.0 - ratio), 1e5);
+            }
+            last = step;
+            for (std::size_t i = 0; i < n; ++i)
+                if (s[i] > 0.0) s[i] *= std::exp((1.0 + extra) * step[i]);
+        }
+    }
+    return lowest;
+}
+
+// Every routine of the model takes the phases of s (with the fractions f as the equations read
+// them, on a feed of the sum given), and those present or at their boundary lie inside its
+// range.
+bool withinRange(const Mixture& m, const Split& s, const double f[3], double feedSum, Refusal* why) {
+    auto refuse = [&](const std::string& what) {
+        if (why) *why = {true, what};
+        return false;
+    };
+    auto at = [&] { return " at " + text(s.t) + " C and " + text(s.p) + " bar"; };
+    if (s.t > kMaxTemperature || s.p > kMaxPressure)
+        return refuse("the state" + at() + " is past the flashes' range (" + text(kMaxTemperature) + " C, " +
+                      text(kMaxPressure) + " bar)");
+    // Inside the virial equation's range the vapour's density has a value; outside it, one
+    // that the flash does not describe still needs one.
+    double rho;
+    if (described(f[0], sumOf(s.comp[0]), feedSum)) {
+        const double limit = thermo::virialPressureLimit(m, s.comp[0].data(), s.t);
+        if (s.p > limit)
+            return refuse("the vapour" + at() + " is past the virial equation's range (half its critical density, " +
+                          text(limit) + " bar there)");
+    } else if (!thermo::vapourDensity(m, s.comp[0].data(), s.t, s.p, rho)) {
+        return refuse("the vapour" + at() + " has no density by the virial equation (R T + B P is not positive)");
+    }
+    for (int j = 1; j <= s.liquids; ++j) {
+        if (!thermo::liquidDensity(m, s.comp[j].data(), s.t, rho)) return refuse("a liquid has no density" + at());
+        if (!described(f[j], sumOf(s.comp[j]), feedSum)) continue;
+        const double limit = thermo::liquidTemperatureLimit(m, s.comp[j].data());
+        if (s.t > limit)
+            return refuse("the liquid" + at() + " is past its critical temperature by Kay's rule (" + text(limit) + " C)");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec, const double* k0,
+                        Refusal* why) {
     using Kind = Specification::Kind;
+    auto refuse = [&](std::string cause, bool outOfRange = false) {
+        if (why) *why = {outOfRange, std::move(cause)};
+        return false;
+    };
     const long long n = m.size();
     const std::size_t nn = static_cast<std::size_t>(n);
     const int liquids = s.liquids;
-    if (liquids < 1 || liquids > 2) return false;
+    if (liquids < 1 || liquids > 2) return refuse("a split of " + std::to_string(liquids) + " liquids");
     for (int j = 0; j <= liquids; ++j)
-        if (s.comp[j].size() != nn) return false;
+        if (s.comp[j].size() != nn) return refuse("a phase of another size than the feed");
     double sum = 0.0;
     for (long long i = 0; i < n; ++i) sum += z[i];
-    if (!(sum > 0.0) || !std::isfinite(sum)) return false;
+    if (!(sum > 0.0) || !std::isfinite(sum)) return refuse("a feed without a positive finite sum");
 
     const bool givenVF = spec.kind == Kind::PV || spec.kind == Kind::TV;
-    if ((spec.kind == Kind::TP || spec.kind == Kind::TV) && s.t != spec.t) return false;
-    if (spec.kind != Kind::TV && s.p != spec.p) return false;
-    if (!std::isfinite(s.t) || !(s.p > 0.0) || !std::isfinite(s.p)) return false;
+    if ((spec.kind == Kind::TP || spec.kind == Kind::TV) && s.t != spec.t) return refuse("the split is at another T");
+    if (spec.kind != Kind::TV && s.p != spec.p) return refuse("the split is at another P");
+    if (!std::isfinite(s.t) || !(s.p > 0.0) || !std::isfinite(s.p)) return refuse("T or P not finite");
     for (int j = 0; j <= liquids; ++j)
-        if (!(s.beta[j] >= 0.0 && s.beta[j] <= 1.0)) return false;
-    if (givenVF && !(std::fabs(s.beta[0] - spec.vf) <= kAnswerTolerance)) return false;
+        if (!(s.beta[j] >= 0.0 && s.beta[j] <= 1.0)) return refuse("a phase fraction outside 0 to 1");
+    if (givenVF && !(std::fabs(s.beta[0] - spec.vf) <= kAnswerTolerance))
+        return refuse("the split's VF " + text(s.beta[0]) + " is not the VF asked");
 
     // the fractions as the equations read them
     const double vf = givenVF ? spec.vf : s.beta[0];
     const double lf2 = liquids == 2 ? s.beta[2] : 0.0;
     const double f[3] = {vf, 1.0 - vf - lf2, lf2};
     for (int j = 0; j <= liquids; ++j)
-        if (!(f[j] >= -kAnswerTolerance && f[j] <= 1.0 + kAnswerTolerance)) return false;
+        if (!(f[j] >= -kAnswerTolerance && f[j] <= 1.0 + kAnswerTolerance)) return refuse("a phase fraction outside 0 to 1");
 
     for (long long i = 0; i < n; ++i) {
         double held = 0.0;
         for (int j = 0; j <= liquids; ++j) {
             const double c = s.comp[j][static_cast<std::size_t>(i)];
-            if (!std::isfinite(c) || c < 0.0) return false;
+            if (!std::isfinite(c) || c < 0.0) return refuse("a mole fraction negative or not finite");
             held += f[j] * c;
         }
-        if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum)) return false;
+        if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum))
+            return refuse("the phases do not balance the feed");
     }
     // a phase present sums like the feed; an absent one (its incipient composition) to no more
+    double sums[3] = {};
     for (int j = 0; j <= liquids; ++j) {
-        double sj = 0.0;
-        for (double c : s.comp[j]) sj += c;
-        sj /= sum;
+        for (double c : s.comp[j]) sums[j] += c;
+        const double sj = sums[j] / sum;
         if (f[j] > kAnswerTolerance ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
-            return false;
+            return refuse("a phase does not sum as the feed does");
     }
     if (spec.kind == Kind::PH) {
         double h = 0.0, scale = std::fabs(spec.h);
         for (int j = 0; j <= liquids; ++j) {
             const double hj = j == 0 ? vapourEnthalpy(m, s.comp[0].data(), s.t, s.p)
                                      : liquidEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t);
-            if (!std::isfinite(hj)) return false;
+            if (!std::isfinite(hj)) return refuse("a phase's enthalpy has no value");
             h += f[j] * hj;
             scale = std::max(scale, std::fabs(f[j] * hj));
         }
-        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale)) return false;
+        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale))
+            return refuse("the split's H is not the H asked");
     }
     // y = K(x) x for every liquid, present or incipient
     std::vector<double> k(nn);
     for (int j = 1; j <= liquids; ++j) {
         if (k0) {
-            if (!thermo::lnActivityCoefficients(m, s.t, s.comp[j].data(), k.data())) return false;
+            if (!thermo::lnActivityCoefficients(m, s.t, s.comp[j].data(), k.data())) return refuse("no activity coefficients");
             for (std::size_t i = 0; i < nn; ++i) k[i] = k0[i] * std::exp(k[i]);
         } else if (!kValues(m, s.t, s.p, s.comp[j].data(), k.data())) {
-            return false;
+            return refuse("no K-values at " + text(s.t) + " C");
         }
         for (std::size_t i = 0; i < nn; ++i) {
             const double y = s.comp[0][i], kx = k[i] * s.comp[j][i];
-            if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) return false;
+            if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) return refuse("the phases are not in equilibrium");
         }
+    }
+
+    if (!withinRange(m, s, f, sum, why)) return false;
+
+    // Where the model could split further (a liquid more: the vapour alone, or one liquid of two
+    // allowed), no trial liquid has a lower Gibbs energy.
+    int present = 0, from = 1;
+    for (int j = liquids; j >= 1; --j)
+        if (f[j] > kAnswerTolerance) {
+            ++present;
+            from = j;
+        }
+    if (present < liquids) {
+        // per mole of the phase where it is present, of the feed where it is incipient
+        std::vector<double> ref(s.comp[from]);
+        for (double& c : ref) c /= present > 0 ? sums[from] : sum;
+        const double d = lowestTangentPlaneDistance(m, s.t, ref, 0.0);
+        if (!(d >= -kAnswerTolerance))
+            return refuse("a liquid of lower Gibbs energy exists at " + text(s.t) + " C and " + text(s.p) +
+                          " bar (tangent-plane distance " + text(d) +
+                          "): the split is not stable");
     }
     return true;
 }
@@ -431,24 +626,10 @@ bool solveDense(int n, std::vector<double>& a, std::vector<double>& r) {
 
 // Searched temperatures keep every Antoine denominator T + C at 10 K or more.
 double lowestTemperature(const Mixture& m) {
-    double lo = -100.0;
-    for (const eqx::ComponentData* c : m.data) lo = std::max(lo, 10.0 - c->antC);
+    double lo = 1.0 - kZeroCelsius;
+    for (const eqx::ComponentData* c : m.data)
+        if (thermo::volatileComponent(*c)) lo = std::max(lo, 10.0 - c->antC);
     return lo;
-}
-
-double sumOf(const std::vector<double>& v) {
-    double s = 0.0;
-    for (double x : v) s += x;
-    return s;
-}
-
-// The largest difference between two compositions, each normalised.
-double distance(const std::vector<double>& a, const std::vector<double>& b) {
-    const double sa = sumOf(a), sb = sumOf(b);
-    if (!(sa > 0.0) || !(sb > 0.0)) return 1.0;
-    double d = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] / sa - b[i] / sb));
-    return d;
 }
 
 }  // namespace
@@ -860,100 +1041,14 @@ bool Flash::converge(int liquids) {
     return newton(liquids, false);
 }
 
-// The incipient liquid of the feed as a vapour: x_i K_i(x) = z_i (x unnormalised), by
-// substitution from x (or from Raoult's law where x holds nothing), then Newton steps in ln x.
-bool Flash::incipientLiquid(std::vector<double>& x) {
-    const std::size_t n = static_cast<std::size_t>(m_nc);
-    for (std::size_t i = 0; i < n; ++i)
-        if (m_z[i] > 0.0 && !(m_k0[i] > 0.0)) return false;  // it never evaporates: no dew point
-    if (!(sumOf(x) > 0.0) || !std::isfinite(sumOf(x)))
-        for (std::size_t i = 0; i < n; ++i) x[i] = m_z[i] > 0.0 ? m_z[i] / m_k0[i] : 0.0;
-    std::vector<double> lng(n), dx(n * n), jac, r;
-    for (int it = 0; it < 30; ++it) {
-        if (!activity(x.data(), lng.data())) return false;
-        double change = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!(m_z[i] > 0.0)) continue;
-            const double next = m_z[i] * std::exp(-lng[i] - m_lnk0[i]);
-            change = std::max(change, std::fabs(std::log(next / x[i])));
-            x[i] = next;
-        }
-        if (!std::isfinite(change)) return false;
-        if (change <= kGammaTolerance) return true;
-    }
-    std::vector<std::size_t> idx;
-    for (std::size_t i = 0; i < n; ++i)
-        if (m_z[i] > 0.0) idx.push_back(i);
-    const int nu = static_cast<int>(idx.size());
-    for (int it = 0; it < 40; ++it) {
-        if (!activity(x.data(), lng.data(), nullptr, dx.data())) return false;
-        r.assign(static_cast<std::size_t>(nu), 0.0);
-        jac.assign(static_cast<std::size_t>(nu * nu), 0.0);
-        double norm = 0.0;
-        for (int u = 0; u < nu; ++u) {
-            const std::size_t i = idx[static_cast<std::size_t>(u)];
-            r[static_cast<std::size_t>(u)] = -(std::log(x[i]) + lng[i] + m_lnk0[i] - std::log(m_z[i]));
-            norm = std::max(norm, std::fabs(r[static_cast<std::size_t>(u)]));
-            for (int v = 0; v < nu; ++v) {
-                const std::size_t k = idx[static_cast<std::size_t>(v)];
-                jac[static_cast<std::size_t>(u * nu + v)] = (u == v ? 1.0 : 0.0) + dx[i * n + k] * x[k];
-            }
-        }
-        if (!std::isfinite(norm)) return false;
-        if (norm <= kPotentialTolerance) return true;
-        if (!solveDense(nu, jac, r)) return false;
-        double scale = 1.0;
-        for (double s : r) scale = std::max(scale, std::fabs(s) / 2.0);
-        for (int u = 0; u < nu; ++u) x[idx[static_cast<std::size_t>(u)]] *= std::exp(r[static_cast<std::size_t>(u)] / scale);
-    }
-    return false;
-}
-
 // The tangent-plane test of liquid 1 (present, or incipient against the vapour): a trial
-// liquid W at a stationary point W_i = x_i gamma_i(x) / gamma_i(W) whose sum exceeds 1 has
-// a lower Gibbs energy than the phases found, so a second liquid forms. Trials start water-rich
-// and organic-rich (the only pairs that interact are with water); the one of largest sum is
-// returned. False where water is absent or every trial is trivial or sums to 1 or less.
+// liquid of a negative tangent-plane distance has a lower Gibbs energy than the phases found, so
+// a second liquid forms. Close to where it appears, and close to a critical point of two
+// liquids, the distance is near zero; a threshold far below the one the answers are checked to
+// keeps the gap small in which neither the split with it nor the one without it is found, so
+// that a plateau's two sides meet within the answers' tolerance.
 bool Flash::unstableLiquid(std::vector<double>& trial) {
-    const long long w = m_m.water;
-    const std::size_t n = static_cast<std::size_t>(m_nc);
-    if (w < 0 || !(m_z[static_cast<std::size_t>(w)] > 0.0)) return false;
-    const std::size_t W = static_cast<std::size_t>(w);
-    const std::vector<double>& ref = m_s.c[1];
-    std::vector<double> lng(n), a(n), s(n), t(n);
-    if (!activity(ref.data(), lng.data())) return false;
-    for (std::size_t i = 0; i < n; ++i) a[i] = ref[i] * std::exp(lng[i]);
-    const double refSum = sumOf(ref), organic = refSum - ref[W];
-    bool found = false;
-    // Close to where a second liquid appears the tangent-plane distance is near zero; a small
-    // threshold keeps the gap small in which neither the split with it nor the one without
-    // it is found, so that a plateau's two sides meet within the answers' tolerance.
-    double best = 1.0 + 1e-10;
-    for (double waterShare : {0.999, 0.001}) {
-        for (std::size_t i = 0; i < n; ++i)
-            s[i] = i == W ? waterShare
-                          : (organic > 0.0 ? (1.0 - waterShare) * ref[i] / organic : (m_z[i] > 0.0 ? 1e-3 : 0.0));
-        bool converged = false, trivial = false;
-        for (int it = 0; it < 300 && !converged && !trivial; ++it) {
-            if (!activity(s.data(), lng.data())) return false;
-            double change = 0.0;
-            for (std::size_t i = 0; i < n; ++i) {
-                t[i] = a[i] > 0.0 ? a[i] * std::exp(-lng[i]) : 0.0;
-                if (t[i] > 0.0 && s[i] > 0.0) change = std::max(change, std::fabs(std::log(t[i] / s[i])));
-            }
-            if (!std::isfinite(change)) break;
-            s = t;
-            converged = it > 0 && change <= 1e-12;
-            trivial = distance(s, ref) <= kSameLiquid;
-        }
-        const double sum = sumOf(s);
-        if (converged && !trivial && sum > best) {
-            best = sum;
-            trial = s;
-            found = true;
-        }
-    }
-    return found;
+    return lowestTangentPlaneDistance(m_m, m_s.t, m_s.c[1], kSameLiquid, &trial) < -1e-3 * kAnswerTolerance;
 }
 
 // Splits three ways from the phases found and a trial second liquid; false where that split
@@ -961,22 +1056,40 @@ bool Flash::unstableLiquid(std::vector<double>& trial) {
 bool Flash::threeWay(const std::vector<double>& trial) {
     const State saved = m_s;
     const double sum = sumOf(trial);
-    for (std::size_t i = 0; i < trial.size(); ++i) m_s.c[2][i] = trial[i] / sum;
-    if (!activity(m_s.c[2].data(), m_s.lng[2].data())) return false;
-    m_s.beta[2] = 0.1;
-    m_s.beta[0] *= 0.9;
-    m_s.beta[1] *= 0.9;
-    if (!splitAtGamma(2) || !converge(2)) {
+    // From liquid 1 and the trial, and where the splits close back on liquid 1 (close to a
+    // critical point of the two liquids), from liquid 1 split into the trial and what balances
+    // it: a share of the trial that keeps every amount of the rest positive.
+    for (int start = 0; start < 2; ++start) {
         m_s = saved;
-        return false;
+        std::vector<double>&x1 = m_s.c[1], &x2 = m_s.c[2];
+        for (std::size_t i = 0; i < trial.size(); ++i) x2[i] = trial[i] / sum;
+        if (start == 0) {
+            m_s.beta[2] = 0.1;
+            m_s.beta[0] *= 0.9;
+            m_s.beta[1] *= 0.9;
+        } else {
+            if (!(saved.beta[1] > 0.0)) break;
+            double most = 1.0;
+            for (std::size_t i = 0; i < x1.size(); ++i)
+                if (x2[i] > x1[i]) most = std::min(most, x1[i] / x2[i]);
+            const double share = 0.5 * most;
+            for (std::size_t i = 0; i < x1.size(); ++i) x1[i] = (x1[i] - share * x2[i]) / (1.0 - share);
+            m_s.beta[2] = share * m_s.beta[1];
+            m_s.beta[1] -= m_s.beta[2];
+            if (!activity(x1.data(), m_s.lng[1].data())) continue;
+        }
+        if (!activity(x2.data(), m_s.lng[2].data()) || !splitAtGamma(2) || !converge(2)) continue;
+        if (m_s.beta[1] > 0.0 && m_s.beta[2] > 0.0 && distance(m_s.c[1], m_s.c[2]) <= kSameLiquid) continue;
+        if (m_s.beta[1] == 0.0 && m_s.beta[2] > 0.0) {
+            // the liquid present is liquid 1
+            std::swap(m_s.beta[1], m_s.beta[2]);
+            m_s.c[1].swap(m_s.c[2]);
+            m_s.lng[1].swap(m_s.lng[2]);
+        }
+        return true;
     }
-    if (m_s.beta[1] > 0.0 && m_s.beta[2] > 0.0 && distance(m_s.c[1], m_s.c[2]) <= kSameLiquid) m_s = saved;
-    if (m_s.beta[1] == 0.0 && m_s.beta[2] > 0.0) {
-        // the liquid present is liquid 1
-        std::swap(m_s.beta[1], m_s.beta[2]);
-        m_s.c[1].swap(m_s.c[2]);
-        m_s.lng[1].swap(m_s.lng[2]);
-    }
+    // one liquid, as found
+    m_s = saved;
     return true;
 }
 
@@ -989,9 +1102,20 @@ bool Flash::equilibrium(double t, double p) {
     m_s.beta[2] = 0.0;
     m_s.c[2] = m_s.c[1];
     m_s.lng[2] = m_s.lng[1];
+    std::vector<double> trial;
     if (m_liquids == 2) {
-        std::vector<double> trial;
         if (unstableLiquid(trial) && !threeWay(trial)) return false;
+    } else if (!(m_s.beta[1] > 0.0) && unstableLiquid(trial)) {
+        // The vapour alone, where a liquid other than its incipient one would form: the split
+        // from that liquid. The first liquid to appear on cooling is the one that forms first.
+        const State vapour = m_s;
+        const double sum = sumOf(trial);
+        for (std::size_t i = 0; i < trial.size(); ++i) m_s.c[1][i] = trial[i] / sum;
+        m_s.beta[0] = m_s.beta[1] = 0.5;
+        if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !splitAtGamma(1) || !converge(1) || !(m_s.beta[1] > 0.0))
+            m_s = vapour;
+        m_s.c[2] = m_s.c[1];
+        m_s.lng[2] = m_s.lng[1];
     }
     finish();
     return true;
@@ -1026,10 +1150,19 @@ void Flash::finish() {
         for (std::size_t i = 0; i < m_s.c[j].size(); ++i) m_split.comp[j][i] = m_sum * m_s.c[j][i];
 }
 
-bool Flash::meets(const Specification& spec) const {
+bool Flash::inRange() {
+    const double f[3] = {m_split.beta[0], m_split.beta[1], m_split.beta[2]};
+    m_refusal = {};
+    return withinRange(m_m, m_split, f, m_sum, &m_refusal);
+}
+
+bool Flash::meets(const Specification& spec) {
     // K at gamma 1 as set for the answer's own T and P, else the check forms them itself
     const bool own = m_k0At[0] == m_split.t && m_k0At[1] == m_split.p;
-    return meetsSpecification(m_m, m_zIn.data(), m_split, spec, own ? m_k0.data() : nullptr);
+    m_refusal = {};
+    if (meetsSpecification(m_m, m_zIn.data(), m_split, spec, own ? m_k0.data() : nullptr, &m_refusal)) return true;
+    m_cause = m_refusal.cause;
+    return false;
 }
 
 double Flash::extendedVapourFraction() const {
@@ -1058,333 +1191,254 @@ void Flash::swapLiquids() {
     m_split.comp[1].swap(m_split.comp[2]);
 }
 
-// Bubble (VF = 0) and dew (VF = 1) points directly: the root in T (or ln P) of ln sum z K(z)
-// or of -ln sum x, x the incipient liquid. With two liquids the point stands only where no
-// second liquid would form there; false otherwise, and the caller searches.
-bool Flash::boundary(const Specification& spec, double start) {
-    const bool dew = spec.vf == 1.0, byP = spec.kind == Specification::Kind::TV;
-    const std::size_t n = static_cast<std::size_t>(m_nc);
-    std::vector<double> x(n, 0.0), lng(n);
-    auto f = [&](double v, double& r) {
-        if (!setState(byP ? spec.t : v, byP ? std::exp(v) : spec.p)) return false;
-        double s = 0.0;
-        if (dew) {
-            if (!incipientLiquid(x)) return false;
-            s = sumOf(x);
-        } else {
-            if (!activity(m_z.data(), lng.data())) return false;
-            for (std::size_t i = 0; i < n; ++i)
-                if (m_z[i] > 0.0 && m_k0[i] > 0.0) s += m_z[i] * std::exp(m_lnk0[i] + lng[i]);
-        }
-        r = dew ? -std::log(s) : std::log(s);
-        return std::isfinite(r);
-    };
-    double root, other;
-    const bool found = byP ? searchRoot(f, start > 0.0 ? std::log(start) : 0.0, 0.5, std::log(kMinPressure),
-                                        std::log(kMaxPressure), false, root, other)
-                           : searchRoot(f, start, 10.0, lowestTemperature(m_m), kMaxTemperature, true, root, other);
-    double r;
-    if (!found || !f(root, r)) return false;
-    m_s.beta[0] = dew ? 1.0 : 0.0;
-    m_s.beta[1] = 1.0 - m_s.beta[0];
-    m_s.beta[2] = 0.0;
-    if (dew) {
-        m_s.c[0] = m_z;
-        m_s.c[1] = x;
-    } else {
-        m_s.c[1] = m_z;
-        for (std::size_t i = 0; i < n; ++i) m_s.c[0][i] = m_z[i] * m_k0[i] * std::exp(lng[i]);
-    }
-    if (!activity(m_s.c[1].data(), m_s.lng[1].data())) return false;
-    m_s.c[2] = m_s.c[1];
-    m_s.lng[2] = m_s.lng[1];
-    std::vector<double> trial;
-    if (m_liquids == 2 && unstableLiquid(trial)) return false;
-    finish();
-    return meets(spec);
-}
-
-// The T (or P) at which the split meets spec: a bracket from start, then Brent's root. Where
-// the measure jumps there, neither end of the final bracket meets spec; a three-phase plateau
-// is then fitted, a one-liquid split followed along its VF.
+// The T (or P) at which the TP flash's split meets spec: a bracket from start, then Brent's
+// root, on VF extended past the phase boundaries (VF = 0 and 1 are the bubble and dew points,
+// where the first vapour appears on heating and the first liquid on cooling) or on H. Where
+// the measure jumps there, neither end of the final bracket meets spec: the plateau's fractions
+// are fitted, if it is one.
 bool Flash::search(const Specification& spec, double start) {
-    const bool byP = spec.kind == Specification::Kind::TV;
-    const double target = spec.kind == Specification::Kind::PH ? spec.h : spec.vf;
+    using Kind = Specification::Kind;
+    const bool byP = spec.kind == Kind::TV, byH = spec.kind == Kind::PH;
+    const double target = byH ? spec.h : spec.vf;
     // the split of the last point solved, which Brent's method leaves at its root
-    double last = std::nan("");
+    double last = std::nan(""), failed = std::nan("");
     auto at = [&](double v) {
         if (v == last) return true;
         last = std::nan("");
-        if (!equilibrium(byP ? spec.t : v, byP ? std::exp(v) : spec.p)) return false;
+        if (!equilibrium(byP ? spec.t : v, byP ? std::exp(v) : spec.p)) {
+            failed = v;
+            return false;
+        }
         last = v;
         return true;
     };
-    auto f = [&](double v, double& r) {
+    // A state outside the model's range ends the range searched, as one without a split does,
+    // so that the bracket is sought inside it.
+    Refusal range;
+    auto f = [&](double v, double& r, bool bracketing) {
         if (!at(v)) return false;
+        if (bracketing && !inRange()) {
+            range = m_refusal;
+            failed = v;
+            return false;
+        }
+        range = {};
         r = measure(spec) - target;
         return std::isfinite(r);
     };
-    double root, other;
-    const bool found = byP ? searchRoot(f, start > 0.0 ? std::log(start) : 0.0, 0.5, std::log(kMinPressure),
-                                        std::log(kMaxPressure), false, root, other)
-                           : searchRoot(f, start, 10.0, lowestTemperature(m_m), kMaxTemperature, true, root, other);
-    if (!found) return false;
+    // P up to where the virial equation still describes a vapour of the feed's components
+    const double pLimit = byP ? std::min(kMaxPressure, highestVapourPressure(spec.t)) : kMaxPressure;
+    const double lo = byP ? std::log(kMinPressure) : lowestTemperature(m_m);
+    const double hi = byP ? std::log(pLimit) : kMaxTemperature;
+    const double x0 = byP ? (start > 0.0 ? std::log(start) : 0.0) : start;
+    double root = 0.0, other = 0.0, edge = 0.0, fEdge = 0.0;
+    const Search found = hi > lo ? searchRoot(f, x0, byP ? 0.5 : 10.0, lo, hi, !byP, byP ? 1.0 : kZeroCelsius, root,
+                                              other, edge, fEdge)
+                                 : Search::KeptSign;
+
+    // the words of a refusal
+    auto value = [&](double v) { return byP ? std::exp(v) : v; };
+    const char* unit = byP ? " bar" : " C";
+    auto given = [&] { return byP ? " at " + text(spec.t) + " C" : " at " + text(spec.p) + " bar"; };
+    auto asked = [&] { return (byH ? "H " : "VF ") + text(target); };
+    // a measured value as what it stands for (VF past the boundaries as 0 or 1)
+    auto amount = [&](double r) { return text(byH ? r + target : std::clamp(r + target, 0.0, 1.0)); };
+    auto shown = [&](double r) { return (byH ? "H " : "VF ") + amount(r); };
+    if (found == Search::Failed) {
+        m_refusal = range;
+        m_cause = range.outOfRange ? range.cause
+                                   : "no split converged at " + text(value(std::isnan(failed) ? edge : failed)) + unit + given();
+        return false;
+    }
+    if (found == Search::KeptSign) {
+        m_cause = std::string("no ") + (byP ? "pressure" : "temperature") + " from " + text(value(lo)) + " to " +
+                  text(value(std::max(hi, lo))) + unit + " gives " + asked() + given() + " (" + shown(fEdge) + " at " +
+                  text(value(edge)) + unit + ")";
+        if (byP && pLimit < kMaxPressure && edge == hi && fEdge > 0.0)
+            m_cause += ": above " + text(pLimit) + " bar no vapour of its components is inside the virial equation's range";
+        return false;
+    }
     State ends[2];
+    double measured[2] = {};
     bool have[2] = {false, false};
-    const double at2[2] = {root, other};
+    range = {};
+    const double x[2] = {root, other};
     for (int k = 0; k < 2; ++k) {
         if (k == 1 && other == root) break;
-        if (!at(at2[k])) continue;
+        if (!at(x[k])) continue;
         if (meets(spec)) return true;
+        if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
         ends[k] = m_s;
+        measured[k] = measure(spec) - target;
         have[k] = true;
         last = std::nan("");
     }
-    if (m_liquids == 2 && have[0] && have[1]) return refitFractions(spec, ends[0], ends[1]);
-    if (m_liquids == 1 && spec.kind == Specification::Kind::PH)
-        return have[0] && have[1] && followEnthalpy(spec, ends[0], ends[1]);
-    if (m_liquids == 1)
-        for (int k = 0; k < 2; ++k)
-            if (have[k] && followVapourFraction(spec, ends[k])) return true;
+    if (have[0] && have[1]) {
+        if (plateau(spec, ends[0], ends[1])) return true;
+        if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
+    }
+    if (!range.cause.empty()) {
+        m_refusal = range;
+        m_cause = range.cause;
+    } else if (have[0] && have[1]) {
+        m_cause = "the TP flash's " + std::string(byH ? "H" : "VF") + " goes from " + amount(measured[0]) + " to " +
+                  amount(measured[1]) + " at " + text(value(root)) + unit + given() +
+                  ", and no split of phases that coexist there gives " + asked();
+    }
     return false;
 }
 
-// A three-phase plateau: where three phases coexist at one T (or P), as they do for two
-// components, the fractions are free along it and the measure jumps. The phases of both ends of
-// the bracket (a vapour and two distinct liquids) are held, and the fractions fitted to the
-// balances and spec by least squares; the fit stands where it meets spec.
-bool Flash::refitFractions(const Specification& spec, const State& a, const State& b) {
+// A plateau: where the phase rule leaves no freedom at the given P (or T) (one component in two
+// phases, two in three, an azeotrope) or nearly none (a trace beside one component), the
+// measure jumps at one T (or P) within round-off, and the phases there coexist in any
+// proportion. The vapour of either end of the final bracket and one or two liquids of either
+// end (two where the flash allows them) are held at that end's T and P, the fractions fitted
+// so that they sum to 1 and meet spec exactly and balance the feed in least squares. A fit
+// stands where it meets spec; phases that are not one equilibrium (two one-liquid splits of
+// the model at one T) do not.
+bool Flash::plateau(const Specification& spec, const State& a, const State& b) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
-    const State* vapourFrom = a.beta[0] > 0.0 ? &a : (b.beta[0] > 0.0 ? &b : &a);
+    const bool byH = spec.kind == Specification::Kind::PH;
+    std::vector<double> lng(n);
     std::vector<const std::vector<double>*> liquids;
     for (const State* s : {&a, &b})
-        for (int j = 1; j <= 2; ++j)
+        for (int j = 1; j <= m_liquids; ++j)
             if (s->beta[j] > 0.0) liquids.push_back(&s->c[j]);
-    const bool byH = spec.kind == Specification::Kind::PH;
-    for (std::size_t p = 0; p < liquids.size(); ++p)
-        for (std::size_t q = p + 1; q < liquids.size(); ++q) {
-            if (distance(*liquids[p], *liquids[q]) <= kSameLiquid) continue;
-            m_s = *vapourFrom;
-            if (!setState(m_s.t, m_s.p)) return false;
+    // the liquids held with the vapour: each alone, and each pair where two are allowed
+    std::vector<std::pair<std::size_t, std::size_t>> sets;
+    for (std::size_t p = 0; p < liquids.size(); ++p) {
+        sets.emplace_back(p, p);
+        if (m_liquids == 2)
+            for (std::size_t q = p + 1; q < liquids.size(); ++q) sets.emplace_back(p, q);
+    }
+    for (const State* vapour : {&a, &b}) {
+        if (!(vapour->beta[0] > 0.0)) continue;
+        for (const auto& [p, q] : sets) {
+            m_s = *vapour;
+            if (!setState(vapour->t, vapour->p)) return false;
             m_s.c[1] = *liquids[p];
             m_s.c[2] = *liquids[q];
-            // rows: the balances, the fractions' sum, the specification
-            const std::vector<double>* phase[3] = {&m_s.c[0], &m_s.c[1], &m_s.c[2]};
-            double hj[3] = {};
-            double scale = 1.0;
+            const int np = p == q ? 2 : 3;
+            double h[3] = {};
             if (byH) {
-                hj[0] = flash::vapourEnthalpy(m_m, m_s.c[0].data(), m_s.t, m_s.p);
-                hj[1] = flash::liquidEnthalpy(m_m, m_s.c[1].data(), m_s.t);
-                hj[2] = flash::liquidEnthalpy(m_m, m_s.c[2].data(), m_s.t);
-                scale = std::max({std::fabs(hj[0]), std::fabs(hj[1]), std::fabs(hj[2])});
-                if (!(scale > 0.0) || !std::isfinite(scale)) continue;
+                h[0] = flash::vapourEnthalpy(m_m, m_s.c[0].data(), m_s.t, m_s.p);
+                for (int j = 1; j < np; ++j) h[j] = flash::liquidEnthalpy(m_m, m_s.c[j].data(), m_s.t);
             }
-            std::vector<double> ata(9, 0.0), atb(3, 0.0);
-            auto row = [&](const double r[3], double rhs) {
-                for (int u = 0; u < 3; ++u) {
-                    for (int v = 0; v < 3; ++v) ata[static_cast<std::size_t>(u * 3 + v)] += r[u] * r[v];
-                    atb[static_cast<std::size_t>(u)] += r[u] * rhs;
-                }
-            };
-            for (std::size_t i = 0; i < n; ++i) {
-                const double r[3] = {(*phase[0])[i], (*phase[1])[i], (*phase[2])[i]};
-                row(r, m_z[i]);
+            // min |sum_j b_j c_j - z|^2 with sum b = 1 and the specification: the system of
+            // Lagrange's conditions, unknowns b_0 .. b_np-1 and two multipliers
+            const int dim = np + 2;
+            std::vector<double> kkt(static_cast<std::size_t>(dim * dim), 0.0), r(static_cast<std::size_t>(dim), 0.0);
+            auto e = [&](int row, int col) -> double& { return kkt[static_cast<std::size_t>(row * dim + col)]; };
+            for (int u = 0; u < np; ++u) {
+                for (int v = 0; v < np; ++v)
+                    for (std::size_t i = 0; i < n; ++i) e(u, v) += m_s.c[u][i] * m_s.c[v][i];
+                for (std::size_t i = 0; i < n; ++i) r[static_cast<std::size_t>(u)] += m_s.c[u][i] * m_z[i];
+                const double specRow = byH ? h[u] : (u == 0 ? 1.0 : 0.0);
+                e(u, np) = e(np, u) = 1.0;
+                e(u, np + 1) = e(np + 1, u) = specRow;
             }
-            const double ones[3] = {1.0, 1.0, 1.0};
-            row(ones, 1.0);
-            if (byH) {
-                const double r[3] = {hj[0] / scale, hj[1] / scale, hj[2] / scale};
-                row(r, spec.h / m_sum / scale);
-            } else {
-                const double r[3] = {1.0, 0.0, 0.0};
-                row(r, spec.vf);
-            }
-            if (!solveDense(3, ata, atb)) continue;
-            bool ok = true;
+            r[static_cast<std::size_t>(np)] = 1.0;
+            r[static_cast<std::size_t>(np + 1)] = byH ? spec.h / m_sum : spec.vf;
+            if (!std::isfinite(r[static_cast<std::size_t>(np + 1)]) || !solveDense(dim, kkt, r)) continue;
+            bool inside = true;
             for (int j = 0; j < 3; ++j) {
-                if (atb[static_cast<std::size_t>(j)] < 0.0 && atb[static_cast<std::size_t>(j)] > -1e-12)
-                    atb[static_cast<std::size_t>(j)] = 0.0;
-                ok = ok && atb[static_cast<std::size_t>(j)] >= 0.0 && atb[static_cast<std::size_t>(j)] <= 1.0;
-                m_s.beta[j] = atb[static_cast<std::size_t>(j)];
+                double beta = j < np ? r[static_cast<std::size_t>(j)] : 0.0;
+                if (beta < 0.0 && beta > -1e-12) beta = 0.0;
+                inside = inside && beta >= 0.0 && beta <= 1.0;
+                m_s.beta[j] = beta;
             }
-            if (!ok) continue;
-            if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !activity(m_s.c[2].data(), m_s.lng[2].data()))
-                continue;
+            if (!inside) continue;
+            if (np == 2) m_s.c[2] = m_s.c[1];
+            // The compositions that balance the feed exactly at these fractions, each liquid's
+            // gamma iterated at its composition: where the ends differ a little (a trace beside
+            // one component, beside an azeotrope) they move a little.
+            bool balanced = false;
+            for (int it = 0; it < 50 && !balanced; ++it) {
+                double change = 0.0;
+                bool held = true;
+                for (int j = 1; j < 3 && held; ++j) {
+                    held = activity(m_s.c[j].data(), lng.data());
+                    for (std::size_t i = 0; i < n && held; ++i) {
+                        if (m_z[i] > 0.0) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
+                        m_s.lng[j][i] = lng[i];
+                    }
+                }
+                held = held && std::isfinite(change);
+                for (std::size_t i = 0; i < n && held; ++i) {
+                    if (!(m_z[i] > 0.0)) continue;
+                    double d = 0.0, e[3];
+                    for (int j = 0; j < 3; ++j) {
+                        e[j] = j == 0 ? m_k0[i] : std::exp(-m_s.lng[j][i]);
+                        d += m_s.beta[j] * e[j];
+                    }
+                    held = d > 0.0 && std::isfinite(d);
+                    for (int j = 0; j < 3; ++j) m_s.c[j][i] = m_z[i] * e[j] / d;
+                }
+                if (!held) break;
+                balanced = it > 0 && change <= kGammaTolerance;
+            }
+            if (!balanced) continue;
             finish();
             if (meets(spec)) return true;
         }
-    return false;
-}
-
-// ---- one-liquid splits along VF ------------------------------------------------------------
-// Where a one-liquid split folds back in T (or P), VF(T) and H(T) jump, but the splits run on
-// smoothly along VF: Newton steps on the equality of the chemical potentials and the liquid's
-// amount, with T (PV, PH) or ln P (TV) free, VF moved in steps that halve where one does not
-// converge.
-
-bool Flash::pathFrom(const State& from, bool byP, double fixed, Path& path) {
-    if (!(from.beta[0] > 0.0 && from.beta[1] > 0.0) || from.beta[2] > 0.0) return false;
-    const std::size_t n = static_cast<std::size_t>(m_nc);
-    m_s = from;
-    if (!setState(m_s.t, m_s.p)) return false;
-    path.byP = byP;
-    path.fixed = fixed;
-    path.idx.clear();
-    path.l.assign(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!(m_z[i] > 0.0)) continue;
-        if (m_k0[i] > 0.0) {
-            path.idx.push_back(i);
-            path.l[i] = m_s.beta[1] * m_s.c[1][i];
-        } else {
-            path.l[i] = m_z[i];  // it never evaporates
-        }
-    }
-    path.theta = byP ? std::log(m_s.p) : m_s.t;
-    path.vf = 1.0 - sumOf(path.l);
-    return !path.idx.empty();
-}
-
-bool Flash::pathCorrect(Path& path, double vf) {
-    const std::size_t n = static_cast<std::size_t>(m_nc);
-    const int nu = static_cast<int>(path.idx.size()), dim = nu + 1;
-    std::vector<double> l = path.l, lng(n), gT(n), dx(n * n), jac, r;
-    double theta = path.theta;
-    for (int it = 0; it < 30; ++it) {
-        if (!setState(path.byP ? path.fixed : theta, path.byP ? std::exp(theta) : path.fixed)) return false;
-        const double liquid = sumOf(l), vapour = 1.0 - liquid;
-        if (!(liquid > 0.0) || !(vapour > 0.0)) return false;
-        if (!activity(l.data(), lng.data(), gT.data(), dx.data())) return false;
-        r.assign(static_cast<std::size_t>(dim), 0.0);
-        jac.assign(static_cast<std::size_t>(dim * dim), 0.0);
-        double norm = std::fabs(liquid - (1.0 - vf));
-        for (int u = 0; u < nu; ++u) {
-            const std::size_t i = path.idx[static_cast<std::size_t>(u)];
-            const double v = m_z[i] - l[i];
-            if (!(l[i] > 0.0) || !(v > 0.0)) return false;
-            const double g = std::log(l[i] / liquid) + lng[i] + m_lnk0[i] - std::log(v / vapour);
-            r[static_cast<std::size_t>(u)] = -g;
-            norm = std::max(norm, std::fabs(g));
-            for (int w = 0; w < nu; ++w) {
-                const std::size_t k = path.idx[static_cast<std::size_t>(w)];
-                jac[static_cast<std::size_t>(u * dim + w)] =
-                    (i == k ? 1.0 / l[i] + 1.0 / v : 0.0) - 1.0 / liquid - 1.0 / vapour + dx[i * n + k];
-            }
-            jac[static_cast<std::size_t>(u * dim + nu)] = path.byP ? m_s.p * m_lnk0P[i] : m_lnk0T[i] + gT[i];
-            jac[static_cast<std::size_t>(nu * dim + u)] = 1.0;
-        }
-        r[static_cast<std::size_t>(nu)] = -(liquid - (1.0 - vf));
-        if (!std::isfinite(norm)) return false;
-        if (norm <= kPotentialTolerance) {
-            path.l = l;
-            path.theta = theta;
-            path.vf = vf;
-            return true;
-        }
-        if (!solveDense(dim, jac, r)) return false;
-        double alpha = 1.0;
-        for (int u = 0; u < nu; ++u) {
-            const std::size_t i = path.idx[static_cast<std::size_t>(u)];
-            const double s = r[static_cast<std::size_t>(u)];
-            if (s < 0.0) alpha = std::min(alpha, 0.5 * l[i] / -s);
-            if (s > 0.0) alpha = std::min(alpha, 0.5 * (m_z[i] - l[i]) / s);
-        }
-        const double limit = path.byP ? 0.5 : 5.0;  // ln P, K
-        alpha = std::min(alpha, limit / std::max(std::fabs(r[static_cast<std::size_t>(nu)]), 1e-300));
-        for (int u = 0; u < nu; ++u) l[path.idx[static_cast<std::size_t>(u)]] += alpha * r[static_cast<std::size_t>(u)];
-        theta += alpha * r[static_cast<std::size_t>(nu)];
     }
     return false;
 }
 
-bool Flash::pathMove(Path& path, double target, const std::function<bool(const Path&)>& stop) {
-    constexpr double kLargestStep = 0.05;
-    double step = std::clamp(target - path.vf, -kLargestStep, kLargestStep);
-    for (int steps = 0; path.vf != target; ++steps) {
-        if (steps > 400 || std::fabs(step) < 1e-7) return false;
-        const double next = std::fabs(step) >= std::fabs(target - path.vf) ? target : path.vf + step;
-        Path trial = path;
-        if (pathCorrect(trial, next)) {
-            path = trial;
-            if (stop && stop(path)) return true;
-            step = std::clamp(1.5 * step, -kLargestStep, kLargestStep);
-        } else {
-            step *= 0.5;
-        }
+// The highest pressure at t at which a vapour of the feed's components lies inside the virial
+// equation's range: that of the component that holds longest.
+double Flash::highestVapourPressure(double t) const {
+    double highest = 0.0;
+    std::vector<double> y(static_cast<std::size_t>(m_nc), 0.0);
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        if (!(m_z[i] > 0.0) || !thermo::volatileComponent(m_m[static_cast<long long>(i)])) continue;
+        y[i] = 1.0;
+        highest = std::max(highest, thermo::virialPressureLimit(m_m, y.data(), t));
+        y[i] = 0.0;
     }
-    return true;
-}
-
-bool Flash::pathState(const Path& path) {
-    if (!setState(path.byP ? path.fixed : path.theta, path.byP ? std::exp(path.theta) : path.fixed)) return false;
-    const double liquid = sumOf(path.l);
-    m_s.beta[0] = 1.0 - liquid;
-    m_s.beta[1] = liquid;
-    m_s.beta[2] = 0.0;
-    for (std::size_t i = 0; i < path.l.size(); ++i) m_s.c[1][i] = path.l[i] / liquid;
-    if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !splitAtGamma(1)) return false;
-    finish();
-    return true;
-}
-
-bool Flash::followVapourFraction(const Specification& spec, const State& from) {
-    if (!(spec.vf > 0.0 && spec.vf < 1.0)) return false;
-    const bool byP = spec.kind == Specification::Kind::TV;
-    Path path;
-    return pathFrom(from, byP, byP ? spec.t : spec.p, path) && pathMove(path, spec.vf, nullptr) && pathState(path) &&
-           meets(spec);
-}
-
-// From either end of the jump towards the other's VF, until H passes spec.h; then Brent's
-// root in VF between the last two splits.
-bool Flash::followEnthalpy(const Specification& spec, const State& a, const State& b) {
-    for (int k = 0; k < 2; ++k) {
-        const State& from = k == 0 ? a : b;
-        const State& to = k == 0 ? b : a;
-        Path path;
-        if (!pathFrom(from, false, spec.p, path) || !pathState(path)) continue;
-        Path last = path;
-        double gLast = enthalpy() - spec.h, g = gLast;
-        bool crossed = false;
-        auto stop = [&](const Path& p) {
-            if (!pathState(p)) return false;
-            g = enthalpy() - spec.h;
-            crossed = (g > 0.0) != (gLast > 0.0) || g == 0.0;
-            if (!crossed) {
-                last = p;
-                gLast = g;
-            }
-            return crossed;
-        };
-        if (!pathMove(path, to.beta[0], stop) || !crossed) continue;
-        Path near = last;
-        auto f = [&](double vf, double& r) {
-            Path trial = near;
-            if (!pathCorrect(trial, vf) || !pathState(trial)) return false;
-            near = trial;
-            r = enthalpy() - spec.h;
-            return std::isfinite(r);
-        };
-        double root, other, r;
-        if (!brent(f, last.vf, gLast, path.vf, g, root, other) || !f(root, r)) continue;
-        if (meets(spec)) return true;
-    }
-    return false;
+    return highest;
 }
 
 bool Flash::solve(const Specification& spec, double start) {
     using Kind = Specification::Kind;
-    bool ok = false;
-    switch (spec.kind) {
-        case Kind::TP: ok = equilibrium(spec.t, spec.p); break;
-        case Kind::PH: ok = std::isfinite(spec.h) && search(spec, start); break;
-        case Kind::PV:
-        case Kind::TV:
-            if (!(spec.vf >= 0.0 && spec.vf <= 1.0)) return false;
-            ok = ((spec.vf == 0.0 || spec.vf == 1.0) && boundary(spec, start)) || search(spec, start);
-            break;
+    m_cause.clear();
+    m_refusal = {};
+    auto refuse = [&](std::string cause) {
+        m_cause = std::move(cause);
+        return false;
+    };
+    if (!m_feedValid) {
+        for (long long i = 0; i < m_nc; ++i)
+            if (!(m_zIn[static_cast<std::size_t>(i)] >= 0.0) || !std::isfinite(m_zIn[static_cast<std::size_t>(i)]))
+                return refuse("the feed's mole fraction of component " + std::to_string(i + 1) + " is " +
+                              text(m_zIn[static_cast<std::size_t>(i)]));
+        return refuse("the feed holds nothing");
     }
-    return ok && meets(spec);
+    const bool givenT = spec.kind == Kind::TP || spec.kind == Kind::TV;
+    if (givenT && !(std::isfinite(spec.t) && spec.t + kZeroCelsius > 0.0))
+        return refuse("temperature " + text(spec.t) + " C is not above absolute zero");
+    if (spec.kind != Kind::TV && !(std::isfinite(spec.p) && spec.p > 0.0))
+        return refuse("pressure " + text(spec.p) + " bar is not above zero");
+    if (spec.kind == Kind::PH && !std::isfinite(spec.h)) return refuse("the enthalpy asked is not finite");
+    if ((spec.kind == Kind::PV || spec.kind == Kind::TV) && !(spec.vf >= 0.0 && spec.vf <= 1.0))
+        return refuse("vapour fraction " + text(spec.vf) + " is outside 0 to 1");
+    if (spec.kind == Kind::TP) {
+        if (!equilibrium(spec.t, spec.p)) {
+            for (long long i = 0; i < m_nc; ++i) {
+                thermo::D2 lnp;
+                if (thermo::volatileComponent(m_m[i]) && !thermo::lnVapourPressure(m_m[i], spec.t, lnp))
+                    return refuse("the vapour pressure of component " + std::to_string(i + 1) + " has no value at " +
+                                  text(spec.t) + " C");
+            }
+            return refuse("no split converged at " + text(spec.t) + " C and " + text(spec.p) + " bar");
+        }
+    } else if (!search(spec, start)) {
+        if (m_cause.empty()) m_cause = "no split meets the specification";
+        return false;
+    }
+    if (!meets(spec)) return false;
+    m_cause.clear();
+    return true;
 }
 
 // ---- routine fields, the relation y = K x, local parameter sets ----------------------------
@@ -1397,12 +1451,24 @@ std::string fieldText(const char* field) {
     return nul == std::string::npos ? s : s.substr(0, nul);
 }
 
+std::string noKValuesCause(const Mixture& m, double t) {
+    for (long long i = 0; i < m.size(); ++i) {
+        thermo::D2 lnp;
+        if (thermo::volatileComponent(m[i]) && !thermo::lnVapourPressure(m[i], t, lnp))
+            return "the vapour pressure of component " + std::to_string(i + 1) + " has no value at " + text(t) + " C";
+    }
+    return "no K-values at " + text(t) + " C: an activity coefficient has no value";
+}
+
 bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const RelationColumns* columns,
                        double* out) {
     const long long nc = m.size();
     const std::size_t n = static_cast<std::size_t>(nc);
     std::vector<double> k(n), dlnT(n), dlnP(n), dlnX(columns ? n * n : 0);
-    if (!kValues(m, r.t, r.p, r.x, k.data(), dlnT.data(), dlnP.data(), columns ? dlnX.data() : nullptr)) return false;
+    if (!kValues(m, r.t, r.p, r.x, k.data(), dlnT.data(), dlnP.data(), columns ? dlnX.data() : nullptr)) {
+        eqx::routines::reportFailureCause(noKValuesCause(m, r.t));
+        return false;
+    }
     const double lock1 = 1.0 + r.lock;
     for (long long i = 0; i < nc; ++i) {
         const std::size_t I = static_cast<std::size_t>(i);
@@ -1421,23 +1487,45 @@ bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const
         a.derivative(i, columns->p) = -r.eff[i] * kx * dlnP[I];
     }
     for (long long i = 0; i < nc; ++i)
-        if (!std::isfinite(out[i])) return false;
+        if (!std::isfinite(out[i])) {
+            eqx::routines::reportFailureCause("the residual of y = K x of component " + std::to_string(i + 1) +
+                                              " is not finite");
+            return false;
+        }
     return true;
 }
 
 bool localKValue(const local::ParameterSet& s, long long component, long long liquid, double t, double p, double& k,
                  double& dlnT, double& dlnP) {
     const long long n = static_cast<long long>(s.data.size());
-    if (component < 0 || component >= n || (liquid != 1 && liquid != 2)) return false;
+    const std::string set = "parameter set " + std::to_string(s.id);
+    if (component < 0 || component >= n) {
+        eqx::routines::reportFailureCause("the component is not one of " + set);
+        return false;
+    }
+    if (liquid != 1 && liquid != 2) {
+        eqx::routines::reportFailureCause("liquid " + std::to_string(liquid) + " is neither 1 nor 2");
+        return false;
+    }
     const std::vector<double>& fitted = s.liquid[liquid - 1];
-    if (static_cast<long long>(fitted.size()) != n) return false;
+    if (static_cast<long long>(fitted.size()) != n) {
+        eqx::routines::reportFailureCause(set + " was fitted without a liquid " + std::to_string(liquid));
+        return false;
+    }
+    if (!thermo::physicalState(t, p)) return false;
     const Mixture m = mixtureOfSet(s);
     std::vector<double> all(static_cast<std::size_t>(n)), lnT(all.size()), lnP(all.size());
-    if (!kValues(m, t, p, fitted.data(), all.data(), lnT.data(), lnP.data())) return false;
+    if (!kValues(m, t, p, fitted.data(), all.data(), lnT.data(), lnP.data())) {
+        eqx::routines::reportFailureCause(noKValuesCause(m, t));
+        return false;
+    }
     k = all[static_cast<std::size_t>(component)];
     dlnT = lnT[static_cast<std::size_t>(component)];
     dlnP = lnP[static_cast<std::size_t>(component)];
-    return k > 0.0;
+    if (k > 0.0) return true;
+    eqx::routines::reportFailureCause("component " + std::to_string(component + 1) + " of " + set +
+                                      " never evaporates: its K is 0");
+    return false;
 }
 
 long long setComponent(const local::ParameterSet& s, const std::string& name) {

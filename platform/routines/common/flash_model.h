@@ -14,18 +14,28 @@
 // liquid for a second one (a tangent-plane test with a water-rich and an organic-rich trial)
 // and splits three ways where one is found.
 //
-// A flash at given VF searches T or P for that split; VF = 0 and VF = 1 are solved directly as
-// bubble and dew points. PH, PV and TV bracket their quantity and take Brent's root; where the
-// quantity jumps (a second liquid appears, or a one-liquid split changes branch) the root lands
-// on the jump, so every answer is checked against what was asked before it counts
-// (meetsSpecification). On a three-phase plateau (two components, three phases at one T) the
-// fractions are fitted to the specification with the phases held.
+// A flash at given PH, PV or TV searches T (or P) for the TP flash's split that meets it:
+// a bracket, then Brent's root, on VF extended past the phase boundaries or on H; so the bubble
+// and dew points are where the TP flash's first vapour and liquid appear, and an answer is the
+// TP flash's split at its T (or P). Where the phase rule leaves no freedom at the given P (or
+// T) -- one component in two phases, two in three, an azeotrope -- VF and H jump at one T:
+// there the phases of both ends of the final bracket coexist, and their fractions are fitted to
+// the specification (a plateau). A jump where the split changes branch has no answer between.
+//
+// Every answer is checked against what was asked (meetsSpecification): the specification,
+// the balances, y = K x, the model's range (below) and its stability. A refusal says why
+// (cause()).
+//
+// The model's range: T up to kMaxTemperature and P up to kMaxPressure; a vapour (present, or
+// incipient at its boundary) up to half its critical density, where the truncated virial
+// equation holds (thermo::virialPressureLimit); a liquid (the same) below its components'
+// mole-fraction-weighted critical temperature (thermo::liquidTemperatureLimit). Every phase's
+// density has a value.
 //
 // Outside the two-phase range a TP flash returns the equation form's answer: VF = 1 with
 // X = Z / K(X), or VF = 0 with Y = K(Z) Z. The compositions carry the feed's own sum, so an
 // unnormalised feed is split as the equations split it.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,16 +82,26 @@ struct Split {
 // Relative tolerance of the balances, the specification and the equilibrium relation.
 constexpr double kAnswerTolerance = 1e-9;
 
+// Why an answer was turned down: the cause, and whether it lies outside the model's range.
+struct Refusal {
+    bool outOfRange = false;
+    std::string cause;
+};
+
 // True where s answers spec for the feed z (the mixture's size) as the flash's equations read
 // it (VF given for PV and TV, else the split's; LF1 = 1 - VF - LF2): T and P as given; H met
 // (PH); fractions within 0 and 1; every component balanced; a present phase summing like the
 // feed and an absent one to no more; y = K(x) x for each liquid, present or incipient; all
-// values finite. Tolerances kAnswerTolerance relative. k0, where given, holds each K at gamma 1
-// at the answer's T and P (K = k0 gamma(x)), else K is formed anew.
+// values finite; every phase inside the model's range (see above) with a density; and, where
+// the flash could split further (the vapour alone, or one liquid where two are allowed), no
+// trial liquid with a negative tangent-plane distance. Tolerances kAnswerTolerance relative.
+// k0, where given, holds each K at gamma 1 at the answer's T and P (K = k0 gamma(x)), else K is
+// formed anew. Where it is false, why says why.
 bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec,
-                        const double* k0 = nullptr);
+                        const double* k0 = nullptr, Refusal* why = nullptr);
 
-// The temperatures (C) and pressures (bar) within which the PH, PV and TV flashes search.
+// The highest temperature (C) and pressure (bar) of the model's range, and the lowest pressure
+// the TV flashes search.
 constexpr double kMaxTemperature = 1000.0;
 constexpr double kMinPressure = 1e-6;
 constexpr double kMaxPressure = 1e4;
@@ -92,8 +112,9 @@ public:
     Flash(const Mixture& m, const double* z, int liquids);
 
     // Solves spec (PH and PV search T from start, TV P) and checks the answer against it:
-    // true only for an answer that meets it. At VF 0 and 1 it finds the bubble and dew points.
+    // true only for an answer that meets it; else cause() says why.
     bool solve(const Specification& spec, double start);
+    const std::string& cause() const { return m_cause; }
 
     // Results of the last solve. Phase 0 is the vapour, 1 and 2 the liquids.
     double t() const { return m_split.t; }
@@ -126,32 +147,17 @@ private:
     bool substitute(int liquids, int iterations, bool& converged);
     bool newton(int liquids, bool descent);
     bool activity(const double* x, double* lng, double* dT = nullptr, double* dx = nullptr) const;
-    bool incipientLiquid(std::vector<double>& x);
     bool unstableLiquid(std::vector<double>& trial);
     bool threeWay(const std::vector<double>& trial);
-    bool boundary(const Specification& spec, double start);
     bool search(const Specification& spec, double start);
-    bool refitFractions(const Specification& spec, const State& a, const State& b);
-
-    // A one-liquid split followed along VF: the liquid's amounts and T (or ln P) at VF.
-    struct Path {
-        bool byP = false;
-        double fixed = 0.0;             // P, or T where P moves
-        std::vector<std::size_t> idx;   // the components that evaporate
-        std::vector<double> l;          // the liquid's amounts on the normalised feed
-        double theta = 0.0, vf = 0.0;   // T or ln P
-    };
-    bool pathFrom(const State& from, bool byP, double fixed, Path& path);
-    bool pathCorrect(Path& path, double vf);
-    bool pathMove(Path& path, double target, const std::function<bool(const Path&)>& stop);
-    bool pathState(const Path& path);
-    bool followVapourFraction(const Specification& spec, const State& from);
-    bool followEnthalpy(const Specification& spec, const State& a, const State& b);
+    bool plateau(const Specification& spec, const State& a, const State& b);
+    double highestVapourPressure(double t) const;
     double measure(const Specification& spec) const;
     double phaseSum(int phase) const;
     double extendedVapourFraction() const;
     void finish();
-    bool meets(const Specification& spec) const;
+    bool meets(const Specification& spec);
+    bool inRange();
 
     const Mixture& m_m;
     long long m_nc;
@@ -168,6 +174,8 @@ private:
     double m_k0At[2] = {};          // the T and P m_k0 holds K at
     std::vector<double> m_work[3];  // substitution's
     Split m_split;
+    Refusal m_refusal;              // of the last answer checked
+    std::string m_cause;            // why the last solve failed
 };
 
 // A 40-character text field without its trailing blanks and NULs.
@@ -190,13 +198,19 @@ struct RelationColumns {
     long long y, x, eff, lock, yin, t, p;  // yin -1 for the plain relation
 };
 
+// Why kValues has no answer at t: the component whose vapour pressure has no value there, or
+// an activity coefficient without one.
+std::string noKValuesCause(const Mixture& m, double t);
+
 // Residuals of every component of m, K from the liquid composition x itself; with columns,
 // also their exact derivatives by every input element (zero where the relation has none).
+// False, with the cause reported, where they have no value.
 bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const RelationColumns* columns,
                        double* out);
 
 // K of one component of a local parameter set, gamma frozen at the set's fitted liquid
-// (1 or 2), with d ln K / dT and d ln K / dP. False for an unknown component or liquid.
+// (1 or 2), with d ln K / dT and d ln K / dP. False, with the cause reported, for an unknown
+// component or liquid or where K has no value.
 bool localKValue(const local::ParameterSet& s, long long component, long long liquid, double t, double p, double& k,
                  double& dlnT, double& dlnP);
 // The component of a set by name (ignoring case), or -1.

@@ -578,6 +578,32 @@ bool liquidDensity(const Mixture& m, const double* x, double t, double& rho, dou
     return std::isfinite(rho);
 }
 
+// ---- the model's range ---------------------------------------------------------------------
+
+double virialPressureLimit(const Mixture& m, const double* y, double t) {
+    double vc = 0.0, b = 0.0, sum = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        const ComponentData& c = m[i];
+        if (!volatileComponent(c) || !(y[i] > 0.0) || !(c.tc > 0.0) || !(c.pc > 0.0)) continue;
+        vc += y[i] * (0.2905 - 0.085 * c.omega) * kGasConstantBar * c.tc / c.pc;
+        b += y[i] * secondVirial(c, t).v;
+        sum += y[i];
+    }
+    if (!(sum > 0.0)) return std::numeric_limits<double>::infinity();
+    const double room = (2.0 * vc - b) / sum;
+    return room > 0.0 ? kGasConstantBar * (t + kZeroCelsius) / room : std::numeric_limits<double>::infinity();
+}
+
+double liquidTemperatureLimit(const Mixture& m, const double* x) {
+    double tc = 0.0, sum = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        if (!volatileComponent(m[i]) || !(x[i] > 0.0) || !(m[i].tc > 0.0)) continue;
+        tc += x[i] * m[i].tc;
+        sum += x[i];
+    }
+    return sum > 0.0 ? tc / sum - kZeroCelsius : std::numeric_limits<double>::infinity();
+}
+
 // ---- water ---------------------------------------------------------------------------------
 
 const char* waterName() {

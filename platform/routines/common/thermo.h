@@ -186,6 +186,18 @@ bool vapourDensity(const Mixture& m, const double* y, double t, double p, double
 bool liquidDensity(const Mixture& m, const double* x, double t, double& rho, double* dT = nullptr,
                    double* dx = nullptr);
 
+// ---- the model's range ---------------------------------------------------------------------
+// The second virial equation describes a vapour up to about half its critical density; the
+// critical volume of a mixture is its molecular components' mole-fraction-weighted sum (Kay's
+// rule), each Zc R Tc / Pc with Pitzer's Zc = 0.2905 - 0.085 omega. The highest pressure (bar)
+// at which the vapour y (possibly unnormalised) holds at t: R T / (2 Vc - B); infinite for a
+// vapour of no molecular component.
+double virialPressureLimit(const Mixture& m, const double* y, double t);
+// The temperature (C) up to which a liquid x (possibly unnormalised) is one: its molecular
+// components' mole-fraction-weighted critical temperature (Kay's rule), so that a solute
+// past its own critical point stays one; infinite for a liquid of no molecular component.
+double liquidTemperatureLimit(const Mixture& m, const double* x);
+
 // ---- water ---------------------------------------------------------------------------------
 
 // The name of the water component: the global "WATERID", "Water" when it is not set.

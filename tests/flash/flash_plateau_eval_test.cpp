@@ -1,0 +1,258 @@
+// The flash routines evaluated by the host where the phase rule leaves no freedom: one
+// component boils at its saturation temperature for every vapour fraction, a feed with zeros and
+// one with a trace of 1e-6 or 1e-8 answer continuously with it, water with benzene splits three
+// ways at one temperature; a dew point is where the TP flash's first liquid appears; an answer
+// past the virial vapour's range and a state that is not physical are refused, naming why. The
+// host checks every Jacobian against its own differences.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "eqxhost/driver.h"
+#include "eqxhost/dump.h"
+
+namespace {
+
+std::string number(double x) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", x);
+    return buffer;
+}
+
+struct HostFlash {
+    int code = -1;
+    std::string error;
+    std::vector<double> out;  // the routine's value of each output of the flash statement, in order
+    double maxRelError = 1.0;
+    int compared = 0;
+};
+
+// `eqxhost eval` of a flash model with a flash routine basis at the given values and
+// property mode. `outputs` names the flash statement's output variables in order, the
+// compositions by their array's name; each is set to 0 (a composition to 0.5, which the
+// property statements can read) unless given (T or P as the start of a search), and the
+// routine's value of each is the variable's less the residual.
+HostFlash evalFlash(const std::string& model, const std::vector<std::string>& comps, const std::string& basis,
+                    std::map<std::string, double> values, const std::string& statement,
+                    const std::vector<std::string>& outputs, const std::string& propMode = "Rigorous") {
+    std::vector<std::string> variables;
+    for (const std::string& o : outputs) {
+        if (o == "Y" || o == "X" || o == "X1" || o == "X2") {
+            for (const std::string& c : comps) {
+                variables.push_back(o + "(" + c + ")");
+                values.emplace(variables.back(), 0.5);
+            }
+        } else {
+            variables.push_back(o);
+            values.emplace(o, 0.0);
+        }
+    }
+    std::string names;
+    for (const std::string& c : comps) names += (names.empty() ? "" : ",") + c;
+    std::vector<std::string> args{"eval",     model, "--components", names, "--json", "--global", "GLOBALFLASHBASIS=" + basis,
+                                  "--global", "GLOBALPROPMODE=" + propMode};
+    for (const auto& [name, x] : values) args.insert(args.end(), {"--value", name + "=" + number(x)});
+    HostFlash r;
+    eqxhost::HostOptions options;
+    std::string parseError;
+    if (eqxhost::parseArguments(args, options, parseError) != eqxhost::Parsed::Run) {
+        ADD_FAILURE() << parseError;
+        return r;
+    }
+    std::string out;
+    r.code = eqxhost::runHost(options, out, r.error);
+    if (r.code != 0) return r;
+    const eqxhost::Json j = eqxhost::Json::parse(out);
+    for (const auto& e : j["residuals"])
+        if (e["name"].get<std::string>().rfind(statement + "[", 0) == 0 && r.out.size() < variables.size())
+            r.out.push_back(values.at(variables[r.out.size()]) - e["value"].get<double>());
+    EXPECT_EQ(r.out.size(), variables.size());
+    r.maxRelError = j["jacobian_check"]["max_rel_error"].get<double>();
+    r.compared = j["jacobian_check"]["compared"].get<int>();
+    return r;
+}
+
+// The outputs of each flash statement, in order.
+std::vector<std::string> outputsOf(const std::string& basis, bool three) {
+    std::vector<std::string> o;
+    if (basis == "ProcedurePH") o = {"T", "VF"};
+    if (basis == "ProcedurePV") o = {"T"};
+    if (basis == "ProcedureTV") o = {"P"};
+    o.push_back("Y");
+    o.push_back(three ? "X1" : "X");
+    if (three) o.push_back("X2");
+    if (basis == "Procedure") o.push_back("VF");
+    if (three) o.push_back("LF2");
+    for (const char* h : {"HV", three ? "HL1" : "HL"}) o.push_back(h);
+    if (three) o.push_back("HL2");
+    return o;
+}
+
+std::map<std::string, double> feed(const std::vector<std::string>& comps, const std::vector<double>& z,
+                                   std::map<std::string, double> given) {
+    for (std::size_t i = 0; i < comps.size(); ++i) given["Z(" + comps[i] + ")"] = z[i];
+    return given;
+}
+
+struct Model {
+    const char* name;
+    const char* suffix;  // of its flash statements
+    bool three;
+};
+const Model kModels[] = {{"PROPS_FLASH2", "", false}, {"PROPS_FLASH3", "KC", true}};
+
+// One flash of a model by basis: its statement and outputs.
+HostFlash flashOf(const Model& m, const std::vector<std::string>& comps, const std::string& basis,
+                  const std::map<std::string, double>& values, const std::string& propMode = "Rigorous") {
+    const std::string statement = basis == "Procedure" ? "Proc_flash" : "Proc_flash" + basis.substr(9);
+    return evalFlash(m.name, comps, basis, values, statement + m.suffix, outputsOf(basis, m.three), propMode);
+}
+
+// The routines are differenced forward by the procedure template (step 1e-6), the host's
+// check differences centrally: they agree to the curvature times the step.
+constexpr double kJacobianTolerance = 1e-3;
+
+// Pure water at 1 atm boils at its saturation temperature, the model's 99.999 C (handbook
+// 100 C): PV gives it for every VF, TV gives 1 atm back there, PH between the saturated liquid's
+// and vapour's enthalpies gives it with VF = (H - HL) / (HV - HL). The same with methanol in the
+// list at 0, in both models and both property modes.
+TEST(FlashPlateaus, OneComponentBoilsAtItsSaturationTemperatureInEveryForm) {
+    const double p = 1.01325;
+    for (const Model& m : kModels)
+        for (const char* mode : {"Rigorous", "Local"})
+            for (const auto& [comps, z] : {std::pair<std::vector<std::string>, std::vector<double>>{{"WATER"}, {1.0}},
+                                           {{"WATER", "METHANOL"}, {1.0, 0.0}}}) {
+                SCOPED_TRACE(testing::Message() << m.name << " " << mode << ", " << comps.size() << " components");
+                double tSat = 0.0, hv = 0.0, hl = 0.0;
+                for (double vf : {0.0, 0.5, 1.0}) {
+                    const HostFlash r = flashOf(m, comps, "ProcedurePV", feed(comps, z, {{"T", 25}, {"P", p}, {"VF", vf}}), mode);
+                    ASSERT_EQ(r.code, 0) << vf << ": " << r.error;
+                    if (tSat == 0.0) tSat = r.out[0];
+                    EXPECT_NEAR(r.out[0], tSat, 1e-9) << vf;
+                    EXPECT_NEAR(r.out[1], 1.0, 1e-12) << "Y(WATER)";
+                    EXPECT_NEAR(r.out[1 + comps.size()], 1.0, 1e-12) << "X(WATER)";
+                    EXPECT_GT(r.compared, 0);
+                    EXPECT_LT(r.maxRelError, kJacobianTolerance) << vf;
+                    hv = r.out[r.out.size() - (m.three ? 3 : 2)];
+                    hl = r.out[r.out.size() - (m.three ? 2 : 1)];
+                }
+                EXPECT_NEAR(tSat, 100.0, 0.2);
+                const HostFlash tv = flashOf(m, comps, "ProcedureTV", feed(comps, z, {{"T", tSat}, {"P", 1.0}, {"VF", 0.5}}), mode);
+                ASSERT_EQ(tv.code, 0) << tv.error;
+                EXPECT_NEAR(tv.out[0], p, 1e-9 * p);
+                EXPECT_LT(tv.maxRelError, kJacobianTolerance);
+                const double h = hl + 0.3 * (hv - hl);
+                const HostFlash ph = flashOf(m, comps, "ProcedurePH", feed(comps, z, {{"T", 25}, {"P", p}, {"H", h}}), mode);
+                ASSERT_EQ(ph.code, 0) << ph.error;
+                EXPECT_NEAR(ph.out[0], tSat, 1e-9);
+                EXPECT_NEAR(ph.out[1], 0.3, 1e-9) << "VF";
+                EXPECT_LT(ph.maxRelError, kJacobianTolerance);
+            }
+}
+
+// Benzene with 1e-6 and 1e-8 toluene: the PV flash at its bubble point, halfway and at its dew
+// point answers, continuously with pure benzene's boiling point (80.1 C at 1 atm), and with
+// derivatives that the host's differences confirm.
+TEST(FlashPlateaus, ANearlyPureFeedAnswersContinuouslyWithThePureOne) {
+    const std::vector<std::string> comps{"BENZENE", "TOLUENE"};
+    const HostFlash pure = flashOf(kModels[0], comps, "ProcedurePV", feed(comps, {1.0, 0.0}, {{"T", 25}, {"P", 1.01325}, {"VF", 0.5}}));
+    ASSERT_EQ(pure.code, 0) << pure.error;
+    for (const Model& m : kModels)
+        for (double trace : {1e-6, 1e-8})
+            for (double vf : {0.0, 0.5, 1.0}) {
+                SCOPED_TRACE(testing::Message() << m.name << ", toluene " << trace << ", VF " << vf);
+                const HostFlash r =
+                    flashOf(m, comps, "ProcedurePV", feed(comps, {1.0 - trace, trace}, {{"T", 25}, {"P", 1.01325}, {"VF", vf}}));
+                ASSERT_EQ(r.code, 0) << r.error;
+                // toluene raises the boiling point by about 40 K per unit of its mole fraction
+                EXPECT_GT(r.out[0], pure.out[0]);
+                EXPECT_LT(r.out[0] - pure.out[0], 100.0 * trace);
+                EXPECT_LT(r.maxRelError, kJacobianTolerance);
+            }
+}
+
+// Water with benzene 0.3/0.7 at 1 atm, three phases: a vapour and two liquids at the model's
+// three-phase temperature (68.88 C) for every VF the plateau spans, one liquid beyond it.
+TEST(FlashPlateaus, WaterWithBenzeneSplitsThreeWaysAtOneTemperature) {
+    const std::vector<std::string> comps{"WATER", "BENZENE"};
+    double plateau = 0.0;
+    for (double vf : {0.0, 0.3, 0.5, 0.9}) {
+        SCOPED_TRACE(vf);
+        const HostFlash r = flashOf(kModels[1], comps, "ProcedurePV", feed(comps, {0.3, 0.7}, {{"T", 25}, {"P", 1.01325}, {"VF", vf}}));
+        ASSERT_EQ(r.code, 0) << r.error;
+        if (plateau == 0.0) plateau = r.out[0];
+        EXPECT_NEAR(r.out[0], plateau, 1e-7);
+        const double lf2 = r.out[7], lf1 = 1.0 - vf - lf2;
+        EXPECT_GT(lf1, 0.0);
+        EXPECT_GT(lf2, 0.0);
+        EXPECT_LT(r.maxRelError, kJacobianTolerance);
+    }
+    EXPECT_NEAR(plateau, 68.881, 1e-3);
+    const HostFlash beyond =
+        flashOf(kModels[1], comps, "ProcedurePV", feed(comps, {0.3, 0.7}, {{"T", 25}, {"P", 1.01325}, {"VF", 0.999}}));
+    ASSERT_EQ(beyond.code, 0) << beyond.error;
+    EXPECT_GT(beyond.out[0], plateau + 0.1);
+}
+
+// Water with benzene at 16.2 bar, two phases: the dew point is where the TP flash's first
+// liquid appears on cooling, 180.82 C, from any start; the TP flash there has no liquid, 0.01 K
+// below it one.
+TEST(FlashPlateaus, TheDewPointIsWhereTheTpFlashsFirstLiquidAppears) {
+    const std::vector<std::string> comps{"WATER", "BENZENE"};
+    const std::vector<double> z{0.3058972976164529, 0.6941027023835471};
+    const double p = 16.21039383680392;
+    for (double start : {25.0, 147.92}) {
+        const HostFlash dew = flashOf(kModels[0], comps, "ProcedurePV", feed(comps, z, {{"T", start}, {"P", p}, {"VF", 1}}));
+        ASSERT_EQ(dew.code, 0) << dew.error;
+        EXPECT_NEAR(dew.out[0], 180.82, 0.01) << "from " << start;
+        for (double dt : {0.0, -0.01}) {
+            const HostFlash tp = flashOf(kModels[0], comps, "Procedure", feed(comps, z, {{"T", dew.out[0] + dt}, {"P", p}}));
+            ASSERT_EQ(tp.code, 0) << tp.error;
+            const double vf = tp.out[4];
+            if (dt == 0.0) {
+                EXPECT_NEAR(vf, 1.0, 1e-9);
+            } else {
+                EXPECT_LT(vf, 1.0 - 1e-4);
+            }
+        }
+    }
+}
+
+// Refusals through the host: one line naming the equation, the routine and the cause.
+TEST(FlashPlateaus, ARefusedFlashSaysWhy) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> comps;
+        std::vector<double> z;
+        const char* basis;
+        std::map<std::string, double> given;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"no pressure", {"WATER", "METHANOL"}, {0.5, 0.5}, "Procedure", {{"P", 0}}, "pressure 0 bar is not above zero"},
+        {"below absolute zero", {"WATER", "METHANOL"}, {0.5, 0.5}, "Procedure", {{"T", -300}, {"P", 1}},
+         "temperature -300 C is not above absolute zero"},
+        // nitrogen with water at 285.53 C: the TP flash is all vapour to 250 bar and has a liquid
+        // at 300; the first dew pressure between lies past the virial vapour's range
+        {"the first dew pressure past the virial vapour",
+         {"NITROGEN", "WATER"},
+         {0.537, 0.463},
+         "ProcedureTV",
+         {{"T", 285.53}, {"VF", 1}, {"P", 1}},
+         "past the virial equation's range"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const HostFlash run = flashOf(kModels[0], r.comps, r.basis, feed(r.comps, r.z, r.given));
+        EXPECT_EQ(run.code, eqxhost::ExitEval);
+        EXPECT_NE(run.error.find("Rigorix:DE55RE_gpi2"), std::string::npos) << run.error;
+        EXPECT_NE(run.error.find(r.cause), std::string::npos) << run.error;
+    }
+}
+
+}  // namespace
