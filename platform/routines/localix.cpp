@@ -24,14 +24,15 @@ using routines::local::makeSet;
 using routines::local::ParameterSet;
 using routines::local::sets;
 
-// (T, P, composition -> DSID). The output word holds the preset current DSID.
-void parameterRoutine(const Args& a, long long* fail) {
+// (T, P, composition -> DSID). The output word holds the preset current DSID. The composition
+// is the vapour's for the vapour's parameters.
+void parameterRoutine(const Args& a, long long* fail, bool vapour) {
     const long long nc = a.inDims[0];
     Components comps;
     if (!comps.load(nc) || !routines::thermo::physicalState(a.in(0), a.in(1))) return;
     const double preset = a.out(0);
     const bool refresh = a.callType == 1 || a.callType == 2 || !findSet(preset, nc);
-    const double id = refresh ? makeSet(comps, a.in(0), a.in(1), a.inArray(2)) : preset;
+    const double id = refresh ? makeSet(comps, a.in(0), a.in(1), a.inArray(2), vapour ? a.inArray(2) : nullptr) : preset;
     if (id == 0.0) return;
     a.out(0) = id;
     *fail = 0;
@@ -41,23 +42,24 @@ void parameterRoutine(const Args& a, long long* fail) {
 
 EQX_ROUTINE void DE55RE_gplvpr(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    parameterRoutine(a, fail);
+    parameterRoutine(a, fail, true);
 }
 
 EQX_ROUTINE void DE55RE_gpllpr(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    parameterRoutine(a, fail);
+    parameterRoutine(a, fail, false);
 }
 
-// Local vapour molar density (T, P, DSID -> RHO): the virial vapour of the set's fitted
-// composition with its coefficients at the fitting temperature, with derivatives.
+// Local vapour molar density (T, P, DSID -> RHO): the virial vapour of the set's fitted vapour
+// (of its one composition where it was fitted without a vapour) with its coefficients at the
+// fitting temperature, with derivatives.
 EQX_ROUTINE void DE55RE_gppvmx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const double tk = a.in(0) + routines::kZeroCelsius, p = a.in(1);
     const ParameterSet* s = routines::local::findSet(a.in(2));
     if (!s || !routines::thermo::physicalState(a.in(0), p)) return;
     double b = 0.0;
-    const std::vector<double>& z = s->liquid[0];
+    const std::vector<double>& z = s->vapour.empty() ? s->liquid[0] : s->vapour;
     for (std::size_t i = 0; i < z.size() && i < s->virial.size(); ++i) b += z[i] * s->virial[i];
     const double v = routines::kGasConstant * tk / p + b;
     if (!(v > 0.0)) return;

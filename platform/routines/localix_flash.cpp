@@ -21,15 +21,15 @@ namespace local = routines::local;
 
 namespace {
 
-// The preset set number, or a new set fitted at the liquids x1 (and x2) when the framework
-// asks at a pre- or post-call or the preset number names no set of these components; 0 where
-// no set can be fitted.
-double keepOrFit(const Args& a, const Components& comps, const double* x1, const double* x2) {
+// The preset set number, or a new set fitted at the liquids x1 (and x2) and the vapour y when
+// the framework asks at a pre- or post-call or the preset number names no set of these
+// components; 0 where no set can be fitted.
+double keepOrFit(const Args& a, const Components& comps, const double* x1, const double* x2, const double* y) {
     const double preset = a.out(0);
     if (a.callType != 1 && a.callType != 2 && local::findSet(preset, comps.size())) return preset;
     if (!routines::thermo::physicalState(a.in(0), a.in(1))) return 0.0;
     local::ParameterSet s;
-    if (!local::fitSet(comps, a.in(0), a.in(1), x1, s)) {
+    if (!local::fitSet(comps, a.in(0), a.in(1), x1, y, s)) {
         eqx::routines::reportFailureCause("no parameter set can be fitted at " + eqx::formatReal(a.in(0)) +
                                           " C: " + flash::noKValuesCause(comps, a.in(0)));
         return 0.0;
@@ -120,7 +120,7 @@ EQX_ROUTINE void DE55RE_gpl2pf(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     Components comps;
     if (!comps.load(a.inDims[0])) return;
-    const double id = keepOrFit(a, comps, a.inArray(2), nullptr);
+    const double id = keepOrFit(a, comps, a.inArray(2), nullptr, a.inArray(3));
     if (id == 0.0) return;
     a.out(0) = id;
     if (a.wantsDerivatives())
@@ -142,7 +142,7 @@ EQX_ROUTINE void DE55RE_gpl3pfkc(ROUTINE_ARGS) {
         return;
     }
     if (!keyComponentsKnown(a.inText(22), a.inDims[5])) return;
-    const double id = keepOrFit(a, comps, a.inArray(2), a.inArray(3));
+    const double id = keepOrFit(a, comps, a.inArray(2), a.inArray(3), a.inArray(4));
     if (id == 0.0) return;
     a.out(0) = id;
     a.out(1) = 0.0;

@@ -52,7 +52,7 @@ EQX_ROUTINE void DE55RE_gpllwe(ROUTINE_ARGS) {
     const double preset = a.out(0);
     if (a.callType == 1 || a.callType == 2 || !local::findSet(preset, nc)) {
         ParameterSet s;
-        if (!local::fitSet(comps, a.in(0), a.in(1), a.inArray(2), s)) return;
+        if (!local::fitSet(comps, a.in(0), a.in(1), a.inArray(2), nullptr, s)) return;
         s.water = w;
         s.liquid[1].assign(static_cast<std::size_t>(nc), 0.0);
         s.liquid[1][static_cast<std::size_t>(w)] = 1.0;

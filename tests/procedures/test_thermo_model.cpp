@@ -746,12 +746,18 @@ TEST_F(Thermo, LocalDensitiesAreTheRigorousOnesAtTheFittingState) {
     flash3.push_back(method);
     flash3.push_back(texts({"0"}));
     Result threePhaseSet = call("Localix", "DE55RE_gpl3pfkc", cl, flash3, {one(), one(), one()}, false, 1);
+    // (T, P, X, Y, LF, K, HL, HV, RHOML, RHOV, MWL, MWV, damping -> DSID)
+    std::vector<In> flash2{scalar(t), scalar(p), array(x1), array(y), scalar(0.6), zeros};
+    for (int k = 0; k < 6; ++k) flash2.push_back(scalar(0.0));
+    flash2.push_back(integer(1));
+    Result twoPhaseSet = call("Localix", "DE55RE_gpl2pf", cl, flash2, {one()}, false, 1);
     Result waterSet = call("Localix", "DE55RE_gpllwe", cl,
                            {scalar(t), scalar(p), array(x1), scalar(0.8), scalar(0.2), scalar(1), scalar(0), scalar(0),
                             scalar(0), scalar(0), scalar(0), scalar(0), scalar(0)},
                            {one()}, false, 1);
     ASSERT_EQ(vapourSet.fail, 0) << vapourSet.cause;
     ASSERT_EQ(threePhaseSet.fail, 0) << threePhaseSet.cause;
+    ASSERT_EQ(twoPhaseSet.fail, 0) << twoPhaseSet.cause;
     ASSERT_EQ(waterSet.fail, 0) << waterSet.cause;
     auto massDensity = [&](const std::vector<double>& x) {
         return rhoL(cl, t, x) * ok("Rigorix", "DE55RE_gpi0wx", cl, {array(x)}, {one()}).value();
@@ -759,13 +765,18 @@ TEST_F(Thermo, LocalDensitiesAreTheRigorousOnesAtTheFittingState) {
     auto local = [&](const char* routine, std::vector<In> in) {
         return ok("Localix", routine, nullptr, in, {one()}).value();
     };
-    const double three = threePhaseSet.value(), free = waterSet.value();
+    const double two = twoPhaseSet.value(), three = threePhaseSet.value(), free = waterSet.value();
     struct Row {
         const char* what;
         double local, rigorous;
     };
     const Row rows[] = {
         {"vapour molar density, gppvmx", local("DE55RE_gppvmx", {scalar(t), scalar(p), scalar(vapourSet.value())}),
+         rhoV(cl, t, p, y)},
+        // a flash's set is fitted at its liquids and its vapour: the vapour's density is the vapour's
+        {"two-phase set, vapour molar density, gppvmx", local("DE55RE_gppvmx", {scalar(t), scalar(p), scalar(two)}),
+         rhoV(cl, t, p, y)},
+        {"three-phase set, vapour molar density, gppvmx", local("DE55RE_gppvmx", {scalar(t), scalar(p), scalar(three)}),
          rhoV(cl, t, p, y)},
         {"three-phase set, liquid 1 mass density, gppldx", local("DE55RE_gppldx", {scalar(t), scalar(three), integer(1)}),
          massDensity(x1)},

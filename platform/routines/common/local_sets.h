@@ -26,6 +26,7 @@ struct ParameterSet {
     std::vector<eqx::ComponentData> data;    // the components' data when fitted
     std::vector<std::string> names;          // the components' names, in list order
     std::vector<double> liquid[2];           // fitted compositions of liquid 1 and 2 (empty: none)
+    std::vector<double> vapour;              // fitted composition of the vapour (empty: none)
     long long water = -1;                    // index of the free-water component, or -1
 };
 
@@ -65,9 +66,9 @@ inline const ParameterSet* findSet(double id, long long nc) {
     return s && static_cast<long long>(s->hVapour.size()) == nc ? s : nullptr;
 }
 
-// A set from the current components at temperature t and pressure p; x (may be null) is its
-// liquid 1. False where the rigorous model has no value there.
-inline bool fitSet(const Components& comps, double t, double p, const double* x, ParameterSet& s) {
+// A set from the current components at temperature t and pressure p; x and y (either may be
+// null) are its liquid 1 and its vapour. False where the rigorous model has no value there.
+inline bool fitSet(const Components& comps, double t, double p, const double* x, const double* y, ParameterSet& s) {
     s = ParameterSet{};
     s.t = t;
     s.p = p;
@@ -82,6 +83,7 @@ inline bool fitSet(const Components& comps, double t, double p, const double* x,
         s.virial.push_back(thermo::secondVirial(comps[i], t).v);
         s.data.push_back(comps[i]);
         if (x) s.liquid[0].push_back(x[i]);
+        if (y) s.vapour.push_back(y[i]);
     }
     if (const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList())
         if (list->SetSize() == comps.size()) s.names = list->items();
@@ -98,10 +100,11 @@ inline double addSet(ParameterSet s) {
     return static_cast<double>(all.back().id);
 }
 
-// A new set fitted at (t, p, x), or 0 (no set) where it cannot be fitted.
-inline double makeSet(const Components& comps, double t, double p, const double* x = nullptr) {
+// A new set fitted at (t, p, x, y), or 0 (no set) where it cannot be fitted.
+inline double makeSet(const Components& comps, double t, double p, const double* x = nullptr,
+                      const double* y = nullptr) {
     ParameterSet s;
-    return fitSet(comps, t, p, x, s) ? addSet(std::move(s)) : 0.0;
+    return fitSet(comps, t, p, x, y, s) ? addSet(std::move(s)) : 0.0;
 }
 
 }  // namespace routines::local
