@@ -1,7 +1,6 @@
 #include "eqxhost/library.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gelf.h>
 #include <libelf.h>
 #include <unistd.h>
@@ -22,7 +21,7 @@ ModelLibrary::~ModelLibrary() { close(); }
 bool ModelLibrary::open(const std::string& path, std::string& error) {
     close();
     std::string why;
-    m_handle = eqx::openCheckedLibrary(path, why);
+    m_handle = eqx::openCheckedLibrary(path, why, &m_file);
     if (!m_handle) {
         error = "cannot load model library " + why;
         return false;
@@ -34,6 +33,7 @@ bool ModelLibrary::open(const std::string& path, std::string& error) {
 void ModelLibrary::close() {
     if (m_handle) dlclose(m_handle);
     m_handle = nullptr;
+    m_file = -1;  // the framework's, open for as long as the process runs
     m_exports.clear();
 }
 
@@ -59,7 +59,7 @@ bool compatible(const void* data) {
 
 bool ModelLibrary::exportedType(std::string& type, std::string& error) {
     if (symbol(type + "Factory") || symbol("_Compatibility" + type)) return true;
-    if (m_exports.empty()) m_exports = exportedSymbols(m_path);
+    if (m_exports.empty()) m_exports = exportedSymbols(m_file);
     static constexpr std::string_view kFactory = "Factory";
     static constexpr std::string_view kCompatibility = "_Compatibility";
     std::vector<std::string> found;
@@ -138,11 +138,10 @@ ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
     return block;
 }
 
-std::vector<std::string> exportedSymbols(const std::string& path) {
+std::vector<std::string> exportedSymbols(int fd) {
     std::vector<std::string> names;
-    if (elf_version(EV_CURRENT) == EV_NONE) return names;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return names;
+    if (fd < 0 || elf_version(EV_CURRENT) == EV_NONE) return names;
+    // Read with pread, never mapped: a file cut short under a mapping would fault.
     if (Elf* elf = elf_begin(fd, ELF_C_READ, nullptr)) {
         for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn; scn = elf_nextscn(elf, scn)) {
             GElf_Shdr sh;
@@ -159,7 +158,6 @@ std::vector<std::string> exportedSymbols(const std::string& path) {
         }
         elf_end(elf);
     }
-    ::close(fd);
     return names;
 }
 

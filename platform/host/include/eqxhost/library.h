@@ -33,13 +33,14 @@ private:
     bool exportedType(std::string& type, std::string& error);
 
     void* m_handle = nullptr;
+    int m_file = -1;  // the file loaded, for its exported names
     std::string m_path;
     std::vector<std::string> m_exports;  // defined dynamic symbols of the library file
 };
 
-// The names of the symbols an ELF shared library file defines in its dynamic symbol table;
-// empty when the file cannot be read as one.
-std::vector<std::string> exportedSymbols(const std::string& path);
+// The names of the symbols an open ELF shared library file defines in its dynamic symbol
+// table; empty when the file cannot be read as one.
+std::vector<std::string> exportedSymbols(int fd);
 
 // libvessmod.so beside the running executable.
 std::string defaultLibraryPath();
