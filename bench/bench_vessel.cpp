@@ -159,7 +159,7 @@ void VesselUserKinetics(benchmark::State& state) {
     timeCount(state, [](ZQ_Container& block, const SUValue& n) { set(block, "NURID", n); });
 }
 
-BENCHMARK(VesselWholeSetUp)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VesselWholeSetUp)->Arg(5)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselBuild)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselPasses)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

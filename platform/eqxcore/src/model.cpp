@@ -357,37 +357,69 @@ ZQ_Containable* placed(ZQ_ArrayBase& array, ZQ_Containable* e, const std::string
 void ZQ_ArrayBase::sync() {
     arrange(
         m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, true);
+    m_positionsStale = true;
+}
+
+ZQ_Containable* ZQ_ArrayBase::element(const std::string& key) {
+    constexpr std::size_t kIndexed = 64;
+    if (m_elements.size() < kIndexed) {
+        for (const auto& e : m_elements)
+            if (e.key == key) return e.object;
+        return nullptr;
+    }
+    if (m_positionsStale) {
+        m_positions.clear();
+        m_positions.reserve(m_elements.size());
+        for (std::size_t i = 0; i < m_elements.size(); ++i) m_positions.emplace(m_elements[i].key, i);
+        m_positionsStale = false;
+    }
+    const auto at = m_positions.find(key);
+    return at == m_positions.end() ? nullptr : m_elements[at->second].object;
 }
 
 bool ZQ_ArrayBase::inSets(const std::string& key) const {
     if (!m_set1) return false;
     if (!m_set2) return m_set1->contents().contains(key);
-    const auto comma = key.find(',');
-    return comma != std::string::npos && m_set1->contents().contains(key.substr(0, comma)) &&
-           m_set2->contents().contains(key.substr(comma + 1));
+    for (auto comma = key.find(','); comma != std::string::npos; comma = key.find(',', comma + 1))
+        if (m_set1->contents().contains(key.substr(0, comma)) && m_set2->contents().contains(key.substr(comma + 1)))
+            return true;
+    return false;
 }
+
+bool ZQ_ArrayBase::madeBySetsIgnoringCase(const std::string& key, std::string& match) const {
+    if (!m_set1) return false;
+    const std::string* first = nullptr;
+    if (!m_set2) {
+        if (m_set1->contents().matchesCI(key, &first) != 1) return false;
+        match = *first;
+        return true;
+    }
+    int hits = 0;
+    for (auto comma = key.find(','); comma != std::string::npos; comma = key.find(',', comma + 1)) {
+        const std::string* second = nullptr;
+        const int made = m_set1->contents().matchesCI(key.substr(0, comma), &first) *
+                         m_set2->contents().matchesCI(key.substr(comma + 1), &second);
+        if (made == 1) match = *first + "," + *second;
+        hits += made;
+    }
+    return hits == 1;
+}
+
 
 ZQ_Containable* ZQ_ArrayBase::findKey(const std::string& key) {
     // An element whose key has left its set waits for the next sync to go, unseen.
-    for (const auto& e : m_elements)
-        if (e.key == key) return inSets(key) ? e.object : nullptr;
-    std::vector<std::string> keys = currentKeys();
+    if (ZQ_Containable* e = element(key)) return inSets(key) ? e : nullptr;
     std::string match;
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+    if (inSets(key)) {
         match = key;
     } else {
         // A unique match ignoring case settles keys spelled differently by the host.
-        int hits = 0;
-        for (const auto& k : keys)
-            if (eqx::iequals(k, key)) { match = k; ++hits; }
-        if (hits != 1) return nullptr;
-        for (const auto& e : m_elements)
-            if (e.key == match) return e.object;
+        if (!madeBySetsIgnoringCase(key, match)) return nullptr;
+        if (ZQ_Containable* e = element(match)) return e;
     }
-    arrange(m_elements, keys, [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, false);
-    for (const auto& e : m_elements)
-        if (e.key == match) return e.object;
-    return nullptr;
+    arrange(m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, false);
+    m_positionsStale = true;
+    return element(match);
 }
 
 ZQ_Containable* ZQ_BASE_S::FindElement(const char* name) { return findKey(name ? name : ""); }

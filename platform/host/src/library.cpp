@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "eqxcore/heap.h"
 #include "eqxcore/library_file.h"
 #include "eqxcore/model.h"
 #include "eqxcore/value.h"
@@ -80,6 +81,7 @@ bool ModelLibrary::exportedType(std::string& type, std::string& error) {
 }
 
 ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
+    m_heapRefused = false;
     if (!m_handle) {
         error = "no model library loaded";
         return nullptr;
@@ -120,7 +122,13 @@ ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
         error = "missing routine " + type + "Factory in " + m_path;
         return nullptr;
     }
+    const std::int64_t refusals = eqx::heapStats().refusals;
     ZQ_Container* block = reinterpret_cast<Factory>(factory)();
+    m_heapRefused = !block && eqx::heapStats().refusals != refusals;
+    if (m_heapRefused) {
+        error = "the framework heap refused the block of type " + type + " (" + type + "Factory made none)";
+        return nullptr;
+    }
     if (!block) {
         error = type + "Factory returned no block";
         return nullptr;

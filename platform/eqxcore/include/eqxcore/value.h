@@ -2,7 +2,10 @@
 // Values, sets and set iterators.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "eqxcore/export.h"
@@ -21,6 +24,31 @@ enum ZQ_ValueKind : int {
     ZQ_VK_LOGICAL = 32,
     ZQ_VK_SPEC = 64,
 };
+
+namespace eqx {
+// Where the items of a large set are, by their text and by their text in lower case: a set of
+// thousands of names is searched once per name by the passes, and a search through all of its
+// items each time would make a build's time grow with the square of the names.
+struct SetIndex {
+    std::unordered_map<std::string, std::size_t> exact;                     // item -> position
+    std::unordered_map<std::string, std::pair<int, std::size_t>> folded;    // -> (items, first position)
+};
+
+// Made on first use and kept in step as items are added; a copy of the set starts without one
+// (it is made again if that copy is searched), and taking items away drops it.
+class SetIndexHolder {
+public:
+    SetIndexHolder() = default;
+    SetIndexHolder(const SetIndexHolder&) {}
+    SetIndexHolder& operator=(const SetIndexHolder&) {
+        index.reset();
+        return *this;
+    }
+    SetIndexHolder(SetIndexHolder&&) noexcept = default;
+    SetIndexHolder& operator=(SetIndexHolder&&) noexcept = default;
+    std::unique_ptr<SetIndex> index;
+};
+}  // namespace eqx
 
 // An ordered set of integers or texts; each element is held once, in insertion order.
 class EQX_API ZQ_SetValue {
@@ -42,9 +70,15 @@ public:
 
     bool contains(const std::string& text) const;       // exact
     bool containsCI(const char* text) const;             // ignoring ASCII case
+    // How many items equal `text` ignoring ASCII case; `first` (when given) is set to the
+    // first of them.
+    int matchesCI(const std::string& text, const std::string** first = nullptr) const;
     void addText(const std::string& text);
     void addInteger(std::int64_t v);
-    void clear() { m_items.clear(); }
+    void clear() {
+        m_items.clear();
+        m_index.index.reset();
+    }
 
     ZQ_SetValue& operator+=(const ZQ_SetValue& other);   // union, left order kept
     ZQ_SetValue& operator*=(const ZQ_SetValue& other);   // intersection, left order
@@ -56,6 +90,13 @@ public:
 protected:
     int m_elementKind = 0;
     std::vector<std::string> m_items;  // integers are kept in decimal
+
+private:
+    // The index of a large set, or null (small sets are searched item by item).
+    const eqx::SetIndex* index() const;
+    void append(std::string text);
+    void dropIndex() { m_index.index.reset(); }
+    mutable eqx::SetIndexHolder m_index;
 };
 
 EQX_API ZQ_SetValue operator+(ZQ_SetValue a, const ZQ_SetValue& b);

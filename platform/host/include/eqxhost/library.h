@@ -26,6 +26,9 @@ public:
     // replaced by the library's own spelling of the name. The block holds the factory's
     // reference. Null with a message otherwise.
     ZQ_Container* create(std::string& type, std::string& error);
+    // Whether the last create() failed because the framework heap refused the block: a
+    // refusal like any other of the heap's, not a fault of the library or the type.
+    bool heapRefusedBlock() const { return m_heapRefused; }
 
 private:
     // The type the library exports under `type` ignoring case, in its own spelling; `type`
@@ -34,6 +37,7 @@ private:
 
     void* m_handle = nullptr;
     int m_file = -1;  // the file loaded, for its exported names
+    bool m_heapRefused = false;
     std::string m_path;
     std::vector<std::string> m_exports;  // defined dynamic symbols of the library file
 };

@@ -1,0 +1,84 @@
+// The host's allocations count against the framework's memory budget. The framework heap
+// serves only the objects a model library makes; the strings and tables inside them, the
+// host's own records and its reports come from operator new, and they grow with the same
+// counts. Replacing the global operators here makes every allocation of the process, in the
+// libraries too, one charge against one budget, so that the budget bounds the whole run.
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "eqxcore/heap.h"
+
+namespace {
+
+// What the allocator holds for a block: its usable size and the size word in front of it.
+std::size_t held(void* p) { return malloc_usable_size(p) + sizeof(std::size_t); }
+
+// As the standard operator new does: the new handler is asked until the allocation succeeds or
+// it gives up (the host's throws, having given back its reserve).
+void* allocate(std::size_t size, std::size_t alignment) {
+    if (size == 0) size = 1;
+    for (;;) {
+        void* p = nullptr;
+        if (alignment <= alignof(std::max_align_t)) p = std::malloc(size);
+        else if (posix_memalign(&p, alignment, size) != 0) p = nullptr;
+        if (p) {
+            if (eqx::chargeMemory(held(p))) return p;
+            std::free(p);
+        }
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler) return nullptr;
+        handler();
+    }
+}
+
+void* allocateOrThrow(std::size_t size, std::size_t alignment) {
+    if (void* p = allocate(size, alignment)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateOrNull(std::size_t size, std::size_t alignment) noexcept {
+    try {
+        return allocate(size, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void release(void* p) noexcept {
+    if (!p) return;
+    eqx::releaseMemory(held(p));
+    std::free(p);
+}
+
+constexpr std::size_t kPlain = alignof(std::max_align_t);
+
+}  // namespace
+
+void* operator new(std::size_t n) { return allocateOrThrow(n, kPlain); }
+void* operator new[](std::size_t n) { return allocateOrThrow(n, kPlain); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n, kPlain); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n, kPlain); }
+void* operator new(std::size_t n, std::align_val_t a) { return allocateOrThrow(n, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return allocateOrThrow(n, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return allocateOrNull(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return allocateOrNull(n, static_cast<std::size_t>(a));
+}
+
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
