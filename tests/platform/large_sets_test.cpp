@@ -20,6 +20,13 @@ ZQ_SetValue withFiller(const std::vector<std::string>& items, bool large) {
     return s;
 }
 
+// A large set is indexed once it has been searched often enough: searched that often, the
+// checks that follow go through its index.
+const ZQ_SetValue& searched(const ZQ_SetValue& s) {
+    for (int k = 0; k < 100; ++k) s.contains("NOSUCHITEM");
+    return s;
+}
+
 std::string firstMatch(const ZQ_SetValue& s, const std::string& text) {
     const std::string* first = nullptr;
     return s.matchesCI(text, &first) > 0 ? *first : "(none)";
@@ -29,6 +36,7 @@ TEST(LargeSets, AnswerAsSmallOnesDo) {
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "large" : "small");
         ZQ_SetValue s = withFiller({"Feed", "FEED", "F3", "f4"}, large);
+        searched(s);
         EXPECT_TRUE(s.contains("Feed"));
         EXPECT_FALSE(s.contains("feed"));
         EXPECT_TRUE(s.containsCI("feed"));
@@ -49,20 +57,22 @@ TEST(LargeSets, AnswerAsSmallOnesDo) {
         EXPECT_EQ(s.SetSize(), large ? 206 : 6);
         // A copy answers for itself: what is added to it is not in the original.
         ZQ_SetValue copy = s;
+        searched(copy).contains("G1");
         copy.addText("ONLYCOPY");
         EXPECT_TRUE(copy.contains("ONLYCOPY"));
         EXPECT_FALSE(s.contains("ONLYCOPY"));
         // Items taken away are gone, and the rest keep their order.
         s -= "Feed";
-        EXPECT_FALSE(s.contains("Feed"));
+        EXPECT_FALSE(searched(s).contains("Feed"));
         EXPECT_EQ(firstMatch(s, "feed"), "FEED");
         s -= withFiller({"FEED"}, false);
-        EXPECT_FALSE(s.containsCI("feed"));
+        EXPECT_FALSE(searched(s).containsCI("feed"));
         s *= withFiller({"f4", "f5", "G1"}, false);
         EXPECT_EQ(s.items(), (std::vector<std::string>{"f4", "f5", "G1"}));
         EXPECT_FALSE(s.contains("F3"));
         // With itself: a union and an intersection keep it, a difference empties it.
         ZQ_SetValue self = withFiller({"A"}, large);
+        searched(self);
         const int size = self.SetSize();
         self += self;
         self *= self;
@@ -110,6 +120,11 @@ TEST(LargeSets, ArraysFindTheirElementsAsOverSmallSets) {
             if (synced) {
                 h.A.sync();
                 h.B.sync();
+            }
+            // Searched often enough that the large array and its sets are indexed.
+            for (int k = 0; k < 100; ++k) {
+                h.A.findKey("NOSUCHKEY");
+                h.B.findKey("NOSUCHKEY,x");
             }
             ZQ_Containable* feed = h.A.findKey("Feed");
             ASSERT_NE(feed, nullptr);

@@ -1,8 +1,10 @@
 #include "eqxcore/model.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "eqxcore/flowsheet.h"
+#include "eqxcore/heap.h"
 
 using eqx::Flowsheet;
 
@@ -325,6 +327,9 @@ void arrange(std::vector<ZQ_ArrayBase::Element>& elements, const std::vector<std
     std::vector<ZQ_ArrayBase::Element> next;
     next.reserve(keys.size());
     std::vector<bool> used(elements.size(), false);
+    // Where each element is, made the first time one is not where its key's turn puts it: a
+    // search through all of them for each key would make rearranging thousands quadratic.
+    std::unordered_map<std::string, std::size_t> where;
     for (const auto& k : keys) {
         ZQ_Containable* obj = nullptr;
         // an array in step with its sets keeps each element where it is: look there first
@@ -332,9 +337,15 @@ void arrange(std::vector<ZQ_ArrayBase::Element>& elements, const std::vector<std
         if (here < elements.size() && !used[here] && elements[here].key == k) {
             obj = elements[here].object;
             used[here] = true;
+        } else if (!elements.empty()) {
+            if (where.empty())
+                for (std::size_t i = 0; i < elements.size(); ++i) where.emplace(elements[i].key, i);
+            const auto at = where.find(k);
+            if (at != where.end() && !used[at->second]) {
+                obj = elements[at->second].object;
+                used[at->second] = true;
+            }
         }
-        for (std::size_t i = 0; !obj && i < elements.size(); ++i)
-            if (!used[i] && elements[i].key == k) { obj = elements[i].object; used[i] = true; break; }
         if (!obj) obj = create(k);
         if (obj) next.push_back({k, obj});
     }
@@ -358,11 +369,15 @@ void ZQ_ArrayBase::sync() {
     arrange(
         m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, true);
     m_positionsStale = true;
+    m_searches = 0;
 }
 
 ZQ_Containable* ZQ_ArrayBase::element(const std::string& key) {
+    // As for sets: small arrays, and arrays seldom searched since they changed, are searched
+    // element by element.
     constexpr std::size_t kIndexed = 64;
-    if (m_elements.size() < kIndexed) {
+    constexpr std::uint32_t kSearchesBeforeIndex = 32;
+    if (m_elements.size() < kIndexed || (m_positionsStale && ++m_searches < kSearchesBeforeIndex)) {
         for (const auto& e : m_elements)
             if (e.key == key) return e.object;
         return nullptr;
@@ -372,6 +387,7 @@ ZQ_Containable* ZQ_ArrayBase::element(const std::string& key) {
         m_positions.reserve(m_elements.size());
         for (std::size_t i = 0; i < m_elements.size(); ++i) m_positions.emplace(m_elements[i].key, i);
         m_positionsStale = false;
+        m_searches = 0;
     }
     const auto at = m_positions.find(key);
     return at == m_positions.end() ? nullptr : m_elements[at->second].object;
@@ -409,6 +425,8 @@ bool ZQ_ArrayBase::madeBySetsIgnoringCase(const std::string& key, std::string& m
 ZQ_Containable* ZQ_ArrayBase::findKey(const std::string& key) {
     // An element whose key has left its set waits for the next sync to go, unseen.
     if (ZQ_Containable* e = element(key)) return inSets(key) ? e : nullptr;
+    // A spent memory budget makes nothing more: each look-up would only try again.
+    if (eqx::memoryBudgetSpent()) return nullptr;
     std::string match;
     if (inSets(key)) {
         match = key;
@@ -419,6 +437,7 @@ ZQ_Containable* ZQ_ArrayBase::findKey(const std::string& key) {
     }
     arrange(m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, false);
     m_positionsStale = true;
+    m_searches = 0;
     return element(match);
 }
 

@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -16,6 +17,35 @@ namespace {
 // What the allocator holds for a block: its usable size and the size word in front of it.
 std::size_t held(void* p) { return malloc_usable_size(p) + sizeof(std::size_t); }
 
+// The budget is charged a slab at a time and each thread hands its slab out block by block: a
+// charge per block would cost every allocation of the run an atomic operation. Blocks given
+// back return to the slab; what grows past two slabs goes back to the budget. A thread's slab
+// counts as spent, so a run is refused at most a slab before the budget is quite full.
+constexpr std::int64_t kSlab = std::int64_t{1} << 20;
+thread_local std::int64_t t_credit = 0;
+
+bool take(std::size_t bytes) {
+    const auto n = static_cast<std::int64_t>(bytes);
+    if (t_credit < n) {
+        const std::int64_t need = n - t_credit;
+        const std::int64_t budget = eqx::memoryBudget();
+        const bool roomForSlab = budget == 0 || budget - eqx::memoryCharged() >= need + kSlab;
+        const std::int64_t ask = roomForSlab ? need + kSlab : need;
+        if (!eqx::chargeMemory(static_cast<std::size_t>(ask))) return false;
+        t_credit += ask;
+    }
+    t_credit -= n;
+    return true;
+}
+
+void give(std::size_t bytes) {
+    t_credit += static_cast<std::int64_t>(bytes);
+    if (t_credit > 2 * kSlab) {
+        eqx::releaseMemory(static_cast<std::size_t>(t_credit - kSlab));
+        t_credit = kSlab;
+    }
+}
+
 // As the standard operator new does: the new handler is asked until the allocation succeeds or
 // it gives up (the host's throws, having given back its reserve).
 void* allocate(std::size_t size, std::size_t alignment) {
@@ -25,7 +55,7 @@ void* allocate(std::size_t size, std::size_t alignment) {
         if (alignment <= alignof(std::max_align_t)) p = std::malloc(size);
         else if (posix_memalign(&p, alignment, size) != 0) p = nullptr;
         if (p) {
-            if (eqx::chargeMemory(held(p))) return p;
+            if (take(held(p))) return p;
             std::free(p);
         }
         const std::new_handler handler = std::get_new_handler();
@@ -49,7 +79,7 @@ void* allocateOrNull(std::size_t size, std::size_t alignment) noexcept {
 
 void release(void* p) noexcept {
     if (!p) return;
-    eqx::releaseMemory(held(p));
+    give(held(p));
     std::free(p);
 }
 

@@ -272,10 +272,12 @@ private:
     ZQ_Set* m_set1 = nullptr;
     ZQ_Set* m_set2 = nullptr;
     std::vector<Element> m_elements;
-    // Positions of the elements by key in a large array, made again after the elements change:
-    // the passes look up every element of an array once or more.
+    // Positions of the elements by key in a large array, made again after the elements change
+    // once the array has been searched element by element often enough to repay it: the passes
+    // look up every element of an array once or more.
     std::unordered_map<std::string, std::size_t> m_positions;
     bool m_positionsStale = true;
+    std::uint32_t m_searches = 0;  // element by element, since the elements changed
 };
 
 class EQX_API ZQ_BASE_S : public ZQ_ArrayBase {

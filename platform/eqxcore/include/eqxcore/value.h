@@ -34,19 +34,24 @@ struct SetIndex {
     std::unordered_map<std::string, std::pair<int, std::size_t>> folded;    // -> (items, first position)
 };
 
-// Made on first use and kept in step as items are added; a copy of the set starts without one
-// (it is made again if that copy is searched), and taking items away drops it.
+// Made once a set has been searched often enough to repay it, and kept in step as items are
+// added; a copy of the set starts without one, and taking items away drops it.
 class SetIndexHolder {
 public:
     SetIndexHolder() = default;
     SetIndexHolder(const SetIndexHolder&) {}
     SetIndexHolder& operator=(const SetIndexHolder&) {
-        index.reset();
+        drop();
         return *this;
     }
     SetIndexHolder(SetIndexHolder&&) noexcept = default;
     SetIndexHolder& operator=(SetIndexHolder&&) noexcept = default;
+    void drop() {
+        index.reset();
+        searches = 0;
+    }
     std::unique_ptr<SetIndex> index;
+    std::uint32_t searches = 0;  // item by item, since the set was made or changed
 };
 }  // namespace eqx
 
@@ -77,7 +82,7 @@ public:
     void addInteger(std::int64_t v);
     void clear() {
         m_items.clear();
-        m_index.index.reset();
+        m_index.drop();
     }
 
     ZQ_SetValue& operator+=(const ZQ_SetValue& other);   // union, left order kept
@@ -95,7 +100,7 @@ private:
     // The index of a large set, or null (small sets are searched item by item).
     const eqx::SetIndex* index() const;
     void append(std::string text);
-    void dropIndex() { m_index.index.reset(); }
+    void dropIndex() { m_index.drop(); }
     mutable eqx::SetIndexHolder m_index;
 };
 
