@@ -99,7 +99,7 @@ void enter(eqx::SetIndex& index, const std::string& item, std::size_t position) 
 const eqx::SetIndex* ZQ_SetValue::index() const {
     if (m_items.size() < kIndexedSize) return nullptr;
     if (!m_index.index) {
-        if (++m_index.searches < kSearchesBeforeIndex) return nullptr;
+        if (++m_searches < kSearchesBeforeIndex) return nullptr;
         auto index = std::make_unique<eqx::SetIndex>();
         index->exact.reserve(m_items.size());
         index->folded.reserve(m_items.size());

@@ -41,17 +41,12 @@ public:
     SetIndexHolder() = default;
     SetIndexHolder(const SetIndexHolder&) {}
     SetIndexHolder& operator=(const SetIndexHolder&) {
-        drop();
+        index.reset();
         return *this;
     }
     SetIndexHolder(SetIndexHolder&&) noexcept = default;
     SetIndexHolder& operator=(SetIndexHolder&&) noexcept = default;
-    void drop() {
-        index.reset();
-        searches = 0;
-    }
     std::unique_ptr<SetIndex> index;
-    std::uint32_t searches = 0;  // item by item, since the set was made or changed
 };
 }  // namespace eqx
 
@@ -82,7 +77,7 @@ public:
     void addInteger(std::int64_t v);
     void clear() {
         m_items.clear();
-        m_index.drop();
+        dropIndex();
     }
 
     ZQ_SetValue& operator+=(const ZQ_SetValue& other);   // union, left order kept
@@ -94,13 +89,23 @@ public:
 
 protected:
     int m_elementKind = 0;
+
+private:
+    // Searches item by item since the index was last dropped (it fills the room beside the
+    // element kind: every value carries a set, and most never need an index).
+    mutable std::uint32_t m_searches = 0;
+
+protected:
     std::vector<std::string> m_items;  // integers are kept in decimal
 
 private:
     // The index of a large set, or null (small sets are searched item by item).
     const eqx::SetIndex* index() const;
     void append(std::string text);
-    void dropIndex() { m_index.drop(); }
+    void dropIndex() {
+        m_index.index.reset();
+        m_searches = 0;
+    }
     mutable eqx::SetIndexHolder m_index;
 };
 
