@@ -23,7 +23,7 @@ std::string names(const std::string& prefix, int count) {
 }
 
 // The largest memory any child of this process has held, in MiB.
-long largestChildMiB() {
+[[maybe_unused]] long largestChildMiB() {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
     return u.ru_maxrss / 1024;
@@ -63,6 +63,35 @@ TEST(EqxhostBudget, WhatNoBudgetHoldsEndsWithinItAtItsLine) {
         EXPECT_LT(largestChildMiB(), budget + 48);
 #endif
     }
+    // Budgets that run out while the library is read and the block made: what was begun is
+    // ended all the same (the sanitizers' leak check sees to it in their build).
+    for (const char* tiny : {"1", "2", "3"}) {
+        SCOPED_TRACE(tiny);
+        const hostrun::HostRun r =
+            hostrun::eqxhost(std::string("dump VESSMOD --components WATER,METHANOL --memory-budget ") + tiny, "timeout 120 ");
+        EXPECT_EQ(r.code, eqxhost::ExitOutput) << r.err;
+        EXPECT_EQ(r.err.rfind("eqxhost: the memory budget of ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+// The budget is a whole number of MiB in decimal, as every other number of the command line;
+// blanks around it do not count.
+TEST(EqxhostBudget, TheBudgetIsAWholeNumberOfMiB) {
+    for (const char* bad : {"0", "-5", "0x10", "1e3", "abc", "1048577", ""}) {
+        SCOPED_TRACE(bad);
+        eqxhost::HostOptions o;
+        std::string error;
+        EXPECT_EQ(eqxhost::parseArguments({"dump", "VESSMOD", "--memory-budget", bad}, o, error), eqxhost::Parsed::Error);
+        EXPECT_NE(error.find("--memory-budget"), std::string::npos) << error;
+    }
+    eqxhost::HostOptions o;
+    std::string error;
+    EXPECT_EQ(eqxhost::parseArguments({"dump", "VESSMOD"}, o, error), eqxhost::Parsed::Run) << error;
+    EXPECT_EQ(o.memoryBudgetMiB, eqxhost::kDefaultMemoryBudgetMiB);
+    EXPECT_EQ(eqxhost::parseArguments({"dump", "VESSMOD", "--memory-budget", " 64 "}, o, error), eqxhost::Parsed::Run)
+        << error;
+    EXPECT_EQ(o.memoryBudgetMiB, 64);
 }
 
 // The framework heap's refusals under a spent budget take the paths a refused allocation

@@ -95,7 +95,7 @@ void addBuildOptions(CLI::App& app, HostOptions& o) {
         ->check(nonEmpty("a PATH"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--memory-budget", o.memoryBudgetMiB, "memory budget of the run")
-        ->check(mebibytes())
+        ->transform(mebibytes())
         ->type_name("MIB")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--components", o.components, "component list")->delimiter(',')->type_name("A,B,...");

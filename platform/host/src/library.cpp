@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "eqxcore/heap.h"
@@ -149,8 +150,10 @@ ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
 std::vector<std::string> exportedSymbols(int fd) {
     std::vector<std::string> names;
     if (fd < 0 || elf_version(EV_CURRENT) == EV_NONE) return names;
-    // Read with pread, never mapped: a file cut short under a mapping would fault.
-    if (Elf* elf = elf_begin(fd, ELF_C_READ, nullptr)) {
+    // Read with pread, never mapped: a file cut short under a mapping would fault. The reader
+    // is ended however the list ends, running out of memory included.
+    const std::unique_ptr<Elf, decltype(&elf_end)> reader(elf_begin(fd, ELF_C_READ, nullptr), &elf_end);
+    if (Elf* elf = reader.get()) {
         for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn; scn = elf_nextscn(elf, scn)) {
             GElf_Shdr sh;
             if (!gelf_getshdr(scn, &sh) || sh.sh_type != SHT_DYNSYM || sh.sh_entsize == 0) continue;
@@ -164,7 +167,6 @@ std::vector<std::string> exportedSymbols(int fd) {
                 if (const char* name = elf_strptr(elf, sh.sh_link, sym.st_name); name && *name) names.emplace_back(name);
             }
         }
-        elf_end(elf);
     }
     return names;
 }
