@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 #include "eqxcore/heap.h"
@@ -56,6 +57,13 @@ void* allocate(std::size_t size, std::size_t alignment) {
         else if (posix_memalign(&p, alignment, size) != 0) p = nullptr;
         if (p) {
             if (take(held(p))) return p;
+            // What the unwinding of an exception allocates (a destructor's, the JSON library's
+            // stack for tearing down a deep document) must not fail: that would end the process
+            // on the spot. The budget makes room for it; the run is failing already.
+            if (std::uncaught_exceptions() > 0) {
+                eqx::raiseMemoryBudget(static_cast<std::int64_t>(held(p)));
+                if (take(held(p))) return p;
+            }
             std::free(p);
         }
         const std::new_handler handler = std::get_new_handler();
