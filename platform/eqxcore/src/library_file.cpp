@@ -37,8 +37,8 @@ bool checkLibraryFile(const std::string& path, std::string& error) {
 
 long long exportedSymbolSize(const void*) { return -1; }
 
-void* openCheckedLibrary(const std::string& path, std::string& error, int* file) {
-    if (file) *file = -1;
+void* openCheckedLibrary(const std::string& path, std::string& error, int* descriptor) {
+    if (descriptor) *descriptor = -1;
     // A relative path, with or without folders, is looked up along the DLL search path:
     // only an absolute one names one file.
     std::error_code ec;
@@ -185,8 +185,8 @@ bool checkLibraryFile(const std::string& path, std::string& error) {
     return ok;
 }
 
-void* openCheckedLibrary(const std::string& path, std::string& error, int* file) {
-    if (file) *file = -1;
+void* openCheckedLibrary(const std::string& path, std::string& error, int* descriptor) {
+    if (descriptor) *descriptor = -1;
     // With a '/' in it a path names one file, relative to the working folder; a bare name the
     // loader would search for, so it is made a path in the working folder.
     const std::string named = path.find('/') == std::string::npos ? "./" + path : path;
@@ -221,7 +221,7 @@ void* openCheckedLibrary(const std::string& path, std::string& error, int* file)
         }
         return nullptr;
     }
-    if (file) *file = fd;
+    if (descriptor) *descriptor = fd;
     return h;
 }
 
