@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "eqxcore/flowsheet.h"
@@ -98,20 +99,25 @@ void enter(eqx::SetIndex& index, const std::string& item, std::size_t position) 
 
 const eqx::SetIndex* ZQ_SetValue::index() const {
     if (m_items.size() < kIndexedSize) return nullptr;
-    if (!m_index.index) {
+    if (!m_index) {
         if (++m_searches < kSearchesBeforeIndex) return nullptr;
         auto index = std::make_unique<eqx::SetIndex>();
         index->exact.reserve(m_items.size());
         index->folded.reserve(m_items.size());
         for (std::size_t i = 0; i < m_items.size(); ++i) enter(*index, m_items[i], i);
-        m_index.index = std::move(index);
+        m_index = index.release();
     }
-    return m_index.index.get();
+    return m_index;
+}
+
+void ZQ_SetValue::freeIndex() const noexcept {
+    delete m_index;
+    m_index = nullptr;
 }
 
 void ZQ_SetValue::append(std::string text) {
     m_items.push_back(std::move(text));
-    if (m_index.index) enter(*m_index.index, m_items.back(), m_items.size() - 1);
+    if (m_index) enter(*m_index, m_items.back(), m_items.size() - 1);
 }
 
 bool ZQ_SetValue::contains(const std::string& text) const {

@@ -21,7 +21,7 @@ EQX_API bool checkLibraryFile(const std::string& path, std::string& error);
 // file name means the file in the working folder, as it does for the check: the loader would
 // otherwise look for the name along its own search path and could load another file, or one
 // it had loaded already. The handle, or null with the reason (the check's, or the loader's
-// message, which names the file). `descriptor`, when given, receives one of the loaded
+// message, which names the file). `descriptor`, when given, receives a descriptor of the loaded
 // file that stays open for the life of the process (-1 where the platform has none), so that
 // what the loader does not give (the exported names) is read from the same file.
 EQX_API void* openCheckedLibrary(const std::string& path, std::string& error, int* descriptor = nullptr);

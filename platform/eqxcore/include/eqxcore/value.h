@@ -2,7 +2,6 @@
 // Values, sets and set iterators.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -34,20 +33,6 @@ struct SetIndex {
     std::unordered_map<std::string, std::pair<int, std::size_t>> folded;    // -> (items, first position)
 };
 
-// Made once a set has been searched often enough to repay it, and kept in step as items are
-// added; a copy of the set starts without one, and taking items away drops it.
-class SetIndexHolder {
-public:
-    SetIndexHolder() = default;
-    SetIndexHolder(const SetIndexHolder&) {}
-    SetIndexHolder& operator=(const SetIndexHolder&) {
-        index.reset();
-        return *this;
-    }
-    SetIndexHolder(SetIndexHolder&&) noexcept = default;
-    SetIndexHolder& operator=(SetIndexHolder&&) noexcept = default;
-    std::unique_ptr<SetIndex> index;
-};
 }  // namespace eqx
 
 // An ordered set of integers or texts; each element is held once, in insertion order.
@@ -55,6 +40,37 @@ class EQX_API ZQ_SetValue {
 public:
     ZQ_SetValue() = default;
     explicit ZQ_SetValue(int valueType);  // 8: the empty set
+    // A copy starts without the index (it is made again if the copy is searched often); a
+    // moved set takes it along.
+    ZQ_SetValue(const ZQ_SetValue& o) : m_elementKind(o.m_elementKind), m_items(o.m_items) {}
+    ZQ_SetValue(ZQ_SetValue&& o) noexcept
+        : m_elementKind(o.m_elementKind), m_searches(o.m_searches), m_items(std::move(o.m_items)), m_index(o.m_index) {
+        o.m_index = nullptr;
+        o.m_searches = 0;
+    }
+    ZQ_SetValue& operator=(const ZQ_SetValue& o) {
+        if (this != &o) {
+            m_elementKind = o.m_elementKind;
+            m_items = o.m_items;
+            dropIndex();
+        }
+        return *this;
+    }
+    ZQ_SetValue& operator=(ZQ_SetValue&& o) noexcept {
+        if (this != &o) {
+            m_elementKind = o.m_elementKind;
+            m_items = std::move(o.m_items);
+            if (m_index) freeIndex();
+            m_index = o.m_index;
+            m_searches = o.m_searches;
+            o.m_index = nullptr;
+            o.m_searches = 0;
+        }
+        return *this;
+    }
+    ~ZQ_SetValue() {
+        if (m_index) freeIndex();
+    }
 
     int ValueType() const { return ZQ_VK_SET | m_elementKind; }
     int ElementKind() const { return m_elementKind; }
@@ -102,11 +118,15 @@ private:
     // The index of a large set, or null (small sets are searched item by item).
     const eqx::SetIndex* index() const;
     void append(std::string text);
+    // Frees the index (out of line: most sets never have one, and every value carries a set).
+    void freeIndex() const noexcept;
     void dropIndex() {
-        m_index.index.reset();
+        if (m_index) freeIndex();
         m_searches = 0;
     }
-    mutable eqx::SetIndexHolder m_index;
+    // Made once the set has been searched often enough to repay it, kept in step as items are
+    // added, dropped when items are taken away.
+    mutable eqx::SetIndex* m_index = nullptr;
 };
 
 EQX_API ZQ_SetValue operator+(ZQ_SetValue a, const ZQ_SetValue& b);
