@@ -1,6 +1,6 @@
 // Set-up cost of the batch vessel. The whole vessel as a flowsheet holds it (its defaults, two
 // continuous feeds, a draw and the vent): from the exported factory to emission and release,
-// per emitted equation at 5, 20 and 100 components. And with every routine-call site built
+// per emitted equation at 5, 20, 100 and 1000 components. And with every routine-call site built
 // (salts, feeds without phase equilibrium, the user heat flux, a calculated pressure): its
 // exported factory (429 members built and registered), the two connections, the framework's
 // sweeps (SetDims binding its 90 arrays, the assignment pass, the arrays growing their
@@ -159,7 +159,7 @@ void VesselUserKinetics(benchmark::State& state) {
     timeCount(state, [](ZQ_Container& block, const SUValue& n) { set(block, "NURID", n); });
 }
 
-BENCHMARK(VesselWholeSetUp)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VesselWholeSetUp)->Arg(5)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselSetUp)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselBuild)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VesselPasses)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <set>
 #include <cctype>
 
+#include "eqxcore/heap.h"
 #include "eqxcore/procedure.h"
 
 namespace eqx {
@@ -41,6 +42,7 @@ void Flowsheet::reset() {
     loggingAssignments = true;
     checkEquationNames = false;
     m_refusals = 0;
+    m_firstRefusal.clear();
     ++columnNumbering().generation;
     columnNumbering().next = 0;
 }
@@ -112,8 +114,10 @@ void Flowsheet::report(const std::string& message) {
 }
 
 void Flowsheet::refused(const std::string& what) {
-    ++m_refusals;
-    report("the framework heap refused " + what);
+    if (m_refusals++ > 0 && memoryBudgetSpent()) return;
+    std::string message = "the framework heap refused " + what;
+    if (m_refusals == 1) m_firstRefusal = message;
+    report(message);
 }
 
 void Flowsheet::logAssignment(AssignmentRecord r) { m_assignments.push_back(std::move(r)); }
@@ -278,7 +282,9 @@ int Build::sweep() {
         std::vector<std::pair<ZQ_Container*, int>> order;
         for (const auto& in : tops)
             if (in.depth == 0) order.emplace_back(in.object, in.level);
+        // A spent memory budget refuses everything from here on: the sweep stops where it is.
         std::function<void(ZQ_Container*, int)> visit = [&](ZQ_Container* c, int level) {
+            if (memoryBudgetSpent()) return;
             c->SetDims();
             int r = c->ExecuteAssignments(level, 0);
             if (r < 0) {
@@ -289,6 +295,7 @@ int Build::sweep() {
             for (auto& [child, p] : childrenOf(c, "")) visit(child, level - kLevelStep);
         };
         for (auto& [c, level] : order) visit(c, level);
+        if (memoryBudgetSpent()) return kRefused;
         collect();
         std::string now;
         for (const auto& in : m_instances) {
@@ -307,6 +314,8 @@ int Build::run() {
     Flowsheet& fs = Flowsheet::current();
     fs.beginBuild();
     int status = sweep();
+    // Counting and emission would only be refused.
+    if (memoryBudgetSpent()) return kRefused;
     collect();
 
     // Counting.

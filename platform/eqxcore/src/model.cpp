@@ -1,8 +1,10 @@
 #include "eqxcore/model.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "eqxcore/flowsheet.h"
+#include "eqxcore/heap.h"
 
 using eqx::Flowsheet;
 
@@ -325,6 +327,9 @@ void arrange(std::vector<ZQ_ArrayBase::Element>& elements, const std::vector<std
     std::vector<ZQ_ArrayBase::Element> next;
     next.reserve(keys.size());
     std::vector<bool> used(elements.size(), false);
+    // Where each element is, made the first time one is not where its key's turn puts it: a
+    // search through all of them for each key would make rearranging thousands quadratic.
+    std::unordered_map<std::string, std::size_t> where;
     for (const auto& k : keys) {
         ZQ_Containable* obj = nullptr;
         // an array in step with its sets keeps each element where it is: look there first
@@ -332,9 +337,15 @@ void arrange(std::vector<ZQ_ArrayBase::Element>& elements, const std::vector<std
         if (here < elements.size() && !used[here] && elements[here].key == k) {
             obj = elements[here].object;
             used[here] = true;
+        } else if (!elements.empty()) {
+            if (where.empty())
+                for (std::size_t i = 0; i < elements.size(); ++i) where.emplace(elements[i].key, i);
+            const auto at = where.find(k);
+            if (at != where.end() && !used[at->second]) {
+                obj = elements[at->second].object;
+                used[at->second] = true;
+            }
         }
-        for (std::size_t i = 0; !obj && i < elements.size(); ++i)
-            if (!used[i] && elements[i].key == k) { obj = elements[i].object; used[i] = true; break; }
         if (!obj) obj = create(k);
         if (obj) next.push_back({k, obj});
     }
@@ -357,37 +368,77 @@ ZQ_Containable* placed(ZQ_ArrayBase& array, ZQ_Containable* e, const std::string
 void ZQ_ArrayBase::sync() {
     arrange(
         m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, true);
+    m_positionsStale = true;
+    m_searches = 0;
+}
+
+ZQ_Containable* ZQ_ArrayBase::element(const std::string& key) {
+    // As for sets: small arrays, and arrays seldom searched since they changed, are searched
+    // element by element.
+    constexpr std::size_t kIndexed = 64;
+    constexpr std::uint32_t kSearchesBeforeIndex = 32;
+    if (m_elements.size() < kIndexed || (m_positionsStale && ++m_searches < kSearchesBeforeIndex)) {
+        for (const auto& e : m_elements)
+            if (e.key == key) return e.object;
+        return nullptr;
+    }
+    if (m_positionsStale) {
+        m_positions.clear();
+        m_positions.reserve(m_elements.size());
+        for (std::size_t i = 0; i < m_elements.size(); ++i) m_positions.emplace(m_elements[i].key, i);
+        m_positionsStale = false;
+        m_searches = 0;
+    }
+    const auto at = m_positions.find(key);
+    return at == m_positions.end() ? nullptr : m_elements[at->second].object;
 }
 
 bool ZQ_ArrayBase::inSets(const std::string& key) const {
     if (!m_set1) return false;
     if (!m_set2) return m_set1->contents().contains(key);
-    const auto comma = key.find(',');
-    return comma != std::string::npos && m_set1->contents().contains(key.substr(0, comma)) &&
-           m_set2->contents().contains(key.substr(comma + 1));
+    for (auto comma = key.find(','); comma != std::string::npos; comma = key.find(',', comma + 1))
+        if (m_set1->contents().contains(key.substr(0, comma)) && m_set2->contents().contains(key.substr(comma + 1)))
+            return true;
+    return false;
 }
+
+bool ZQ_ArrayBase::madeBySetsIgnoringCase(const std::string& key, std::string& match) const {
+    if (!m_set1) return false;
+    const std::string* first = nullptr;
+    if (!m_set2) {
+        if (m_set1->contents().matchesCI(key, &first) != 1) return false;
+        match = *first;
+        return true;
+    }
+    int hits = 0;
+    for (auto comma = key.find(','); comma != std::string::npos; comma = key.find(',', comma + 1)) {
+        const std::string* second = nullptr;
+        const int made = m_set1->contents().matchesCI(key.substr(0, comma), &first) *
+                         m_set2->contents().matchesCI(key.substr(comma + 1), &second);
+        if (made == 1) match = *first + "," + *second;
+        hits += made;
+    }
+    return hits == 1;
+}
+
 
 ZQ_Containable* ZQ_ArrayBase::findKey(const std::string& key) {
     // An element whose key has left its set waits for the next sync to go, unseen.
-    for (const auto& e : m_elements)
-        if (e.key == key) return inSets(key) ? e.object : nullptr;
-    std::vector<std::string> keys = currentKeys();
+    if (ZQ_Containable* e = element(key)) return inSets(key) ? e : nullptr;
+    // A spent memory budget makes nothing more: each look-up would only try again.
+    if (eqx::memoryBudgetSpent()) return nullptr;
     std::string match;
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+    if (inSets(key)) {
         match = key;
     } else {
         // A unique match ignoring case settles keys spelled differently by the host.
-        int hits = 0;
-        for (const auto& k : keys)
-            if (eqx::iequals(k, key)) { match = k; ++hits; }
-        if (hits != 1) return nullptr;
-        for (const auto& e : m_elements)
-            if (e.key == match) return e.object;
+        if (!madeBySetsIgnoringCase(key, match)) return nullptr;
+        if (ZQ_Containable* e = element(match)) return e;
     }
-    arrange(m_elements, keys, [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, false);
-    for (const auto& e : m_elements)
-        if (e.key == match) return e.object;
-    return nullptr;
+    arrange(m_elements, currentKeys(), [this](const std::string& k) { return placed(*this, CreateElement(k), k); }, false);
+    m_positionsStale = true;
+    m_searches = 0;
+    return element(match);
 }
 
 ZQ_Containable* ZQ_BASE_S::FindElement(const char* name) { return findKey(name ? name : ""); }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "eqxcore/flowsheet.h"
@@ -74,47 +75,113 @@ std::int32_t ZQ_SetValue::Integer() const {
     return m_items.empty() ? 0 : static_cast<std::int32_t>(integerItem(0));
 }
 
+namespace {
+// Below this size a set is searched item by item: an index would cost more than it saves. A
+// larger set is indexed once it has been searched item by item this often: the index costs
+// about as much to make as that many searches, and a set copied for a few searches never
+// pays for one.
+constexpr std::size_t kIndexedSize = 64;
+constexpr std::uint32_t kSearchesBeforeIndex = 32;
+
+std::string folded(const std::string& text) {
+    std::string f = text;
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return f;
+}
+
+void enter(eqx::SetIndex& index, const std::string& item, std::size_t position) {
+    index.exact.emplace(item, position);
+    auto [at, fresh] = index.folded.emplace(folded(item), std::make_pair(0, position));
+    ++at->second.first;
+}
+}  // namespace
+
+const eqx::SetIndex* ZQ_SetValue::index() const {
+    if (m_items.size() < kIndexedSize) return nullptr;
+    if (!m_index) {
+        if (++m_searches < kSearchesBeforeIndex) return nullptr;
+        auto index = std::make_unique<eqx::SetIndex>();
+        index->exact.reserve(m_items.size());
+        index->folded.reserve(m_items.size());
+        for (std::size_t i = 0; i < m_items.size(); ++i) enter(*index, m_items[i], i);
+        m_index = index.release();
+    }
+    return m_index;
+}
+
+void ZQ_SetValue::freeIndex() const noexcept {
+    delete m_index;
+    m_index = nullptr;
+}
+
+void ZQ_SetValue::append(std::string text) {
+    m_items.push_back(std::move(text));
+    if (m_index) enter(*m_index, m_items.back(), m_items.size() - 1);
+}
+
 bool ZQ_SetValue::contains(const std::string& text) const {
+    if (const eqx::SetIndex* ix = index()) return ix->exact.count(text) != 0;
     return std::find(m_items.begin(), m_items.end(), text) != m_items.end();
 }
 
-bool ZQ_SetValue::containsCI(const char* text) const {
+bool ZQ_SetValue::containsCI(const char* text) const { return matchesCI(text ? text : "") > 0; }
+
+int ZQ_SetValue::matchesCI(const std::string& text, const std::string** first) const {
+    if (const eqx::SetIndex* ix = index()) {
+        const auto at = ix->folded.find(folded(text));
+        if (at == ix->folded.end()) return 0;
+        if (first) *first = &m_items[at->second.second];
+        return at->second.first;
+    }
+    int hits = 0;
     for (const auto& s : m_items)
-        if (eqx::iequals(s.c_str(), text)) return true;
-    return false;
+        if (eqx::iequals(s, text)) {
+            if (hits++ == 0 && first) *first = &s;
+        }
+    return hits;
 }
 
 void ZQ_SetValue::addText(const std::string& text) {
     if (m_elementKind == 0) m_elementKind = ZQ_VK_TEXT;
-    if (!contains(text)) m_items.push_back(text);
+    if (!contains(text)) append(text);
 }
 
 void ZQ_SetValue::addInteger(std::int64_t v) {
     if (m_elementKind == 0) m_elementKind = ZQ_VK_INTEGER;
     std::string t = std::to_string(v);
-    if (!contains(t)) m_items.push_back(t);
+    if (!contains(t)) append(std::move(t));
 }
 
 ZQ_SetValue& ZQ_SetValue::operator+=(const ZQ_SetValue& other) {
     if (m_elementKind == 0) m_elementKind = other.m_elementKind;
+    if (&other == this) return *this;
     for (const auto& s : other.m_items)
-        if (!contains(s)) m_items.push_back(s);
+        if (!contains(s)) append(s);
     return *this;
 }
 
 ZQ_SetValue& ZQ_SetValue::operator*=(const ZQ_SetValue& other) {
+    if (&other == this) return *this;
     std::erase_if(m_items, [&](const std::string& s) { return !other.contains(s); });
+    dropIndex();
     return *this;
 }
 
 ZQ_SetValue& ZQ_SetValue::operator-=(const char* text) {
     std::string t = text ? text : "";
     std::erase(m_items, t);
+    dropIndex();
     return *this;
 }
 
 ZQ_SetValue& ZQ_SetValue::operator-=(const ZQ_SetValue& other) {
+    if (&other == this) {
+        clear();
+        return *this;
+    }
     std::erase_if(m_items, [&](const std::string& s) { return other.contains(s); });
+    dropIndex();
     return *this;
 }
 

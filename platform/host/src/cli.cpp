@@ -19,7 +19,7 @@ std::string usage() {
            "               [--value NAME=VALUE]... [--fix NAME]... [--global NAME=VALUE]...\n"
            "               [--component-option NAME=TEXT[,TEXT...]]...\n"
            "               [--connect PORT | --connect MULTIPORT=NAME]...\n"
-           "               [--structure NAME=TYPE]... [--json]\n"
+           "               [--structure NAME=TYPE]... [--json] [--memory-budget MIB]\n"
            "       eqxhost script TYPE NAME [--flag N] [--library PATH]\n"
            "       eqxhost script TYPE --list [--json] [--library PATH]\n"
            "NAME is a member path such as T, Z(WATER), PVAP(1).T or MC(A)@SPEC; a path may start with\n"
@@ -109,12 +109,29 @@ CLI::Validator integer() {
     });
 }
 
+// A transform, since the number may stand between blanks.
+CLI::Validator mebibytes() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.rfind("--", 0) == 0) return "needs MIB, got the option \"" + text + "\"";
+            std::int64_t n = 0;
+            text = trim(text);
+            if (eqx::parseInteger(text, n) && n >= 1 && n <= kMostMemoryBudgetMiB) return {};
+            return "needs a whole number of MiB from 1 to " + std::to_string(kMostMemoryBudgetMiB) + ", got \"" + text + "\"";
+        },
+        "");
+}
+
 // The options that every command building a block takes. Repeated options collect their
 // values; the settings keep their command-line order (see collect()).
 void addBuildOptions(CLI::App& app, HostOptions& o, std::vector<std::string>& componentLists) {
     app.add_option("TYPE", o.type, "exported model type")->required();
     app.add_option("--library", o.library, "model library")
         ->check(nonEmpty("a PATH"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--memory-budget", o.memoryBudgetMiB, "memory budget of the run")
+        ->transform(mebibytes())
+        ->type_name("MIB")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     // One list per word: an empty item is refused, not passed over to take the next word.
     app.add_option("--components", componentLists, "component list")

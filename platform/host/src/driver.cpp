@@ -6,6 +6,7 @@
 
 #include "corvex/corvex.h"
 #include "eqxcore/flowsheet.h"
+#include "eqxcore/heap.h"
 #include "eqxhost/dump.h"
 #include "eqxhost/library.h"
 #include "eqxhost/text.h"
@@ -27,6 +28,24 @@ std::string buildFailure(const eqx::Flowsheet& fs, int status) {
     if (shown < messages.size())
         line += "; and " + std::to_string(messages.size() - shown) + " more messages (the dump lists them all)";
     return line;
+}
+
+// What the run is making, for the line that says its memory budget ran out.
+const char* g_making = "the run";
+
+// One line naming the budget and what was being made, with what the framework heap refused
+// when that is known.
+int budgetRanOut(const HostOptions& o, std::string refused, std::string& error) {
+    error = "the memory budget of " + std::to_string(o.memoryBudgetMiB) + " MiB ran out while making " + g_making +
+            " (--memory-budget MIB sets another)";
+    if (!refused.empty()) error += ": " + refused;
+    return ExitOutput;
+}
+
+// A block or structure that the framework heap refused fails the run as the heap's other
+// refusals do.
+int blockRefused(const HostOptions& o, std::string& error) {
+    return eqx::memoryBudgetSpent() ? budgetRanOut(o, error, error) : ExitBuild;
 }
 
 // Owns the block and the flowsheet state for one run; tears them down before the library
@@ -167,6 +186,7 @@ int settleSettings(ZQ_Container* block, const eqx::Build& build, const std::vect
 }
 
 int run(const HostOptions& o, std::string& out, std::string& error) {
+    g_making = "the block";
     Session session;
     eqx::Flowsheet& fs = eqx::Flowsheet::current();
     fs.reset();
@@ -195,7 +215,7 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
         ZQ_Container* s = session.library.create(type, error);
         if (!s) {
             error += " (--structure " + name + "=" + type + ")";
-            return ExitLoad;
+            return session.library.heapRefusedBlock() ? blockRefused(o, error) : ExitLoad;
         }
         session.structures.push_back(s);
         auto* st = dynamic_cast<ZQ_ModelType*>(s);
@@ -207,7 +227,7 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
     }
     std::string type = o.type;
     session.block = session.library.create(type, error);
-    if (!session.block) return ExitLoad;
+    if (!session.block) return session.library.heapRefusedBlock() ? blockRefused(o, error) : ExitLoad;
     for (const auto& [port, connection] : o.connections)
         if (!eqx::connectPort(session.block, port, connection, error)) return ExitSetting;
 
@@ -256,17 +276,23 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
         }
         return ExitOk;
     };
+    // A build that ran out of its memory budget stops, and its report would need more.
+    const auto spent = [&] { return eqx::memoryBudgetSpent() ? budgetRanOut(o, fs.firstRefusal(), error) : ExitOk; };
     int fresh = 0;
     if (int rc = applyReady(fresh); rc != ExitOk) return rc;
     for (int round = 0; round < kMaxSettingRounds; ++round) {
         if (std::find(done.begin(), done.end(), false) == done.end()) break;
         build.sweep();
+        if (int rc = spent(); rc != ExitOk) return rc;
         if (int rc = applyReady(fresh); rc != ExitOk) return rc;
         if (fresh == 0) break;
     }
 
+    g_making = "the build";
     const int built = build.run();
+    if (int rc = spent(); rc != ExitOk) return rc;
     if (int rc = settleSettings(session.block, build, o.settings, applied, error); rc != ExitOk) return rc;
+    g_making = o.command == "dump" || built < 0 ? "the dump" : "the evaluation";
 
     // A failed build still shows what was built: its dump, whatever the command.
     Json doc;
@@ -284,9 +310,7 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
     return ExitOk;
 }
 
-}  // namespace
-
-int runHost(const HostOptions& o, std::string& out, std::string& error) {
+int runCommand(const HostOptions& o, std::string& out, std::string& error) {
     // A report that cannot be made is an error of its own, never a partial report.
     try {
         return o.command == "script" ? runScript(o, out, error) : run(o, out, error);
@@ -297,6 +321,26 @@ int runHost(const HostOptions& o, std::string& out, std::string& error) {
     }
     out.clear();
     return ExitOutput;
+}
+}  // namespace
+
+int runHost(const HostOptions& o, std::string& out, std::string& error) {
+    // Each run has its own budget; a process that runs the host again and again (the tests)
+    // keeps the one it had.
+    const std::int64_t outer = eqx::memoryBudget();
+    eqx::setMemoryBudget(o.memoryBudgetMiB << 20);
+    g_making = "the run";
+    int rc = runCommand(o, out, error);
+    // Whatever the budget refused, nothing made after it can be trusted to be what an
+    // undisturbed run makes: the run fails, however it ended, and its line names the budget.
+    if (eqx::memoryBudgetSpent() && error.rfind("the memory budget", 0) != 0) {
+        // A line of its own says more than that memory ran out.
+        const bool says = rc != ExitOk && rc != ExitOutput;
+        out.clear();
+        rc = budgetRanOut(o, says ? error : std::string(), error);
+    }
+    eqx::setMemoryBudget(outer);
+    return rc;
 }
 
 }  // namespace eqxhost

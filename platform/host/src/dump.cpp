@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "eqxcore/procedure.h"
 #include "eqxhost/text.h"
@@ -181,7 +182,7 @@ Json instanceJson(const eqx::Instance& in) {
 
     Json members = Json::array();
     for (const auto& r : c->registrations()) members.push_back(memberJson(r));
-    j["members"] = members;
+    j["members"] = std::move(members);
 
     Json equations = Json::array();
     Json conditions = Json::array();
@@ -209,9 +210,9 @@ Json instanceJson(const eqx::Instance& in) {
                 thenIdx.push_back(static_cast<int>(q));
                 if (slots[q].hasElse) elseIdx.push_back(static_cast<int>(q));
             }
-            cj["then"] = thenIdx;
-            cj["else"] = elseIdx;
-            conditions.push_back(cj);
+            cj["then"] = std::move(thenIdx);
+            cj["else"] = std::move(elseIdx);
+            conditions.push_back(std::move(cj));
         }
         counts["equations"] = static_cast<long long>(slots.size());
         counts["nonzeros"] = static_cast<long long>(model->tally().nonZeroCalls) + model->m_nNonZeros;
@@ -221,9 +222,9 @@ Json instanceJson(const eqx::Instance& in) {
         counts["nonzeros"] = 0;
         counts["local"] = 0;
     }
-    j["equations"] = equations;
-    j["conditions"] = conditions;
-    j["counts"] = counts;
+    j["equations"] = std::move(equations);
+    j["conditions"] = std::move(conditions);
+    j["counts"] = std::move(counts);
     return j;
 }
 
@@ -277,7 +278,7 @@ Json dumpDocument(const std::string& type, const eqx::Build& build) {
     std::vector<const eqx::Instance*> order = blocks;
     order.insert(order.end(), structures.begin(), structures.end());
     for (const eqx::Instance* in : order) instances.push_back(instanceJson(*in));
-    doc["instances"] = instances;
+    doc["instances"] = std::move(instances);
     doc["messages"] = strings(fs.messages());
     doc["system"] = systemJson(build);
     return doc;
@@ -306,7 +307,7 @@ int evalDocument(const eqx::Build& build, Json& doc, std::string& error) {
         e["path"] = ev.rowPath(i);
         e["name"] = ev.equationName(i, branch[i] != 0);
         e["value"] = r[i];
-        res.push_back(e);
+        res.push_back(std::move(e));
     }
     doc["residuals"] = res;
     Json jc = Json::object();

@@ -1,7 +1,6 @@
 #include "eqxhost/library.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gelf.h>
 #include <libelf.h>
 #include <unistd.h>
@@ -9,8 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
+#include "eqxcore/heap.h"
 #include "eqxcore/library_file.h"
 #include "eqxcore/model.h"
 #include "eqxcore/value.h"
@@ -22,7 +23,7 @@ ModelLibrary::~ModelLibrary() { close(); }
 bool ModelLibrary::open(const std::string& path, std::string& error) {
     close();
     std::string why;
-    m_handle = eqx::openCheckedLibrary(path, why);
+    m_handle = eqx::openCheckedLibrary(path, why, &m_file);
     if (!m_handle) {
         error = "cannot load model library " + why;
         return false;
@@ -34,6 +35,7 @@ bool ModelLibrary::open(const std::string& path, std::string& error) {
 void ModelLibrary::close() {
     if (m_handle) dlclose(m_handle);
     m_handle = nullptr;
+    m_file = -1;  // the framework's, open for as long as the process runs
     m_exports.clear();
 }
 
@@ -59,7 +61,7 @@ bool compatible(const void* data) {
 
 bool ModelLibrary::exportedType(std::string& type, std::string& error) {
     if (symbol(type + "Factory") || symbol("_Compatibility" + type)) return true;
-    if (m_exports.empty()) m_exports = exportedSymbols(m_path);
+    if (m_exports.empty()) m_exports = exportedSymbols(m_file);
     static constexpr std::string_view kFactory = "Factory";
     static constexpr std::string_view kCompatibility = "_Compatibility";
     std::vector<std::string> found;
@@ -80,6 +82,7 @@ bool ModelLibrary::exportedType(std::string& type, std::string& error) {
 }
 
 ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
+    m_heapRefused = false;
     if (!m_handle) {
         error = "no model library loaded";
         return nullptr;
@@ -120,7 +123,13 @@ ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
         error = "missing routine " + type + "Factory in " + m_path;
         return nullptr;
     }
+    const std::int64_t refusals = eqx::heapStats().refusals;
     ZQ_Container* block = reinterpret_cast<Factory>(factory)();
+    m_heapRefused = !block && eqx::heapStats().refusals != refusals;
+    if (m_heapRefused) {
+        error = "the framework heap refused the block of type " + type + " (" + type + "Factory made none)";
+        return nullptr;
+    }
     if (!block) {
         error = type + "Factory returned no block";
         return nullptr;
@@ -138,12 +147,13 @@ ZQ_Container* ModelLibrary::create(std::string& type, std::string& error) {
     return block;
 }
 
-std::vector<std::string> exportedSymbols(const std::string& path) {
+std::vector<std::string> exportedSymbols(int fd) {
     std::vector<std::string> names;
-    if (elf_version(EV_CURRENT) == EV_NONE) return names;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return names;
-    if (Elf* elf = elf_begin(fd, ELF_C_READ, nullptr)) {
+    if (fd < 0 || elf_version(EV_CURRENT) == EV_NONE) return names;
+    // Read with pread, never mapped: a file cut short under a mapping would fault. The reader
+    // is ended however the list ends, running out of memory included.
+    const std::unique_ptr<Elf, decltype(&elf_end)> reader(elf_begin(fd, ELF_C_READ, nullptr), &elf_end);
+    if (Elf* elf = reader.get()) {
         for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn; scn = elf_nextscn(elf, scn)) {
             GElf_Shdr sh;
             if (!gelf_getshdr(scn, &sh) || sh.sh_type != SHT_DYNSYM || sh.sh_entsize == 0) continue;
@@ -157,9 +167,7 @@ std::vector<std::string> exportedSymbols(const std::string& path) {
                 if (const char* name = elf_strptr(elf, sh.sh_link, sym.st_name); name && *name) names.emplace_back(name);
             }
         }
-        elf_end(elf);
     }
-    ::close(fd);
     return names;
 }
 

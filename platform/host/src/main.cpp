@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/text.h"
 
@@ -32,20 +34,24 @@ bool write(const std::string& text) {
 // Tearing down a large report allocates too (the JSON library destroys a deep tree through a
 // stack of its own), and an exception out of a destructor aborts. A reserve given back when an
 // allocation first fails leaves the unwinding that follows the memory it needs, so running out
-// of memory ends in an error line and exit 7 rather than an abort.
+// of memory, or out of the run's memory budget, ends in an error line and exit 7 rather than an
+// abort. The reserve is kept outside the budget, which lends it to the unwinding.
 constexpr std::size_t kReserveBytes = 32u << 20;
-char* g_reserve = nullptr;
+void* g_reserve = nullptr;
 
 void outOfMemory() {
-    delete[] g_reserve;
-    g_reserve = nullptr;
+    if (g_reserve) {
+        std::free(g_reserve);
+        g_reserve = nullptr;
+        eqx::raiseMemoryBudget(kReserveBytes);
+    }
     throw std::bad_alloc();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_reserve = new (std::nothrow) char[kReserveBytes];
+    g_reserve = std::malloc(kReserveBytes);
     std::set_new_handler(outOfMemory);
     const std::vector<std::string> args(argv + 1, argv + argc);
     eqxhost::HostOptions options;

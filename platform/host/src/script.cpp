@@ -75,7 +75,7 @@ int runScript(const HostOptions& o, std::string& out, std::string& error) {
     if (!library.open(o.library.empty() ? defaultLibraryPath() : o.library, error)) return ExitLoad;
     std::string type = o.type;
     ZQ_Container* block = library.create(type, error);
-    if (!block) return ExitLoad;
+    if (!block) return library.heapRefusedBlock() ? ExitBuild : ExitLoad;
     int rc = ExitOk;
     if (o.scriptList) {
         // An unknown name walks the whole table; a block without one walks none.

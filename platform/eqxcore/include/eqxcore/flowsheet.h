@@ -104,8 +104,12 @@ public:
     // made: reported, and every build after it fails. A later sweep makes it after all, but
     // what was assigned while it was missing can stay (values nobody re-asserts are kept), so
     // nothing built after a refusal can be trusted to be what an undisturbed run builds.
+    // Once the memory budget is spent, only the first refusal is reported: every later one
+    // would say the same.
     void refused(const std::string& what);
     int refusals() const { return m_refusals; }
+    // The message of the first refusal since the reset ("" when none).
+    const std::string& firstRefusal() const { return m_firstRefusal; }
 
     // ---- component data for the stand-in routine libraries ----
     void setComponentData(const std::string& name, const ComponentData& d);
@@ -135,6 +139,7 @@ private:
     std::vector<const ZQ_SetValue*> m_propertiesStack;
     unsigned long long m_buildGeneration = 0;
     int m_refusals = 0;
+    std::string m_firstRefusal;
 };
 
 // One instance of the built tree.
@@ -156,7 +161,8 @@ public:
     void addBlock(ZQ_Container* block, const std::string& name = "");
     // Sweeps (SetDims, ExecuteAssignments, array sync) until nothing changes, then counting
     // and emission. Returns 0, or negative when a pass failed or the framework heap refused
-    // part of the tree since the flowsheet was reset (the messages say which).
+    // part of the tree since the flowsheet was reset (the messages say which). Once the memory
+    // budget is spent it stops where it is (kRefused).
     int run();
     static constexpr int kRefused = -6;
     // Only the sweeps.

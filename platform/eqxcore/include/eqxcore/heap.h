@@ -17,6 +17,7 @@ struct HeapStats {
     std::int64_t frees = 0;
     std::int64_t liveBytes = 0;
     std::int64_t liveBlocks = 0;
+    std::int64_t refusals = 0;  // allocations answered with null, whatever the reason
 };
 
 EQX_API HeapStats heapStats();
@@ -24,6 +25,23 @@ EQX_API HeapStats heapStats();
 EQX_API void failNthAllocation(std::int64_t n);
 // True while the allocation that failNthAllocation picked is still to come.
 EQX_API bool allocationFailurePending();
+
+// The memory budget of a run: the framework heap's blocks count against it, and so does what
+// a host charges for its own allocations. An allocation that would take more than the budget is
+// refused, and the budget is then spent: every later framework allocation is refused too, so
+// that a build that ran out stops making things rather than fill what others give back.
+// Setting a budget starts afresh (not spent); 0 is no budget.
+EQX_API void setMemoryBudget(std::int64_t bytes);
+// More room for a run that has spent its budget to end in (it stays spent).
+EQX_API void raiseMemoryBudget(std::int64_t bytes);
+EQX_API std::int64_t memoryBudget();
+EQX_API bool memoryBudgetSpent();
+// The bytes charged now, the framework heap's and a host's.
+EQX_API std::int64_t memoryCharged();
+// A host's own allocations: false, with nothing charged, when `bytes` more would pass the
+// budget (which is then spent).
+EQX_API bool chargeMemory(std::size_t bytes);
+EQX_API void releaseMemory(std::size_t bytes);
 
 // Class-level operator new/delete that route through the framework heap. Heap objects are
 // then freed by their virtual destructor on either side of a library boundary.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "eqxcore/object.h"
@@ -254,6 +255,8 @@ public:
     // The set bound to index i (0 first), or null.
     ZQ_Set* indexSet(int i) const { return i == 0 ? m_set1 : i == 1 ? m_set2 : nullptr; }
     ZQ_Containable* findKey(const std::string& key);
+    // Whether the sets make `key` (any of its commas may part the two indices, as in the keys
+    // currentKeys forms).
     bool inSets(const std::string& key) const;
 
 protected:
@@ -261,9 +264,20 @@ protected:
     void bind(ZQ_Set* s1, ZQ_Set* s2);
 
 private:
+    // The element of a key, or null.
+    ZQ_Containable* element(const std::string& key);
+    // The one key the sets make that equals `key` ignoring case.
+    bool madeBySetsIgnoringCase(const std::string& key, std::string& match) const;
+
     ZQ_Set* m_set1 = nullptr;
     ZQ_Set* m_set2 = nullptr;
     std::vector<Element> m_elements;
+    // Positions of the elements by key in a large array, made again after the elements change
+    // once the array has been searched element by element often enough to repay it: the passes
+    // look up every element of an array once or more.
+    std::unordered_map<std::string, std::size_t> m_positions;
+    bool m_positionsStale = true;
+    std::uint32_t m_searches = 0;  // element by element, since the elements changed
 };
 
 class EQX_API ZQ_BASE_S : public ZQ_ArrayBase {

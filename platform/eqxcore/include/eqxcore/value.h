@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "eqxcore/export.h"
@@ -22,11 +24,53 @@ enum ZQ_ValueKind : int {
     ZQ_VK_SPEC = 64,
 };
 
+namespace eqx {
+// Where the items of a large set are, by their text and by their text in lower case: a set of
+// thousands of names is searched once per name by the passes, and a search through all of its
+// items each time would make a build's time grow with the square of the names.
+struct SetIndex {
+    std::unordered_map<std::string, std::size_t> exact;                     // item -> position
+    std::unordered_map<std::string, std::pair<int, std::size_t>> folded;    // -> (items, first position)
+};
+
+}  // namespace eqx
+
 // An ordered set of integers or texts; each element is held once, in insertion order.
 class EQX_API ZQ_SetValue {
 public:
     ZQ_SetValue() = default;
     explicit ZQ_SetValue(int valueType);  // 8: the empty set
+    // A copy starts without the index (it is made again if the copy is searched often); a
+    // moved set takes it along.
+    ZQ_SetValue(const ZQ_SetValue& o) : m_elementKind(o.m_elementKind), m_items(o.m_items) {}
+    ZQ_SetValue(ZQ_SetValue&& o) noexcept
+        : m_elementKind(o.m_elementKind), m_searches(o.m_searches), m_items(std::move(o.m_items)), m_index(o.m_index) {
+        o.m_index = nullptr;
+        o.m_searches = 0;
+    }
+    ZQ_SetValue& operator=(const ZQ_SetValue& o) {
+        if (this != &o) {
+            m_elementKind = o.m_elementKind;
+            m_items = o.m_items;
+            dropIndex();
+        }
+        return *this;
+    }
+    ZQ_SetValue& operator=(ZQ_SetValue&& o) noexcept {
+        if (this != &o) {
+            m_elementKind = o.m_elementKind;
+            m_items = std::move(o.m_items);
+            if (m_index) freeIndex();
+            m_index = o.m_index;
+            m_searches = o.m_searches;
+            o.m_index = nullptr;
+            o.m_searches = 0;
+        }
+        return *this;
+    }
+    ~ZQ_SetValue() {
+        if (m_index) freeIndex();
+    }
 
     int ValueType() const { return ZQ_VK_SET | m_elementKind; }
     int ElementKind() const { return m_elementKind; }
@@ -42,9 +86,15 @@ public:
 
     bool contains(const std::string& text) const;       // exact
     bool containsCI(const char* text) const;             // ignoring ASCII case
+    // How many items equal `text` ignoring ASCII case; `first` (when given) is set to the
+    // first of them.
+    int matchesCI(const std::string& text, const std::string** first = nullptr) const;
     void addText(const std::string& text);
     void addInteger(std::int64_t v);
-    void clear() { m_items.clear(); }
+    void clear() {
+        m_items.clear();
+        dropIndex();
+    }
 
     ZQ_SetValue& operator+=(const ZQ_SetValue& other);   // union, left order kept
     ZQ_SetValue& operator*=(const ZQ_SetValue& other);   // intersection, left order
@@ -55,7 +105,28 @@ public:
 
 protected:
     int m_elementKind = 0;
+
+private:
+    // Searches item by item since the index was last dropped (it fills the room beside the
+    // element kind: every value carries a set, and most never need an index).
+    mutable std::uint32_t m_searches = 0;
+
+protected:
     std::vector<std::string> m_items;  // integers are kept in decimal
+
+private:
+    // The index of a large set, or null (small sets are searched item by item).
+    const eqx::SetIndex* index() const;
+    void append(std::string text);
+    // Frees the index (out of line: most sets never have one, and every value carries a set).
+    void freeIndex() const noexcept;
+    void dropIndex() {
+        if (m_index) freeIndex();
+        m_searches = 0;
+    }
+    // Made once the set has been searched often enough to repay it, kept in step as items are
+    // added, dropped when items are taken away.
+    mutable eqx::SetIndex* m_index = nullptr;
 };
 
 EQX_API ZQ_SetValue operator+(ZQ_SetValue a, const ZQ_SetValue& b);

@@ -9,10 +9,17 @@
 
 namespace eqxhost {
 
+// The memory budget of a run, in MiB: everything the host allocates counts against it (the
+// framework heap, the libraries' and the host's own tables, the report). A run that would pass
+// it ends with exit 7 and a line naming it.
+constexpr long long kDefaultMemoryBudgetMiB = 1024;
+constexpr long long kMostMemoryBudgetMiB = 1LL << 20;
+
 struct HostOptions {
     std::string command;  // "dump", "eval" or "script"
     std::string type;
     std::string library;  // empty: the default beside the executable
+    long long memoryBudgetMiB = kDefaultMemoryBudgetMiB;
     bool json = false;
     bool haveComponents = false;
     std::vector<std::string> components;

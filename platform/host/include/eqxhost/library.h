@@ -26,6 +26,9 @@ public:
     // replaced by the library's own spelling of the name. The block holds the factory's
     // reference. Null with a message otherwise.
     ZQ_Container* create(std::string& type, std::string& error);
+    // Whether the last create() failed because the framework heap refused the block: a
+    // refusal like any other of the heap's, not a fault of the library or the type.
+    bool heapRefusedBlock() const { return m_heapRefused; }
 
 private:
     // The type the library exports under `type` ignoring case, in its own spelling; `type`
@@ -33,13 +36,15 @@ private:
     bool exportedType(std::string& type, std::string& error);
 
     void* m_handle = nullptr;
+    int m_file = -1;  // the file loaded, for its exported names
+    bool m_heapRefused = false;
     std::string m_path;
     std::vector<std::string> m_exports;  // defined dynamic symbols of the library file
 };
 
-// The names of the symbols an ELF shared library file defines in its dynamic symbol table;
-// empty when the file cannot be read as one.
-std::vector<std::string> exportedSymbols(const std::string& path);
+// The names of the symbols an open ELF shared library file defines in its dynamic symbol
+// table; empty when the file cannot be read as one.
+std::vector<std::string> exportedSymbols(int fd);
 
 // libvessmod.so beside the running executable.
 std::string defaultLibraryPath();
