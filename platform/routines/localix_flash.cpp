@@ -45,23 +45,6 @@ std::string noSet(double id, long long nc = -1) {
            " is kept";
 }
 
-// Every text of a key-component vector names a component of the current list, "0" and blank
-// elements standing for none; else the cause is reported.
-bool keyComponentsKnown(const char* field, long long n) {
-    const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
-    for (long long k = 0; k < n; ++k, field += 40) {
-        const std::string name = flash::fieldText(field);
-        if (name.empty() || name == "0") continue;
-        bool found = false;
-        for (int i = 0; list && i < list->SetSize() && !found; ++i) found = eqx::iequals(list->item(i), name);
-        if (!found) {
-            eqx::routines::reportFailureCause("key component " + name + " is not in the component list");
-            return false;
-        }
-    }
-    return true;
-}
-
 // One component's relation from a parameter set (y, x, eff, lock, [yin,] T, P, name, DSID,
 // liquid): residual and exact derivatives. `yin` is the argument of YIN, or -1.
 void localRelation(const Args& a, long long* fail, int yin) {
@@ -135,13 +118,10 @@ EQX_ROUTINE void DE55RE_gpl3pfkc(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     Components comps;
     if (!comps.load(a.inDims[0])) return;
-    const std::string method = flash::fieldText(a.inText(21));
-    if (!eqx::iequals(method, "Density") && !eqx::iequals(method, "Key components")) {
-        eqx::routines::reportFailureCause("liquid identification method \"" + method +
-                                          "\" is neither \"Density\" nor \"Key components\"");
-        return;
-    }
-    if (!keyComponentsKnown(a.inText(22), a.inDims[5])) return;
+    // the set is fitted whichever rule tells the liquids apart, as long as it is a known one
+    bool byKeys = false;
+    std::vector<long long> keys;
+    if (!flash::liquidRule(a.inText(21), a.inText(22), a.inDims[5], byKeys, keys)) return;
     const double id = keepOrFit(a, comps, a.inArray(2), a.inArray(3), a.inArray(4));
     if (id == 0.0) return;
     a.out(0) = id;

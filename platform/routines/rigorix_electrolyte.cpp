@@ -28,35 +28,8 @@ namespace {
 
 constexpr double kKilo = 1e6;  // GJ to kJ
 
-// (T, P, X -> S): sum x_i s_i(T, P), with derivatives by T, P and each x_i when the class takes
-// them. s(c, t, p, value, slopeT, slopeP) returns false where the component has no value.
-template <class PerComponent>
-void entropy(const Args& a, long long* fail, PerComponent s) {
-    const long long nc = a.inDims[0];
-    Components comps;
-    const double t = a.in(0), p = a.in(1);
-    if (!comps.load(nc) || !thermo::physicalState(t, p)) return;
-    if (a.wantsDerivatives() && (a.nIn != nc + 2 || a.nOut != 1)) return;
-    const double* x = a.inArray(2);
-    double sum = 0.0, dT = 0.0, dP = 0.0;
-    for (long long i = 0; i < nc; ++i) {
-        double si, siT, siP;
-        if (!s(comps[i], t, p, si, siT, siP)) return;
-        sum += x[i] * si * kKilo;
-        dT += x[i] * siT * kKilo;
-        dP += x[i] * siP * kKilo;
-        if (a.wantsDerivatives()) a.derivative(0, 2 + i) = si * kKilo;
-    }
-    a.out(0) = sum;
-    if (a.wantsDerivatives()) {
-        a.derivative(0, 0) = dT;
-        a.derivative(0, 1) = dP;
-    }
-    *fail = 0;
-}
-
-// (T, P, X -> S) of a mixing phase: mixture(comps, x, t, p, s, dT, dP, dx) gives the entropy
-// in GJ/kmol/K with its slopes (dx null when the derivatives are not asked for).
+// (T, P, X -> S) of a phase: mixture(comps, x, t, p, s, dT, dP, dx) gives the entropy in
+// GJ/kmol/K with its slopes (dx null when the derivatives are not asked for).
 template <class Mixing>
 void mixtureEntropy(const Args& a, long long* fail, Mixing mixture) {
     const long long nc = a.inDims[0];
@@ -75,17 +48,6 @@ void mixtureEntropy(const Args& a, long long* fail, Mixing mixture) {
         for (long long i = 0; i < nc; ++i) dx[i] *= kKilo;
     }
     *fail = 0;
-}
-
-// The entropy of a condensed phase's component, which does not depend on pressure.
-template <bool (*Entropy)(const eqx::ComponentData&, double, thermo::D2&)>
-bool condensed(const eqx::ComponentData& c, double t, double, double& s, double& sT, double& sP) {
-    thermo::D2 v;
-    if (!Entropy(c, t, v)) return false;
-    s = v.v;
-    sT = v.t;
-    sP = 0.0;
-    return true;
 }
 
 // A component type as the chemistry holds it: a 40-character field, blank-padded.
@@ -142,7 +104,21 @@ EQX_ROUTINE void DE55RE_gpidlsx(ROUTINE_ARGS) {
 
 EQX_ROUTINE void DE55RE_gpissx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
-    entropy(a, fail, condensed<thermo::solidEntropy>);
+    mixtureEntropy(a, fail,
+                   [](const Components& m, const double* x, double t, double, double& s, double& dT, double& dP,
+                      double* dx) {
+                       // the salt phase's components do not mix, and a solid's entropy does not
+                       // depend on pressure
+                       s = dT = dP = 0.0;
+                       for (long long i = 0; i < m.size(); ++i) {
+                           thermo::D2 si;
+                           if (!thermo::solidEntropy(m[i], t, si)) return false;
+                           s += x[i] * si.v;
+                           dT += x[i] * si.t;
+                           if (dx) dx[i] = si.v;
+                       }
+                       return true;
+                   });
 }
 
 EQX_ROUTINE void DE55RE_gpidvsx(ROUTINE_ARGS) {

@@ -113,34 +113,6 @@ bool orderLiquids(flash::Flash& f, const flash::Mixture& m, const std::vector<lo
     return true;
 }
 
-// The key-component texts of the current list: "0" and blank elements stand for none; any
-// other text must name a component. False for an unknown method or component.
-bool liquidRule(const Args& a, bool& byKeys, std::vector<long long>& keys) {
-    const std::string method = flash::fieldText(a.inText(4));
-    if (eqx::iequals(method, "Density")) byKeys = false;
-    else if (eqx::iequals(method, "Key components")) byKeys = true;
-    else {
-        eqx::routines::reportFailureCause("liquid identification method \"" + method +
-                                          "\" is neither \"Density\" nor \"Key components\"");
-        return false;
-    }
-    const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
-    const char* field = a.inText(5);
-    for (long long k = 0; k < a.inDims[1]; ++k, field += 40) {
-        const std::string name = flash::fieldText(field);
-        if (name.empty() || name == "0") continue;
-        long long found = -1;
-        for (int i = 0; list && i < list->SetSize() && found < 0; ++i)
-            if (eqx::iequals(list->item(i), name)) found = i;
-        if (found < 0) {
-            eqx::routines::reportFailureCause("key component " + name + " is not in the component list");
-            return false;
-        }
-        keys.push_back(found);
-    }
-    return true;
-}
-
 // Three-phase flash (the given pair, Z, then RIGOR, LIQIDMETHOD, KEYCOMPSA or the polymer
 // attributes) -> outputs in that flash's order.
 void threePhase(const Args& a, long long* fail, Given given, bool keyForm) {
@@ -149,7 +121,7 @@ void threePhase(const Args& a, long long* fail, Given given, bool keyForm) {
     if (!m.fromCurrentList(nc)) return;
     bool byKeys = false;
     std::vector<long long> keys;
-    if (keyForm && !liquidRule(a, byKeys, keys)) return;
+    if (keyForm && !flash::liquidRule(a.inText(4), a.inText(5), a.inDims[1], byKeys, keys)) return;
     flash::Flash f(m, a.inArray(2), 2);
     if (!solve(f, a, given) || !orderLiquids(f, m, keys, byKeys)) return;
     Writer out(a, nc);

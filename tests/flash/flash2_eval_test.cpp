@@ -22,16 +22,13 @@
 
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
+#include "flash/host_flash.h"
 
 namespace {
 
 constexpr double kSmoothTolerance = 0.01;
 
-std::string number(double x) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
-}
+using hostflash::number;
 
 struct Case {
     const char* label;
@@ -258,64 +255,9 @@ TEST_P(Flash2Eval, UnreachableEnthalpyFailsThePhFlash) {
 
 // ---- phase boundaries and jumps, through the host ----------------------------------------
 
-// One flash routine run through the host: the exit code, and the routine's value of every
-// output of the flash statement (its variable's value less the residual), in order. `outputs`
-// names the statement's output variables in order, the compositions by their array's name;
-// each is 0 (a composition 0.5, which the property statements can read) unless given (T or P
-// as the start of a search).
-struct RoutineRun {
-    int code = -1;
-    std::string error;
-    std::vector<double> out;
-};
-
-RoutineRun flashRun(const std::string& model, const std::vector<std::string>& comps, const std::string& basis,
-                    std::map<std::string, double> given, const std::string& statement,
-                    const std::vector<std::string>& outputs) {
-    std::vector<std::string> outputVariables;
-    for (const std::string& o : outputs) {
-        if (o == "Y" || o == "X" || o == "X1" || o == "X2") {
-            for (const std::string& c : comps) {
-                outputVariables.push_back(o + "(" + c + ")");
-                given.emplace(outputVariables.back(), 0.5);
-            }
-        } else {
-            outputVariables.push_back(o);
-            given.emplace(o, 0.0);
-        }
-    }
-    std::string names;
-    for (const std::string& c : comps) names += (names.empty() ? "" : ",") + c;
-    std::vector<std::string> args{"eval", model, "--components", names, "--json", "--global", "GLOBALFLASHBASIS=" + basis};
-    for (const auto& [name, x] : given) {
-        args.push_back("--value");
-        args.push_back(name + "=" + number(x));
-    }
-    RoutineRun r;
-    eqxhost::HostOptions options;
-    std::string parseError;
-    if (eqxhost::parseArguments(args, options, parseError) != eqxhost::Parsed::Run) {
-        ADD_FAILURE() << parseError;
-        return r;
-    }
-    std::string out;
-    r.code = eqxhost::runHost(options, out, r.error);
-    if (r.code != 0) return r;
-    const eqxhost::Json j = eqxhost::Json::parse(out);
-    for (const auto& e : j["residuals"])
-        if (e["name"].get<std::string>().rfind(statement + "[", 0) == 0) {
-            const std::string& variable = outputVariables.at(r.out.size());
-            r.out.push_back(given.at(variable) - e["value"].get<double>());
-        }
-    EXPECT_EQ(r.out.size(), outputVariables.size());
-    return r;
-}
-
-std::map<std::string, double> feed(const std::vector<std::string>& comps, const std::vector<double>& z,
-                                   std::map<std::string, double> given) {
-    for (std::size_t i = 0; i < comps.size(); ++i) given["Z(" + comps[i] + ")"] = z[i];
-    return given;
-}
+using hostflash::evalFlash;
+using hostflash::feed;
+using hostflash::HostFlash;
 
 // The balance of a two-phase answer (Y and X from `from` on) at vapour fraction vf.
 void expectBalanced(const std::vector<double>& out, std::size_t from, double vf, const std::vector<double>& z) {
@@ -342,7 +284,7 @@ TEST(Flash2Boundaries, DewPointOfAnIdealBinaryByEveryForm) {
     const std::vector<std::string> comps{"BENZENE", "TOLUENE"};
     const std::vector<double> z{0.2, 0.8};
     const double p = 1.01325;
-    const RoutineRun dew = flashRun("PROPS_FLASH2", comps, "ProcedurePV", feed(comps, z, {{"T", 90}, {"P", p}, {"VF", 1}}),
+    const HostFlash dew = evalFlash("PROPS_FLASH2", comps, "ProcedurePV", feed(comps, z, {{"T", 90}, {"P", p}, {"VF", 1}}),
                                     "Proc_flashPV", {"T", "Y", "X", "HV", "HL"});
     ASSERT_EQ(dew.code, 0) << dew.error;
     const double td = dew.out[0];
@@ -352,7 +294,7 @@ TEST(Flash2Boundaries, DewPointOfAnIdealBinaryByEveryForm) {
     // TP: one vapour from the dew point up, two phases below it
     for (double dt : {2e-10, 0.0, -1e-9, -1e-3}) {
         SCOPED_TRACE(dt);
-        const RoutineRun tp = flashRun("PROPS_FLASH2", comps, "Procedure", feed(comps, z, {{"T", td + dt}, {"P", p}}),
+        const HostFlash tp = evalFlash("PROPS_FLASH2", comps, "Procedure", feed(comps, z, {{"T", td + dt}, {"P", p}}),
                                        "Proc_flash", {"Y", "X", "VF", "HV", "HL"});
         ASSERT_EQ(tp.code, 0) << tp.error;
         const double vf = tp.out[4];
@@ -369,7 +311,7 @@ TEST(Flash2Boundaries, DewPointOfAnIdealBinaryByEveryForm) {
     const double hv = dew.out[5];
     for (double start : {20.0, 90.0, td, 150.0, 400.0}) {
         SCOPED_TRACE(start);
-        const RoutineRun ph = flashRun("PROPS_FLASH2", comps, "ProcedurePH",
+        const HostFlash ph = evalFlash("PROPS_FLASH2", comps, "ProcedurePH",
                                        feed(comps, z, {{"T", start}, {"P", p}, {"H", hv}}), "Proc_flashPH",
                                        {"T", "VF", "Y", "X", "HV", "HL"});
         ASSERT_EQ(ph.code, 0) << ph.error;
@@ -382,7 +324,7 @@ TEST(Flash2Boundaries, DewPointOfAnIdealBinaryByEveryForm) {
         for (double vf : {0.0, 1.0}) {
             SCOPED_TRACE(testing::Message() << basis << " VF " << vf);
             const bool byT = std::string(basis) == "ProcedureTV";
-            const RoutineRun r = flashRun("PROPS_FLASH3", comps, basis,
+            const HostFlash r = evalFlash("PROPS_FLASH3", comps, basis,
                                           feed(comps, z, {{"T", byT ? 100.0 : 90.0}, {"P", p}, {"VF", vf}}),
                                           byT ? "Proc_flashTVKC" : "Proc_flashPVKC",
                                           {byT ? "P" : "T", "Y", "X1", "X2", "LF2", "HV", "HL1", "HL2"});
@@ -411,7 +353,7 @@ TEST(Flash2Boundaries, PvFlashesAcrossJumpsAgreeWithTheTpFlashOrNameTheJump) {
         for (int k = 0; k <= 10; ++k) {
             const double vf = 0.1 * k;
             SCOPED_TRACE(testing::Message() << m.comps.size() << " components, VF " << vf);
-            const RoutineRun r = flashRun("PROPS_FLASH2", m.comps, "ProcedurePV",
+            const HostFlash r = evalFlash("PROPS_FLASH2", m.comps, "ProcedurePV",
                                           feed(m.comps, m.z, {{"T", 60}, {"P", m.p}, {"VF", vf}}), "Proc_flashPV",
                                           {"T", "Y", "X", "HV", "HL"});
             if (r.code != 0) {
@@ -420,7 +362,7 @@ TEST(Flash2Boundaries, PvFlashesAcrossJumpsAgreeWithTheTpFlashOrNameTheJump) {
                 continue;
             }
             expectBalanced(r.out, 1, vf, m.z);
-            const RoutineRun tp = flashRun("PROPS_FLASH2", m.comps, "Procedure", feed(m.comps, m.z, {{"T", r.out[0]}, {"P", m.p}}),
+            const HostFlash tp = evalFlash("PROPS_FLASH2", m.comps, "Procedure", feed(m.comps, m.z, {{"T", r.out[0]}, {"P", m.p}}),
                                            "Proc_flash", {"Y", "X", "VF", "HV", "HL"});
             ASSERT_EQ(tp.code, 0) << tp.error;
             const std::size_t n = m.z.size();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -476,10 +477,17 @@ TEST_F(FlashAnswers, ThePlateausAndDewPointsUsersAskedFor) {
 
 // ---- the flashes' own check ---------------------------------------------------------------
 
+// The model's mixture of components of the table, water (if named first) at its place.
+routines::flash::Mixture mixtureOf(std::initializer_list<const char*> names) {
+    routines::flash::Mixture m;
+    for (const char* name : names) m.data.push_back(routines::thermo::builtinComponent(name));
+    if (std::string(*names.begin()) == "WATER") m.water = 0;
+    return m;
+}
+
 TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerOffItsSpecification) {
     using routines::flash::Specification;
-    routines::flash::Mixture m;
-    for (const char* name : {"BENZENE", "TOLUENE"}) m.data.push_back(routines::thermo::builtinComponent(name));
+    const routines::flash::Mixture m = mixtureOf({"BENZENE", "TOLUENE"});
     const double z[2] = {0.2, 0.8};
     routines::flash::Flash f(m, z, 1);
     Specification tp;
@@ -535,9 +543,7 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerOffItsSpecification) {
 TEST_F(FlashAnswers, TheCheckTurnsDownAnIncipientPhaseOffEquilibrium) {
     using routines::flash::Specification;
     using Kind = Specification::Kind;
-    routines::flash::Mixture m;
-    for (const char* name : {"WATER", "METHANOL"}) m.data.push_back(routines::thermo::builtinComponent(name));
-    m.water = 0;
+    const routines::flash::Mixture m = mixtureOf({"WATER", "METHANOL"});
     const double z[2] = {0.6, 0.4};
     struct Boundary {
         const char* what;
@@ -570,9 +576,7 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnIncipientPhaseOffEquilibrium) {
 TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerThatWouldSplitFurther) {
     using routines::flash::Specification;
     using Kind = Specification::Kind;
-    routines::flash::Mixture m;
-    for (const char* name : {"WATER", "BENZENE"}) m.data.push_back(routines::thermo::builtinComponent(name));
-    m.water = 0;
+    const routines::flash::Mixture m = mixtureOf({"WATER", "BENZENE"});
     {
         const double z[2] = {0.5, 0.5};
         const Specification tp{Kind::TP, 25.0, 1.01325, 0.0, 0.0};

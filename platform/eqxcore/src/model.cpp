@@ -375,9 +375,7 @@ void ZQ_ArrayBase::sync() {
 ZQ_Containable* ZQ_ArrayBase::element(const std::string& key) {
     // As for sets: small arrays, and arrays seldom searched since they changed, are searched
     // element by element.
-    constexpr std::size_t kIndexed = 64;
-    constexpr std::uint32_t kSearchesBeforeIndex = 32;
-    if (m_elements.size() < kIndexed || (m_positionsStale && ++m_searches < kSearchesBeforeIndex)) {
+    if (m_elements.size() < eqx::kIndexedSize || (m_positionsStale && ++m_searches < eqx::kSearchesBeforeIndex)) {
         for (const auto& e : m_elements)
             if (e.key == key) return e.object;
         return nullptr;
@@ -420,7 +418,6 @@ bool ZQ_ArrayBase::madeBySetsIgnoringCase(const std::string& key, std::string& m
     }
     return hits == 1;
 }
-
 
 ZQ_Containable* ZQ_ArrayBase::findKey(const std::string& key) {
     // An element whose key has left its set waits for the next sync to go, unseen.

@@ -76,13 +76,6 @@ std::int32_t ZQ_SetValue::Integer() const {
 }
 
 namespace {
-// Below this size a set is searched item by item: an index would cost more than it saves. A
-// larger set is indexed once it has been searched item by item this often: the index costs
-// about as much to make as that many searches, and a set copied for a few searches never
-// pays for one.
-constexpr std::size_t kIndexedSize = 64;
-constexpr std::uint32_t kSearchesBeforeIndex = 32;
-
 std::string folded(const std::string& text) {
     std::string f = text;
     for (char& c : f)
@@ -98,9 +91,9 @@ void enter(eqx::SetIndex& index, const std::string& item, std::size_t position) 
 }  // namespace
 
 const eqx::SetIndex* ZQ_SetValue::index() const {
-    if (m_items.size() < kIndexedSize) return nullptr;
+    if (m_items.size() < eqx::kIndexedSize) return nullptr;
     if (!m_index) {
-        if (++m_searches < kSearchesBeforeIndex) return nullptr;
+        if (++m_searches < eqx::kSearchesBeforeIndex) return nullptr;
         auto index = std::make_unique<eqx::SetIndex>();
         index->exact.reserve(m_items.size());
         index->folded.reserve(m_items.size());

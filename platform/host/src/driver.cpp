@@ -102,6 +102,18 @@ ZQ_Containable* pathTarget(ZQ_Container* block, const Setting& s, std::string& e
     return m;
 }
 
+// The member a setting names in the tree as it stands; false when its path does not exist (yet).
+bool memberOf(ZQ_Container* block, const Setting& s, MemberId& id) {
+    if (s.kind == Setting::Global) {
+        id = globalId(s.name);
+        return true;
+    }
+    std::string why;
+    ZQ_Containable* m = pathTarget(block, s, why);
+    if (m) id = identify(m);
+    return m != nullptr;
+}
+
 // What a setting writes to in the finished build: the member its path names, or the global of
 // its name. Null with a message naming the setting when the path does not exist there.
 ZQ_Containable* settingTarget(ZQ_Container* block, const eqx::Build& build, const Setting& s, std::string& error) {
@@ -245,31 +257,14 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
         newlyApplied = 0;
         // The last setting, in command order, applied to each member the tree now holds.
         std::map<MemberId, std::size_t> last;
-        for (std::size_t k : applied) {
-            const Setting& s = o.settings[k];
-            std::string why;
-            if (s.kind == Setting::Global) {
-                last[globalId(s.name)] = std::max(last[globalId(s.name)], k);
-            } else if (ZQ_Containable* m = pathTarget(session.block, s, why)) {
-                const MemberId id = identify(m);
-                last[id] = std::max(last[id], k);
-            }
-        }
+        for (std::size_t k : applied)
+            if (MemberId id; memberOf(session.block, o.settings[k], id)) last[id] = std::max(last[id], k);
         for (std::size_t i = 0; i < o.settings.size(); ++i) {
-            if (done[i]) continue;
-            const Setting& s = o.settings[i];
-            std::string why;
             MemberId id;
-            if (s.kind == Setting::Global) {
-                id = globalId(s.name);
-            } else if (ZQ_Containable* m = pathTarget(session.block, s, why)) {
-                id = identify(m);
-            } else {
-                continue;
-            }
+            if (done[i] || !memberOf(session.block, o.settings[i], id)) continue;
             done[i] = true;
             if (auto later = last.find(id); later != last.end() && later->second > i) continue;
-            if (applySetting(session.block, s, error) < 0) return ExitSetting;
+            if (applySetting(session.block, o.settings[i], error) < 0) return ExitSetting;
             applied.push_back(i);
             last[id] = i;
             ++newlyApplied;

@@ -1451,6 +1451,31 @@ std::string fieldText(const char* field) {
     return nul == std::string::npos ? s : s.substr(0, nul);
 }
 
+bool liquidRule(const char* method, const char* keyFields, long long n, bool& byKeys, std::vector<long long>& keys) {
+    const std::string rule = fieldText(method);
+    if (eqx::iequals(rule, "Density")) byKeys = false;
+    else if (eqx::iequals(rule, "Key components")) byKeys = true;
+    else {
+        eqx::routines::reportFailureCause("liquid identification method \"" + rule +
+                                          "\" is neither \"Density\" nor \"Key components\"");
+        return false;
+    }
+    const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
+    for (long long k = 0; k < n; ++k, keyFields += 40) {
+        const std::string name = fieldText(keyFields);
+        if (name.empty() || name == "0") continue;
+        long long found = -1;
+        for (int i = 0; list && i < list->SetSize() && found < 0; ++i)
+            if (eqx::iequals(list->item(i), name)) found = i;
+        if (found < 0) {
+            eqx::routines::reportFailureCause("key component " + name + " is not in the component list");
+            return false;
+        }
+        keys.push_back(found);
+    }
+    return true;
+}
+
 std::string noKValuesCause(const Mixture& m, double t) {
     for (long long i = 0; i < m.size(); ++i) {
         thermo::D2 lnp;

@@ -181,6 +181,12 @@ private:
 // A 40-character text field without its trailing blanks and NULs.
 std::string fieldText(const char* field);
 
+// A three-phase flash's rule for telling its liquids apart: its method field ("Density" or
+// "Key components") and n key-component fields, whose texts must each name a component of the
+// current list ("0" and blank stand for none); `keys` receives their places in the list. False,
+// with the cause reported, for another method or an unknown component.
+bool liquidRule(const char* method, const char* keyFields, long long n, bool& byKeys, std::vector<long long>& keys);
+
 // ---- the equilibrium relation y = K x ------------------------------------------------------
 // Residual per component: y - YIN - EFF ((1 + LOCK) K x - YIN); the plain relation has no
 // YIN and reads y - EFF (1 + LOCK) K x.

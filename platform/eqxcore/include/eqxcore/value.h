@@ -25,6 +25,13 @@ enum ZQ_ValueKind : int {
 };
 
 namespace eqx {
+// Below this size a set, or an array's elements, are searched item by item: an index would
+// cost more than it saves. A larger one is indexed once it has been searched item by item this
+// often since it changed: the index costs about as much to make as that many searches, and a
+// set copied for a few searches never pays for one.
+inline constexpr std::size_t kIndexedSize = 64;
+inline constexpr std::uint32_t kSearchesBeforeIndex = 32;
+
 // Where the items of a large set are, by their text and by their text in lower case: a set of
 // thousands of names is searched once per name by the passes, and a search through all of its
 // items each time would make a build's time grow with the square of the names.
