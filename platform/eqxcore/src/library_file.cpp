@@ -84,13 +84,14 @@ bool checkElf(int fd, std::uint64_t size, std::string& why) {
         why = "its program headers cannot be read";
         return false;
     }
-    const auto cutShort = [&](std::uint64_t end) {
-        why = "the file is cut short (" + std::to_string(size) + " bytes; a segment ends at byte " + std::to_string(end) + ")";
+    const auto cutShort = [&](const char* part, std::uint64_t end) {
+        why = "the file is cut short (" + std::to_string(size) + " bytes; a " + part + " ends at byte " +
+              std::to_string(end) + ")";
         return false;
     };
     for (const Elf64_Phdr& p : ph) {
         if (p.p_type != PT_LOAD && p.p_type != PT_DYNAMIC) continue;
-        if (p.p_offset > size || p.p_filesz > size - p.p_offset) return cutShort(p.p_offset + p.p_filesz);
+        if (p.p_offset > size || p.p_filesz > size - p.p_offset) return cutShort("segment", p.p_offset + p.p_filesz);
     }
     if (h.e_shoff == 0) return true;
     // More sections than the header can count keep their number in the first one's size.
@@ -106,11 +107,7 @@ bool checkElf(int fd, std::uint64_t size, std::string& why) {
     }
     for (const Elf64_Shdr& s : sh) {
         if (s.sh_type == SHT_NOBITS) continue;
-        if (s.sh_offset > size || s.sh_size > size - s.sh_offset) {
-            why = "the file is cut short (" + std::to_string(size) + " bytes; a section ends at byte " +
-                  std::to_string(s.sh_offset + s.sh_size) + ")";
-            return false;
-        }
+        if (s.sh_offset > size || s.sh_size > size - s.sh_offset) return cutShort("section", s.sh_offset + s.sh_size);
     }
     return true;
 }
