@@ -67,6 +67,9 @@ struct Feed {
     // whose splits change branch, so that its TP flash's VF and H jump where no split of the
     // model lies between.
     bool branches = false;
+    // where between the bubble and dew points the TV flashes are tried: a gas's dew point with
+    // a trace of water at the middle lies below the pressures they search
+    double tvAt = 0.5;
 };
 
 struct FlashAnswers : ProcedureTest {
@@ -270,6 +273,16 @@ const Feed kFeeds[] = {
     {"a gas-rich feed", {"NITROGEN", "WATER", "BENZENE"}, {0.8, 0.15, 0.05}, 5.0, true},
     {"carbon dioxide with methanol near its critical point", {"CO2", "METHANOL"}, {0.95, 0.05}, 60.0},
     {"five components", {"NITROGEN", "CO2", "WATER", "METHANOL", "TOLUENE"}, {0.05, 0.1, 0.4, 0.25, 0.2}, 2.0, true},
+    // gases with no water, a trace of it or a little more: a phase of 1e-8 is a split like any other
+    {"nitrogen beside no water", {"NITROGEN", "WATER"}, {1.0, 0.0}, 1.01325},
+    {"nitrogen with 1e-8 water", {"NITROGEN", "WATER"}, {1.0 - 1e-8, 1e-8}, 1.01325, true, 0.9},
+    {"nitrogen with 1e-6 water", {"NITROGEN", "WATER"}, {1.0 - 1e-6, 1e-6}, 1.01325, true, 0.9},
+    {"oxygen beside no water", {"OXYGEN", "WATER"}, {1.0, 0.0}, 0.1},
+    {"oxygen with 1e-8 water", {"OXYGEN", "WATER"}, {1.0 - 1e-8, 1e-8}, 0.1, true, 0.9},
+    {"oxygen with 1e-6 water", {"OXYGEN", "WATER"}, {1.0 - 1e-6, 1e-6}, 5.0, true, 0.9},
+    {"carbon dioxide beside no water", {"CO2", "WATER"}, {1.0, 0.0}, 1.01325},
+    {"carbon dioxide with 1e-8 water", {"CO2", "WATER"}, {1.0 - 1e-8, 1e-8}, 10.0, true, 0.9},
+    {"carbon dioxide with 1e-6 water", {"CO2", "WATER"}, {1.0 - 1e-6, 1e-6}, 1.01325, true, 0.9},
 };
 
 // VF extended past the phase boundaries, as the flashes search it: below the bubble point the
@@ -381,7 +394,10 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                 const Answer again = flash(f, given, target, feed.z, open);
                 ASSERT_EQ(again.status, 0) << again.cause;
                 EXPECT_NEAR(byP ? again.p : again.t, open, 1e-9 * std::max(1.0, std::fabs(open))) << "from its own answer";
-                EXPECT_NEAR(again.vf, r.vf, 1e-9);
+                // H is met to 1e-9 of its scale: on a plateau VF is known to that over the heat
+                // of vaporisation (27 times as much for carbon dioxide, whose H is large beside it)
+                const double vfKnown = f.given == Given::PH ? 2e-9 * scale / std::fabs(r.hv - r.hl[0]) : 0.0;
+                EXPECT_NEAR(again.vf, r.vf, 1e-9 + vfKnown);
                 for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(again.y[i], r.y[i], 1e-9) << "y of " << i;
             };
 
@@ -404,7 +420,7 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                 check(ph, feed.p, hb + w * (hd - hb), byT, 25.0);
 
             // TV at a T between the points: where a pure component boils at the feed's P
-            const double t = pure ? tb : 0.5 * (tb + td);
+            const double t = pure ? tb : tb + feed.tvAt * (td - tb);
             const Answer tvBubble = flash(tv, t, 0.0, feed.z, 1.0), tvDew = flash(tv, t, 1.0, feed.z, 1.0);
             ASSERT_EQ(tvDew.status, 0) << tvDew.cause;
             std::vector<double> near{tvDew.p, tvDew.p * (1 - 1e-9)};

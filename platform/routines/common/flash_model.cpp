@@ -87,9 +87,14 @@ public:
             for (int j = 0; j < m_np; ++j)
                 if (!held[j] && dir[j] < 0.0) alpha = std::min(alpha, b[j] / -dir[j]);
             double size = 0.0;
-            for (int j = 0; j < m_np; ++j) size = std::max(size, std::fabs(dir[j]));
-            // Steps of a few units of round-off only cycle between neighbouring numbers.
-            if (alpha * size <= 1e-14) return gNorm <= 1e-9;
+            bool roundOff = true;
+            for (int j = 0; j < m_np; ++j) {
+                size = std::max(size, std::fabs(dir[j]));
+                roundOff = roundOff && (held[j] || alpha * std::fabs(dir[j]) <= 4.0 * kEps * b[j]);
+            }
+            // Steps of a few units of round-off of every fraction only cycle between neighbouring
+            // numbers; a phase of 1e-8 moves by steps that are round-off to one of 1.
+            if (roundOff) return gNorm <= 1e-9;
 
             double slope = 0.0;
             for (int j = 0; j < m_np; ++j) slope += held[j] ? 0.0 : g[j] * dir[j];
@@ -718,51 +723,58 @@ bool Flash::splitAtGamma(int liquids) {
     return true;
 }
 
-// A vapour and one liquid: Q's minimum is the root of Rachford and Rice's sum,
-// g(VF) = sum z_i (e_Vi - e_Li) / d_i with d_i = VF e_Vi + (1 - VF) e_Li, falling in VF; VF = 0
-// where g(0) <= 0 (the liquid's incipient vapour sums to 1 or less), VF = 1 where g(1) >= 0.
-// Newton steps kept inside a bracket that bisection narrows, to round-off.
+// A vapour and one liquid: Q's minimum is the root of Rachford and Rice's sum. In the fraction s
+// of one phase A beside the other B, g(s) = sum z_i (e_Ai - e_Bi) / d_i with
+// d_i = e_Bi + s (e_Ai - e_Bi), falling in s; for A the vapour, VF = 0 where g(0) <= 0 (the
+// liquid's incipient vapour sums to 1 or less), VF = 1 where g(1) >= 0. The root is sought in
+// the fraction of the smaller phase, so that a phase of 1e-8 carries every digit of its amount
+// (1 - VF would keep only eight of them, and the phase's composition as few). Newton steps
+// kept inside a bracket that bisection narrows, to round-off.
 bool Flash::rachfordRice() {
     const std::size_t n = static_cast<std::size_t>(m_nc);
-    const std::vector<double>&ev = m_e[0], &el = m_e[1];
-    auto g = [&](double vf, double* slope) {
+    auto g = [&](const std::vector<double>& ea, const std::vector<double>& eb, double s, double* slope) {
         double sum = 0.0, ds = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
             if (!(m_z[i] > 0.0)) continue;
-            const double diff = ev[i] - el[i], d = vf * ev[i] + (1.0 - vf) * el[i];
+            const double diff = ea[i] - eb[i], d = eb[i] + s * diff;
             sum += m_z[i] * diff / d;
             ds -= m_z[i] * diff * diff / (d * d);
         }
         if (slope) *slope = ds;
         return sum;
     };
-    double vf;
-    if (!(g(0.0, nullptr) > 0.0)) {
-        vf = 0.0;
-    } else if (!(g(1.0, nullptr) < 0.0)) {
-        vf = 1.0;
+    // A is the vapour where VF < 1/2, else the liquid
+    const std::vector<double>&ev = m_e[0], &el = m_e[1];
+    const bool vapourSmaller = !(g(ev, el, 0.5, nullptr) > 0.0);
+    const std::vector<double>&ea = vapourSmaller ? ev : el, &eb = vapourSmaller ? el : ev;
+    double s;
+    if (!(g(ea, eb, 0.0, nullptr) > 0.0)) {
+        s = 0.0;
+    } else if (!(g(ea, eb, 1.0, nullptr) < 0.0)) {
+        s = 1.0;
     } else {
         double lo = 0.0, hi = 1.0;
-        vf = m_s.beta[0] > 0.0 && m_s.beta[0] < 1.0 ? m_s.beta[0] : 0.5;
+        const double last = m_s.beta[vapourSmaller ? 0 : 1];
+        s = last > 0.0 && last < 1.0 ? last : 0.5;
         for (int it = 0; it < 200; ++it) {
             double slope;
-            const double f = g(vf, &slope);
+            const double f = g(ea, eb, s, &slope);
             if (!std::isfinite(f)) return false;
             if (f == 0.0) break;
-            (f > 0.0 ? lo : hi) = vf;
-            double next = slope < 0.0 ? vf - f / slope : 0.5 * (lo + hi);
+            (f > 0.0 ? lo : hi) = s;
+            double next = slope < 0.0 ? s - f / slope : 0.5 * (lo + hi);
             if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-            if (std::fabs(next - vf) <= 4.0 * kEps * std::max(vf, 1.0 - vf) || next == lo || next == hi) {
-                vf = next;
+            if (std::fabs(next - s) <= 4.0 * kEps * s || next == lo || next == hi) {
+                s = next;
                 break;
             }
-            vf = next;
+            s = next;
         }
     }
-    m_s.beta[0] = vf;
-    m_s.beta[1] = 1.0 - vf;
+    m_s.beta[vapourSmaller ? 0 : 1] = s;
+    m_s.beta[vapourSmaller ? 1 : 0] = 1.0 - s;
     for (std::size_t i = 0; i < n; ++i) {
-        m_d[i] = vf * ev[i] + (1.0 - vf) * el[i];
+        m_d[i] = eb[i] + s * (ea[i] - eb[i]);
         m_s.c[0][i] = m_z[i] > 0.0 ? m_z[i] * ev[i] / m_d[i] : 0.0;
         m_s.c[1][i] = m_z[i] > 0.0 ? m_z[i] * el[i] / m_d[i] : 0.0;
         if (!std::isfinite(m_s.c[0][i]) || !std::isfinite(m_s.c[1][i])) return false;
@@ -791,6 +803,25 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
                 if (m_z[i] > 0.0) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
                 step[(j - 1) * n + i] = m_z[i] > 0.0 ? lng[i] - m_s.lng[j][i] : 0.0;
                 m_s.lng[j][i] = lng[i];
+            }
+        }
+        // Where the steps reverse (a liquid that an ion's steep ln gamma drives in and out of a
+        // component by turns), each step is damped by 1 / (1 - lambda), lambda the ratio of the
+        // step to the last one along it: the fixed point of the linearised iteration.
+        if (it > 0 && change > kGammaTolerance) {
+            double sl = 0.0, ll = 0.0;
+            for (std::size_t k = 0; k < step.size(); ++k) {
+                sl += step[k] * last[k];
+                ll += last[k] * last[k];
+            }
+            if (sl < 0.0 && ll > 0.0) {
+                const double damping = 1.0 - 1.0 / (1.0 - sl / ll);
+                for (int j = 1; j <= liquids; ++j)
+                    for (std::size_t i = 0; i < n; ++i) {
+                        double& s = step[(j - 1) * n + i];
+                        m_s.lng[j][i] -= damping * s;
+                        s -= damping * s;
+                    }
             }
         }
         if (it % 4 == 3 && change > kGammaTolerance) {
