@@ -359,9 +359,12 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                 if (r.status != 0) {
                     EXPECT_FALSE(r.cause.empty()) << "a refusal names its cause";
                     if (brackets(sc, f.given, target) && !outOfRange(r.cause)) {
-                        // only where one-liquid splits change branch may the TP form jump over it
+                        // only where one-liquid splits change branch may the TP form jump over it,
+                        // or its own split at the value be one that a second liquid would split
                         const bool jump = r.cause.find("goes from") != std::string::npos;
-                        EXPECT_TRUE(!three && feed.branches && jump) << "the TP form brackets it: " << r.cause;
+                        const bool unstable = r.cause.find("but is no answer") != std::string::npos &&
+                                              r.cause.find("not stable") != std::string::npos;
+                        EXPECT_TRUE(!three && feed.branches && (jump || unstable)) << "the TP form brackets it: " << r.cause;
                         jumps += jump;
                     }
                     return;

@@ -262,41 +262,51 @@ bool brent(F& f, double a, double fa, double b, double fb, double scale, double&
 // or where f has no value.
 enum class Search { Root, KeptSign, Failed };
 
+struct Found {
+    Search how = Search::Failed;
+    double root = 0.0, other = 0.0;   // the root, and the far end of Brent's final bracket
+    double edge = 0.0, fEdge = 0.0;   // the last point where f was found (or failed), with its value
+    double start = 0.0, fStart = 0.0;  // where the search started, with f there
+};
+
 // The root of a monotone f (rising or falling as said) in [lo, hi], searched from x0 by steps
-// that double until the sign changes, with the far end of Brent's final bracket. Where f has no
-// value the range ends short of that point. `edge` is the last point where f was found (or
-// failed), with its value. f(x, r, bracketing) is told whether it is called while the bracket
-// is sought or inside it.
+// that double until the sign changes. Where f has no value the range ends short of that point.
+// f(x, r, bracketing) is told whether it is called while the bracket is sought or inside it.
 template <class F>
-Search searchRoot(F f, double x0, double step, double lo, double hi, bool rising, double scale, double& root,
-                  double& other, double& edge, double& fEdge) {
+Found searchRoot(F f, double x0, double step, double lo, double hi, bool rising, double scale) {
+    Found out;
     if (!std::isfinite(x0) || x0 < lo || x0 > hi) x0 = std::clamp(std::isfinite(x0) ? x0 : 0.5 * (lo + hi), lo, hi);
     double a = x0, fa;
-    edge = a;
-    if (!f(a, fa, true)) return Search::Failed;
-    fEdge = fa;
+    out.edge = out.start = a;
+    if (!f(a, fa, true)) return out;
+    out.fEdge = out.fStart = fa;
     if (fa == 0.0) {
-        root = other = a;
-        return Search::Root;
+        out.root = out.other = a;
+        out.how = Search::Root;
+        return out;
     }
     const double dir = (fa < 0.0) == rising ? 1.0 : -1.0;
     int shortened = 0;
     for (double h = step;;) {
         const double b = std::clamp(a + dir * h, lo, hi);
-        if (b == a) return Search::KeptSign;
+        if (b == a) {
+            out.how = Search::KeptSign;
+            return out;
+        }
         double fb;
-        edge = b;
+        out.edge = b;
         if (!f(b, fb, true)) {
             // the range ends before b: close in on where f stops having values
-            if (++shortened > 30) return Search::Failed;
+            if (++shortened > 30) return out;
             (dir > 0.0 ? hi : lo) = b;
             h = 0.5 * std::fabs(b - a);
             continue;
         }
-        fEdge = fb;
+        out.fEdge = fb;
         if (fb == 0.0 || (fb > 0.0) != (fa > 0.0)) {
             auto inside = [&f](double x, double& r) { return f(x, r, false); };
-            return brent(inside, a, fa, b, fb, scale, root, other) ? Search::Root : Search::Failed;
+            if (brent(inside, a, fa, b, fb, scale, out.root, out.other)) out.how = Search::Root;
+            return out;
         }
         a = b;
         fa = fb;
@@ -361,6 +371,12 @@ namespace {
 std::string text(double x) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6g", x);
+    return buffer;
+}
+
+std::string textAll(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", x);
     return buffer;
 }
 
@@ -438,6 +454,11 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
                 if (sl * sl >= 0.99 * ss * ll && ratio > 0.0 && ratio < 1.0) extra = std::min(ratio / (1.0 - ratio), 1e5);
             }
             last = step;
+            // an extrapolation that would carry a trace past the range of the doubles is not taken
+            for (std::size_t i = 0; i < n && extra > 0.0; ++i) {
+                const double next = s[i] * std::exp((1.0 + extra) * step[i]);
+                if (s[i] > 0.0 && !(next > 0.0 && std::isfinite(next))) extra = 0.0;
+            }
             for (std::size_t i = 0; i < n; ++i)
                 if (s[i] > 0.0) s[i] *= std::exp((1.0 + extra) * step[i]);
         }
@@ -864,12 +885,12 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
 // every step lowers the Gibbs energy: the Hessian is raised on its diagonal until the step
 // descends, and the step is halved until it lowers the energy enough; this finds a minimum
 // where the plain steps circle round a fold of the splits that has no root near.
-bool Flash::newton(int liquids, bool descent) {
+Flash::Newton Flash::newton(int liquids, bool descent) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
     int present[3], np = 0;
     for (int j = 0; j <= liquids; ++j)
         if (m_s.beta[j] > 0.0) present[np++] = j;
-    if (np < 2) return false;
+    if (np < 2) return Newton::Failed;
     bool fixedInLiquid = false;
     for (std::size_t i = 0; i < n; ++i) fixedInLiquid = fixedInLiquid || (m_z[i] > 0.0 && !(m_k0[i] > 0.0));
     int ref = -1;
@@ -878,7 +899,7 @@ bool Flash::newton(int liquids, bool descent) {
         if (fixedInLiquid && j == 0) continue;
         if (ref < 0 || m_s.beta[j] > m_s.beta[ref]) ref = j;
     }
-    if (ref < 0) return false;
+    if (ref < 0) return Newton::Failed;
     // unknowns: (phase, component) of the other phases present
     std::vector<std::pair<int, std::size_t>> unknown;
     for (int q = 0; q < np; ++q) {
@@ -888,7 +909,7 @@ bool Flash::newton(int liquids, bool descent) {
             if (m_z[i] > 0.0 && (j != 0 || m_k0[i] > 0.0)) unknown.emplace_back(j, i);
     }
     const int nu = static_cast<int>(unknown.size());
-    if (nu == 0) return false;
+    if (nu == 0) return Newton::Failed;
     std::vector<double> moles[3];
     for (int j = 0; j <= liquids; ++j) {
         moles[j].assign(n, 0.0);
@@ -913,14 +934,14 @@ bool Flash::newton(int liquids, bool descent) {
             double rest = m_z[i];
             for (int q = 0; q < np; ++q)
                 if (present[q] != ref) rest -= moles[present[q]][i];
-            if (!(rest > 0.0)) return false;
+            if (!(rest > 0.0)) return Newton::Failed;
             moles[ref][i] = rest;
         }
         for (int q = 0; q < np; ++q) {
             const int j = present[q];
             total[j] = sumOf(moles[j]);
-            if (!(total[j] > 0.0)) return false;
-            if (j > 0 && !activity(moles[j].data(), lng[j].data(), nullptr, dx[j].data())) return false;
+            if (!(total[j] > 0.0)) return Newton::Failed;
+            if (j > 0 && !activity(moles[j].data(), lng[j].data(), nullptr, dx[j].data())) return Newton::Failed;
             for (std::size_t i = 0; i < n; ++i) {
                 if (!(moles[j][i] > 0.0)) continue;
                 mu[j][i] = std::log(moles[j][i] / total[j]) + (j == 0 ? -m_lnk0[i] : lng[j][i]);
@@ -933,7 +954,7 @@ bool Flash::newton(int liquids, bool descent) {
             rhs[static_cast<std::size_t>(u)] = -(mu[j][i] - mu[ref][i]);
             norm = std::max(norm, std::fabs(rhs[static_cast<std::size_t>(u)]));
         }
-        if (!std::isfinite(norm)) return false;
+        if (!std::isfinite(norm)) return Newton::Failed;
         if (norm < bestNorm) {
             bestNorm = norm;
             for (int j = 0; j <= liquids; ++j) best[j] = moles[j];
@@ -972,9 +993,9 @@ bool Flash::newton(int liquids, bool descent) {
                 for (int u = 0; u < nu; ++u) slope -= gradient[static_cast<std::size_t>(u)] * rhs[static_cast<std::size_t>(u)];
                 descends = slope < 0.0;
             }
-            if (!descends) return false;
+            if (!descends) return Newton::Failed;
         } else if (!solveDense(nu, jac, rhs)) {
-            return false;
+            return Newton::Failed;
         }
         double alpha = 1.0;
         std::vector<double> refStep(n, 0.0);
@@ -1024,7 +1045,7 @@ bool Flash::newton(int liquids, bool descent) {
                 if (lowered)
                     for (int j = 0; j <= liquids; ++j) moles[j].swap(trial[j]);
             }
-            if (!lowered) return false;
+            if (!lowered) return Newton::Failed;
             continue;
         }
         for (int u = 0; u < nu; ++u) {
@@ -1032,7 +1053,7 @@ bool Flash::newton(int liquids, bool descent) {
             moles[j][i] += alpha * rhs[static_cast<std::size_t>(u)];
         }
     }
-    if (!done && !(bestNorm <= kStalledPotential)) return false;
+    if (!done && !(bestNorm <= kStalledPotential)) return Newton::Failed;
     for (int q = 0; q < np; ++q) {
         const int j = present[q];
         if (j == ref) continue;
@@ -1049,12 +1070,17 @@ bool Flash::newton(int liquids, bool descent) {
         total[j] = sumOf(moles[j]);
         m_s.beta[j] = total[j];
         for (std::size_t i = 0; i < n; ++i) m_s.c[j][i] = moles[j][i] / total[j];
-        if (j > 0 && !activity(m_s.c[j].data(), m_s.lng[j].data())) return false;
+        if (j > 0 && !activity(m_s.c[j].data(), m_s.lng[j].data())) return Newton::Failed;
     }
-    if (!splitAtGamma(liquids)) return false;
+    if (!splitAtGamma(liquids)) return Newton::Failed;
     bool converged;
-    if (!substitute(liquids, done ? 4 : 1, converged)) return false;
-    return converged || m_lastChange <= kStalledPotential;
+    if (!substitute(liquids, done ? 4 : 1, converged)) return Newton::Failed;
+    if (converged || m_lastChange <= kStalledPotential) return Newton::Converged;
+    // The split at the final gamma holds a phase that the steps did not (a vapour about to
+    // appear beside two liquids): steps again, on the phases it holds.
+    for (int j = 0; j <= liquids; ++j)
+        if ((m_s.beta[j] > 0.0) != (std::find(present, present + np, j) != present + np)) return Newton::NewPhases;
+    return Newton::Failed;
 }
 
 // Substitution, then Newton steps where it is slow, then substitution at length.
@@ -1062,14 +1088,22 @@ bool Flash::converge(int liquids) {
     bool done = false;
     if (!substitute(liquids, 6, done)) return false;
     if (done) return true;
+    // Newton steps, again on the phases present after them where a phase appeared or vanished
+    auto steps = [&](bool descent) {
+        for (int round = 0; round < 3; ++round) {
+            const Newton r = newton(liquids, descent);
+            if (r != Newton::NewPhases) return r == Newton::Converged;
+        }
+        return false;
+    };
     const State saved = m_s;
-    if (newton(liquids, false)) return true;
+    if (steps(false)) return true;
     m_s = saved;
-    if (newton(liquids, true)) return true;
+    if (steps(true)) return true;
     m_s = saved;
     if (!substitute(liquids, 400, done)) return false;
     if (done) return true;
-    return newton(liquids, false);
+    return steps(false);
 }
 
 // The tangent-plane test of liquid 1 (present, or incipient against the vapour): a trial
@@ -1079,11 +1113,13 @@ bool Flash::converge(int liquids) {
 // keeps the gap small in which neither the split with it nor the one without it is found, so
 // that a plateau's two sides meet within the answers' tolerance.
 bool Flash::unstableLiquid(std::vector<double>& trial) {
-    return lowestTangentPlaneDistance(m_m, m_s.t, m_s.c[1], kSameLiquid, &trial) < -1e-3 * kAnswerTolerance;
+    m_distance = lowestTangentPlaneDistance(m_m, m_s.t, m_s.c[1], kSameLiquid, &trial);
+    return m_distance < -1e-3 * kAnswerTolerance;
 }
 
-// Splits three ways from the phases found and a trial second liquid; false where that split
-// does not converge. Where the two liquids come out as one, the split found before stands.
+// Splits three ways from the phases found and a trial second liquid. Where that split does not
+// converge, or its two liquids come out as one, the split found before stands, and the result
+// is false.
 bool Flash::threeWay(const std::vector<double>& trial) {
     const State saved = m_s;
     const double sum = sumOf(trial);
@@ -1121,7 +1157,7 @@ bool Flash::threeWay(const std::vector<double>& trial) {
     }
     // one liquid, as found
     m_s = saved;
-    return true;
+    return false;
 }
 
 bool Flash::equilibrium(double t, double p) {
@@ -1134,8 +1170,11 @@ bool Flash::equilibrium(double t, double p) {
     m_s.c[2] = m_s.c[1];
     m_s.lng[2] = m_s.lng[1];
     std::vector<double> trial;
+    // A split kept although a liquid of lower Gibbs energy than its own was found is one that the
+    // answers' check turns down, where the distance is beyond its tolerance.
+    m_unstable = false;
     if (m_liquids == 2) {
-        if (unstableLiquid(trial) && !threeWay(trial)) return false;
+        if (unstableLiquid(trial) && !threeWay(trial)) m_unstable = m_distance < -kAnswerTolerance;
     } else if (!(m_s.beta[1] > 0.0) && unstableLiquid(trial)) {
         // The vapour alone, where a liquid other than its incipient one would form: the split
         // from that liquid. The first liquid to appear on cooling is the one that forms first.
@@ -1143,8 +1182,10 @@ bool Flash::equilibrium(double t, double p) {
         const double sum = sumOf(trial);
         for (std::size_t i = 0; i < trial.size(); ++i) m_s.c[1][i] = trial[i] / sum;
         m_s.beta[0] = m_s.beta[1] = 0.5;
-        if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !splitAtGamma(1) || !converge(1) || !(m_s.beta[1] > 0.0))
+        if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !splitAtGamma(1) || !converge(1) || !(m_s.beta[1] > 0.0)) {
             m_s = vapour;
+            m_unstable = m_distance < -kAnswerTolerance;
+        }
         m_s.c[2] = m_s.c[1];
         m_s.lng[2] = m_s.lng[1];
     }
@@ -1243,17 +1284,26 @@ bool Flash::search(const Specification& spec, double start) {
         last = v;
         return true;
     };
-    // A state outside the model's range ends the range searched, as one without a split does,
-    // so that the bracket is sought inside it.
-    Refusal range;
+    // A state outside the model's range, or a split that the TP flash itself turns down as not
+    // stable, ends the range searched, as one without a split does, so that the bracket is
+    // sought among the TP flash's own answers. `edgeWhy` says why the last such point was no
+    // answer.
+    Refusal edgeWhy;
     auto f = [&](double v, double& r, bool bracketing) {
         if (!at(v)) return false;
-        if (bracketing && !inRange()) {
-            range = m_refusal;
+        if (bracketing && m_unstable) {
+            edgeWhy = {false, "the TP flash's split at " + text(m_s.t) + " C and " + text(m_s.p) +
+                                  " bar is not stable: a liquid of lower Gibbs energy exists (tangent-plane distance " +
+                                  text(m_distance) + "), and no split with it converged"};
             failed = v;
             return false;
         }
-        range = {};
+        if (bracketing && !inRange()) {
+            edgeWhy = m_refusal;
+            failed = v;
+            return false;
+        }
+        edgeWhy = {};
         r = measure(spec) - target;
         return std::isfinite(r);
     };
@@ -1261,61 +1311,114 @@ bool Flash::search(const Specification& spec, double start) {
     const double pLimit = byP ? std::min(kMaxPressure, highestVapourPressure(spec.t)) : kMaxPressure;
     const double lo = byP ? std::log(kMinPressure) : lowestTemperature(m_m);
     const double hi = byP ? std::log(pLimit) : kMaxTemperature;
-    const double x0 = byP ? (start > 0.0 ? std::log(start) : 0.0) : start;
-    double root = 0.0, other = 0.0, edge = 0.0, fEdge = 0.0;
-    const Search found = hi > lo ? searchRoot(f, x0, byP ? 0.5 : 10.0, lo, hi, !byP, byP ? 1.0 : kZeroCelsius, root,
-                                              other, edge, fEdge)
-                                 : Search::KeptSign;
-
     // the words of a refusal
     auto value = [&](double v) { return byP ? std::exp(v) : v; };
     const char* unit = byP ? " bar" : " C";
     auto given = [&] { return byP ? " at " + text(spec.t) + " C" : " at " + text(spec.p) + " bar"; };
     auto asked = [&] { return (byH ? "H " : "VF ") + text(target); };
-    // a measured value as what it stands for (VF past the boundaries as 0 or 1)
-    auto amount = [&](double r) { return text(byH ? r + target : std::clamp(r + target, 0.0, 1.0)); };
-    auto shown = [&](double r) { return (byH ? "H " : "VF ") + amount(r); };
-    if (found == Search::Failed) {
-        m_refusal = range;
-        m_cause = range.outOfRange ? range.cause
-                                   : "no split converged at " + text(value(std::isnan(failed) ? edge : failed)) + unit + given();
+    // A measured value as what it stands for (VF past the boundaries as 0 or 1), to every digit
+    // where six would show the value asked.
+    auto amount = [&](double r) {
+        const double v = byH ? r + target : std::clamp(r + target, 0.0, 1.0);
+        return v != target && text(v) == text(target) ? textAll(v) : text(v);
+    };
+    auto shown = [&](double r) {
+        if (!byH && r + target > 1.0) return std::string("all vapour, past the dew point");
+        if (!byH && r + target < 0.0) return std::string("all liquid, short of the bubble point");
+        return (byH ? "H " : "VF ") + amount(r);
+    };
+    bool evaporates = false;
+    for (long long i = 0; i < m_nc; ++i)
+        evaporates = evaporates || (m_z[static_cast<std::size_t>(i)] > 0.0 && thermo::volatileComponent(m_m[i]));
+    if (!byH && !evaporates) {
+        m_cause = std::string("no component of the feed evaporates, so no ") + (byP ? "pressure" : "temperature") +
+                  " gives " + asked() + given();
         return false;
     }
-    if (found == Search::KeptSign) {
-        m_cause = std::string("no ") + (byP ? "pressure" : "temperature") + " from " + text(value(lo)) + " to " +
-                  text(value(std::max(hi, lo))) + unit + " gives " + asked() + given() + " (" + shown(fEdge) + " at " +
-                  text(value(edge)) + unit + ")";
-        if (byP && pLimit < kMaxPressure && edge == hi && fEdge > 0.0)
-            m_cause += ": above " + text(pLimit) + " bar no vapour of its components is inside the virial equation's range";
-        return false;
+
+    // Where the measure crosses the value asked more than once (the two-phase model's VF rising
+    // to 1 on one branch of its one-liquid splits and falling back onto another), the crossing
+    // found first may be a split that is no answer: the search goes on past it, from where the
+    // measure has come back to the side it started on. Where it keeps its sign to the end of the
+    // range (a trace of a heavy component whose vapour fugacity bends VF back at high pressure),
+    // the other way is searched too.
+    Refusal rootWhy, searchWhy;  // the first refusal at a root, and of a search that found none
+    bool rising = !byP, turned = false;
+    double x0 = byP ? (start > 0.0 ? std::log(start) : 0.0) : start;
+    for (int pass = 0; pass < 4; ++pass) {
+        const Found found = hi > lo ? searchRoot(f, x0, byP ? 0.5 : 10.0, lo, hi, rising, byP ? 1.0 : kZeroCelsius)
+                                    : Found{Search::KeptSign, 0.0, 0.0, lo, 0.0, lo, 0.0};
+        if (found.how != Search::Root) {
+            if (searchWhy.cause.empty() && found.how == Search::Failed)
+                searchWhy = !edgeWhy.cause.empty()
+                                ? edgeWhy
+                                : Refusal{false, "no split converged at " +
+                                                     text(value(std::isnan(failed) ? found.edge : failed)) + unit + given()};
+            if (searchWhy.cause.empty()) {
+                searchWhy.cause = std::string("no ") + (byP ? "pressure" : "temperature") + " from " + text(value(lo)) +
+                                  " to " + text(value(std::max(hi, lo))) + unit + " gives " + asked() + given() + " (" +
+                                  shown(found.fEdge) + " at " + text(value(found.edge)) + unit + ")";
+                if (byP && pLimit < kMaxPressure && found.edge == hi && found.fEdge > 0.0)
+                    searchWhy.cause +=
+                        ": above " + text(pLimit) + " bar no vapour of its components is inside the virial equation's range";
+            }
+            if (found.how == Search::Failed || turned || hi <= lo) break;
+            turned = true;
+            rising = !rising;
+            continue;
+        }
+        State ends[2];
+        double measured[2] = {};
+        bool have[2] = {false, false};
+        Refusal range, atValue;  // the first refusal for the model's range; an end's at the value asked
+        const double x[2] = {found.root, found.other};
+        const double scale = byH ? std::fabs(target) : 1.0;
+        for (int k = 0; k < 2; ++k) {
+            if (k == 1 && found.other == found.root) break;
+            if (!at(x[k])) continue;
+            if (meets(spec)) return true;
+            ends[k] = m_s;
+            measured[k] = measure(spec) - target;
+            have[k] = true;
+            last = std::nan("");
+            if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
+            if (std::fabs(measured[k]) <= kAnswerTolerance * scale && atValue.cause.empty()) atValue = m_refusal;
+        }
+        if (have[0] && have[1]) {
+            if (plateau(spec, ends[0], ends[1])) return true;
+            if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
+        }
+        // A measure that moves by no more than an answer's tolerance across the bracket does not
+        // jump; where it meets the value asked at an end, the split there was turned down for
+        // what the check says.
+        const bool jumps = have[0] && have[1] && std::fabs(measured[0] - measured[1]) > kAnswerTolerance * scale;
+        const std::string turnedDown = atValue.cause.empty() ? std::string()
+                                                             : "the TP flash's split at " + text(value(found.root)) +
+                                                                   unit + given() + " gives " + asked() +
+                                                                   " but is no answer: " + atValue.cause;
+        Refusal why = range;
+        if (why.cause.empty() && jumps) {
+            why.cause = "the TP flash's " + std::string(byH ? "H" : "VF") + " goes from " + amount(measured[0]) +
+                        " to " + amount(measured[1]) + " at " + text(value(found.root)) + unit + given() +
+                        ", and no split of phases that coexist there gives " + asked();
+            if (!turnedDown.empty()) why.cause += " (" + turnedDown + ")";
+        } else if (why.cause.empty()) {
+            why = {false, turnedDown};
+        }
+        if (rootWhy.cause.empty()) rootWhy = why;
+        if (!range.cause.empty()) break;
+        // where the measure comes back past the crossing to the side it started on: the end of
+        // the final bracket farther from the start, or a point just past a root that is exact
+        double past = x[std::fabs(x[1] - found.start) > std::fabs(x[0] - found.start) ? 1 : 0], r = 0.0;
+        if (found.other == found.root) {
+            const double dir = (found.fStart < 0.0) == rising ? 1.0 : -1.0;
+            past = found.root + dir * 1e-9 * std::max(std::fabs(found.root), byP ? 1.0 : kZeroCelsius);
+        }
+        if (!f(past, r, true) || r == 0.0 || (r > 0.0) != (found.fStart > 0.0)) break;
+        x0 = past;
     }
-    State ends[2];
-    double measured[2] = {};
-    bool have[2] = {false, false};
-    range = {};
-    const double x[2] = {root, other};
-    for (int k = 0; k < 2; ++k) {
-        if (k == 1 && other == root) break;
-        if (!at(x[k])) continue;
-        if (meets(spec)) return true;
-        if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
-        ends[k] = m_s;
-        measured[k] = measure(spec) - target;
-        have[k] = true;
-        last = std::nan("");
-    }
-    if (have[0] && have[1]) {
-        if (plateau(spec, ends[0], ends[1])) return true;
-        if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
-    }
-    if (!range.cause.empty()) {
-        m_refusal = range;
-        m_cause = range.cause;
-    } else if (have[0] && have[1]) {
-        m_cause = "the TP flash's " + std::string(byH ? "H" : "VF") + " goes from " + amount(measured[0]) + " to " +
-                  amount(measured[1]) + " at " + text(value(root)) + unit + given() +
-                  ", and no split of phases that coexist there gives " + asked();
-    }
+    m_refusal = !rootWhy.cause.empty() ? rootWhy : searchWhy;
+    m_cause = m_refusal.cause;
     return false;
 }
 
@@ -1331,6 +1434,7 @@ bool Flash::plateau(const Specification& spec, const State& a, const State& b) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
     const bool byH = spec.kind == Specification::Kind::PH;
     std::vector<double> lng(n);
+    Refusal range;
     std::vector<const std::vector<double>*> liquids;
     for (const State* s : {&a, &b})
         for (int j = 1; j <= m_liquids; ++j)
@@ -1411,8 +1515,11 @@ bool Flash::plateau(const Specification& spec, const State& a, const State& b) {
             if (!balanced) continue;
             finish();
             if (meets(spec)) return true;
+            if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
         }
     }
+    // a fit that balances but lies outside the model's range says why there is no answer
+    if (!range.cause.empty()) m_refusal = range;
     return false;
 }
 
