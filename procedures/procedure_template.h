@@ -548,6 +548,25 @@ private:
         position += n * rowLength;
     }
 
+    // Where the usual step finds no answer, the steps tried after it get ten times shorter this
+    // many times: down to 1e-4 of the usual step (1e-10 of the larger of 1 and the input's size),
+    // where the quotient's rounding (2.2e-16 of the output over the step: 2.2e-6 relative)
+    // grows to the truncation the usual step already accepts (1e-6 times the curvature).
+    static constexpr int kShorterSteps = 4;
+
+    // The routine's answer with input e moved from x to t; e holds x again after.
+    int callMoved(ZQ_VarParam* e, double x, double t, ZQ_Value& trial) {
+        if (e->IsDefaultAssignment()) {
+            trial.ResetValue(t);
+            e->Assign(&trial);
+        } else {
+            e->SetCurrentValue(t);
+        }
+        const int s = CallRoutine(0, true);
+        e->SetCurrentValue(x);
+        return s;
+    }
+
     int finiteDifferences(double* values, int& position, int r) {
         const int n = this->m_nOutputWords;
         const int rowLength = this->m_nSolverInputs + 1;
@@ -581,17 +600,27 @@ private:
             }
             h = t - x;
             if (h == 0.0 || !std::isfinite(h)) return;  // no room to move: the column stays 0.0
-            if (e->IsDefaultAssignment()) {
-                trial.ResetValue(t);
-                e->Assign(&trial);
-            } else {
-                e->SetCurrentValue(t);
+            int s = callMoved(e, x, t, trial);
+            if (s < 0) {
+                // No answer at the usual step, as where the routine's answer jumps just beside the
+                // point: the other side, then steps ten times shorter on this side and the other,
+                // each within the bounds; the first step answered gives the column.
+                const double side = h > 0.0 ? 1.0 : -1.0;
+                double length = std::fabs(h);
+                for (int k = 1; k <= 2 * kShorterSteps + 1 && s < 0; ++k) {
+                    if (k % 2 == 0) length /= 10.0;
+                    const double u = x + (k % 2 == 0 ? side : -side) * length;
+                    if (u < lower || u > upper || u == x) continue;
+                    const int answer = callMoved(e, x, u, trial);
+                    if (answer >= 0) {
+                        s = answer;
+                        h = u - x;
+                    }
+                }
             }
-            int s = CallRoutine(0, true);
-            e->SetCurrentValue(x);
             if (s < 0) {
                 columnFailed = true;
-                if (r >= 0) r = s;
+                if (r >= 0) r = s;  // the usual step's failure
                 return;  // the column stays 0.0 and the derivatives stay stale
             }
             for (int k = 0; k < n; ++k) {

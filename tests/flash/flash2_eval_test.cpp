@@ -374,6 +374,40 @@ TEST(Flash2Boundaries, PvFlashesAcrossJumpsAgreeWithTheTpFlashOrNameTheJump) {
     EXPECT_LT(failures, 12);
 }
 
+// Water with benzene or toluene, 0.3/0.7 at 1 atm: at the bubble point the TP flash's VF jumps
+// from 0 to about a half at one T. The PV flash at VF 0 answers there, and the host's evaluation
+// with it: no VF lies below 0, and the usual step of 1e-6 in VF lies inside the jump, so its
+// column comes from a shorter step, below the jump. The host's own check differences the other
+// columns.
+TEST(Flash2Boundaries, BubblePointsAtAJumpEvaluate) {
+    struct Row {
+        const char* other;
+        double bubble;  // C
+        double above;   // the TP flash's VF just above it
+    };
+    const double p = 1.01325;
+    const std::vector<double> z{0.3, 0.7};
+    for (const Row& row : {Row{"BENZENE", 53.2472, 0.4948}, Row{"TOLUENE", 61.532, 0.3688}}) {
+        SCOPED_TRACE(row.other);
+        const std::vector<std::string> comps{"WATER", row.other};
+        const HostFlash r = evalFlash("PROPS_FLASH2", comps, "ProcedurePV", feed(comps, z, {{"T", 25}, {"P", p}, {"VF", 0}}),
+                                      "Proc_flashPV", {"T", "Y", "X", "HV", "HL"});
+        ASSERT_EQ(r.code, 0) << r.error;
+        const double tb = r.out[0];
+        EXPECT_NEAR(tb, row.bubble, 1e-3);
+        expectBalanced(r.out, 1, 0.0, z);
+        EXPECT_GT(r.compared, 0);
+        EXPECT_LT(r.maxRelError, 1e-3);
+        // the jump: the TP flash's VF at the point, and within 1e-6 K above it
+        for (const auto& [dt, vf] : {std::pair{0.0, 0.0}, std::pair{1e-6, row.above}}) {
+            const HostFlash tp = evalFlash("PROPS_FLASH2", comps, "Procedure", feed(comps, z, {{"T", tb + dt}, {"P", p}}),
+                                           "Proc_flash", {"Y", "X", "VF", "HV", "HL"});
+            ASSERT_EQ(tp.code, 0) << tp.error;
+            EXPECT_NEAR(tp.out[4], vf, 1e-4) << "at " << dt << " K above";
+        }
+    }
+}
+
 // A flash basis outside its valid list never reaches the model through the host, whether it
 // is given to the model or to the flowsheet's global.
 TEST(Flash2Host, FlashBasisOutsideItsListIsRefused) {

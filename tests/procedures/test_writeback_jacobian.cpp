@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "procedures/phase_property_procs.h"
@@ -397,6 +398,84 @@ TEST_F(Jacobian, StepBoundsAndClamp) {
     }
 }
 
+// A routine that answers only on part of the line through the point: where the usual step finds
+// no answer, the column comes from the other side, then from steps ten times shorter on both
+// sides, down to 1e-4 of the usual step, never past a bound; where none answers, the evaluation
+// fails as the usual step did.
+TEST_F(Jacobian, ColumnsWhoseUsualStepHasNoAnswer) {
+    struct Case {
+        const char* what;
+        double x, lower, upper;
+        double from, to;              // the routine answers for Z within [from, to]
+        std::vector<double> trials;   // the values of Z the routine sees after the point
+        bool answered;
+    };
+    const double inf = 1e30;
+    const Case cases[] = {
+        {"the usual step answers", 0.5, -inf, inf, -inf, inf, {0.5 + 1e-6}, true},
+        {"no answer above: the step below", 0.5, -inf, inf, -inf, 0.5, {0.5 + 1e-6, 0.5 - 1e-6}, true},
+        {"a large input, no answer below", -250.0, -inf, inf, -250.0, inf, {-250.0 + 2.5e-4}, true},
+        {"a large input, no answer above", -250.0, -inf, inf, -inf, -250.0, {-250.0 + 2.5e-4, -250.0 - 2.5e-4}, true},
+        {"at a lower bound, answers only within 2e-9 above it", 0.0, 0.0, 1.0, 0.0, 2e-9, {1e-6, 1e-7, 1e-8, 1e-9}, true},
+        {"at an upper bound, answers only within 3e-8 below it", 10.0, 0.0, 10.0, 10.0 - 3e-8, 10.0,
+         {10.0 - 1e-5, 10.0 - 1e-6, 10.0 - 1e-7, 10.0 - 1e-8}, true},
+        {"free, answers only within 3e-8 below", 0.5, -inf, inf, 0.5 - 3e-8, 0.5,
+         {0.5 + 1e-6, 0.5 - 1e-6, 0.5 + 1e-7, 0.5 - 1e-7, 0.5 + 1e-8, 0.5 - 1e-8}, true},
+        // the usual step reaches the farther bound; the other side's steps lie below the nearer
+        {"bounds on both sides", 0.5, 0.5 - 2e-8, 0.5 + 5e-7, 0.5 - 2e-8, 0.5 + 1e-8, {0.5 + 5e-7, 0.5 + 5e-8, 0.5 + 5e-9}, true},
+        {"no answer off the point", 0.5, -inf, inf, 0.5, 0.5,
+         {0.5 + 1e-6, 0.5 - 1e-6, 0.5 + 1e-7, 0.5 - 1e-7, 0.5 + 1e-8, 0.5 - 1e-8, 0.5 + 1e-9, 0.5 - 1e-9, 0.5 + 1e-10,
+          0.5 - 1e-10},
+         false},
+        {"answers only closer than the shortest step", 0.5, 0.0, 1.0, 0.5 - 5e-11, 0.5 + 5e-11,
+         {0.5 + 1e-6, 0.5 - 1e-6, 0.5 + 1e-7, 0.5 - 1e-7, 0.5 + 1e-8, 0.5 - 1e-8, 0.5 + 1e-9, 0.5 - 1e-9, 0.5 + 1e-10,
+          0.5 - 1e-10},
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fake() = Fake{};
+        auto* proc = make<ZQProc_TEST_TPZ>(1);
+        t->setSolverOverride(0);
+        p->setSolverOverride(0);
+        auto* x = static_cast<ZQ_REALVARIABLE*>(z[0]);
+        x->SetCurrentValue(k.x);
+        x->LOWER()->SetCurrentValue(k.lower);
+        x->UPPER()->SetCurrentValue(k.upper);
+        std::vector<double> seen;
+        // H = -4 (Z - x): exact at every step, since the fake's step is the template's
+        fake().behaviour = [&k, &seen](Call& c, long long& fail) {
+            const double w = word(c, 2);
+            seen.push_back(w);
+            if (w < k.from || w > k.to) fail = 1;
+            outWord(c, 0) = -4.0 * (w - k.x);
+        };
+        int status = 0;
+        auto rows = jacobian(proc, 4, &status);
+        ASSERT_GE(seen.size(), 1u);
+        EXPECT_EQ(seen[0], k.x);
+        ASSERT_EQ(seen.size(), 1 + k.trials.size());
+        for (std::size_t i = 0; i < k.trials.size(); ++i) {
+            EXPECT_NEAR(seen[i + 1], k.trials[i], 1e-13 * std::max(1.0, std::fabs(k.x))) << "trial " << i;
+            EXPECT_GE(seen[i + 1], k.lower) << "trial " << i;
+            EXPECT_LE(seen[i + 1], k.upper) << "trial " << i;
+        }
+        EXPECT_EQ(x->Real(), k.x);
+        if (k.answered) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(rows[1], 4.0);
+            EXPECT_FALSE(proc->derivativesStale());
+            // served from the cache, with no further call
+            EXPECT_EQ(jacobian(proc, 4), rows);
+            EXPECT_EQ(fake().calls.size(), seen.size());
+        } else {
+            EXPECT_EQ(status, ZQ_ProcedureType::kRoutineFailed);
+            EXPECT_EQ(rows[1], 0.0);
+            EXPECT_TRUE(proc->derivativesStale());
+        }
+    }
+}
+
 TEST_F(Jacobian, DeclinedAndFailedColumns) {
     auto* proc = make<ZQProc_TEST_TPZ>();
     RecordingController controller;
@@ -414,7 +493,8 @@ TEST_F(Jacobian, DeclinedAndFailedColumns) {
     EXPECT_EQ(rows[2], 0.0);  // declined: no call
     EXPECT_NEAR(rows[3], -1.0, 1e-6);
     EXPECT_EQ(rows[4], 0.0);  // failed: zero, never stale garbage
-    EXPECT_EQ(fake().calls.size(), 1u + 3u);
+    // the failed column's usual step, the other side, and four shorter steps on each side
+    EXPECT_EQ(fake().calls.size(), 1u + 2u + 10u);
     EXPECT_TRUE(proc->derivativesStale());
     // a failed column is not served later as a success: the next request differences again
     fake().behaviour = linearTPZ;
@@ -475,21 +555,37 @@ TEST_F(Jacobian, SeveralOutputsShareColumnsAndAreServedFromTheCache) {
     EXPECT_EQ(fake().calls.size(), calls);
 }
 
+// Also where a column needs several trial values: a routine with no answer above the point.
 TEST_F(Jacobian, TrialValuesLeaveNoTrace) {
-    auto* proc = make<ZQProc_TEST_TPZ>();
-    t->AssignUser(SUValue(300.0));
-    ZQ_Value ranked(0.25, 0, 5, 3);
-    z[0]->Assign(&ranked);
-    const auto logBefore = eqx::Flowsheet::current().assignmentLog().size();
-    fake().behaviour = linearTPZ;
-    jacobian(proc, 5);
-    EXPECT_EQ(eqx::Flowsheet::current().assignmentLog().size(), logBefore);
-    EXPECT_EQ(t->provenance(), ZQ_Provenance::User);
-    EXPECT_EQ(t->Real(), 300.0);
-    EXPECT_EQ(z[0]->provenance(), ZQ_Provenance::Statement);
-    EXPECT_EQ(z[0]->assignedLevel(), 5);
-    EXPECT_EQ(z[0]->assignedStatement(), 3);
-    EXPECT_EQ(z[0]->Real(), 0.25);
+    const std::function<void(Call&, long long&)> behaviours[] = {
+        linearTPZ,
+        [](Call& c, long long& fail) {
+            linearTPZ(c, fail);
+            if (word(c, 0) > 300.0 || word(c, 1) > 2.0 || word(c, 2, 0) > 0.25 || word(c, 2, 1) > 0.5) fail = 1;
+        },
+    };
+    for (const auto& behaviour : behaviours) {
+        auto* proc = make<ZQProc_TEST_TPZ>();
+        t->AssignUser(SUValue(300.0));
+        ZQ_Value ranked(0.25, 0, 5, 3);
+        z[0]->Assign(&ranked);
+        const ZQ_Provenance pBefore = p->provenance();
+        const auto logBefore = eqx::Flowsheet::current().assignmentLog().size();
+        fake().behaviour = behaviour;
+        int status = -99;
+        auto rows = jacobian(proc, 5, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NEAR(rows[1], -2.0, 1e-6);
+        EXPECT_EQ(eqx::Flowsheet::current().assignmentLog().size(), logBefore);
+        EXPECT_EQ(t->provenance(), ZQ_Provenance::User);
+        EXPECT_EQ(t->Real(), 300.0);
+        EXPECT_EQ(p->provenance(), pBefore);
+        EXPECT_EQ(p->Real(), 2.0);
+        EXPECT_EQ(z[0]->provenance(), ZQ_Provenance::Statement);
+        EXPECT_EQ(z[0]->assignedLevel(), 5);
+        EXPECT_EQ(z[0]->assignedStatement(), 3);
+        EXPECT_EQ(z[0]->Real(), 0.25);
+    }
 }
 
 }  // namespace
