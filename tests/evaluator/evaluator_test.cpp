@@ -316,7 +316,7 @@ struct ScaledProcedure : eqx::ProcedureHook {
 
 // The check counts as an error only what its quotient can resolve: an exact derivative beside a
 // residual of 1e9 shows none, while a wrong one shows, beside a residual of 1e9 as beside one of
-// ordinary size.
+// ordinary size; a derivative reported as 0 is compared like any other.
 TEST(EvaluatorCheck, AnErrorIsWhatTheQuotientCanResolve) {
     struct Case {
         const char* what;
@@ -329,6 +329,9 @@ TEST(EvaluatorCheck, AnErrorIsWhatTheQuotientCanResolve) {
         {"a derivative by the output half its size beside a residual of 1e9", 1e9, 2.0, 1.0, 1.0, 0.49, 0.51, "out"},
         {"a derivative by the output 1e-3 off beside a residual of 1e9", 1e9, 1.0, 1.001, 1.0, 0.9e-3, 1.1e-3, "out"},
         {"a derivative of the large term 1e-6 off", 1e9, 1.0, 1.0, 1.0 + 1e-6, 0.9e-6, 1.1e-6, "in"},
+        // a derivative reported as 0 where it is 1: no entry of the exact row, yet as wrong as can be
+        {"a derivative by the output reported as 0 beside a residual of 1e9", 1e9, 1.0, 0.0, 1.0, 0.99, 1.01, "out"},
+        {"a derivative by the output reported as 0", 2.0, 1.0, 0.0, 1.0, 0.99, 1.01, "out"},
         {"exact derivatives of a residual of ordinary size", 2.0, 3.0, 3.0, 1.0, 0.0, 1e-9, nullptr},
         {"a derivative 1e-4 off of a residual of ordinary size", 2.0, 3.0, 3.0, 1.0 + 1e-4, 0.9e-4, 1.1e-4, "in"},
     };

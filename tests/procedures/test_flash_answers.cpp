@@ -12,7 +12,8 @@
 //
 // In-process as well: the flashes' own check of an answer (flash::meetsSpecification) turns
 // down a point off its specification, off its balance, off equilibrium (an incipient phase's
-// too) or unstable.
+// too), with an absent phase that would form, or unstable. The model's range lies where the
+// handbook's critical constants put it.
 
 #include <algorithm>
 #include <cmath>
@@ -589,9 +590,56 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnIncipientPhaseOffEquilibrium) {
     }
 }
 
+// An absent phase sums to no more than the feed: where it would sum to more, it forms. A
+// liquid-only answer of the TP flash, moved to another T with its vapour in equilibrium with it
+// there (y = K x by the K-value routine), still balances the feed (the vapour has no amount), its
+// liquid still sums like the feed and y = K x holds: 5 K lower it is the answer there, 5 K higher,
+// past the bubble point, its vapour sums to more than the feed and the TP flash there has a
+// vapour. Fed as fractions and as amounts summing to 2.
+TEST_F(FlashAnswers, TheCheckTurnsDownAnAbsentPhaseThatWouldForm) {
+    using routines::flash::Specification;
+    using Kind = Specification::Kind;
+    const routines::flash::Mixture m = mixtureOf({"WATER", "METHANOL"});
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "the feed scaled by " << scale);
+        const double z[2] = {0.6 * scale, 0.4 * scale};
+        routines::flash::Flash bubble(m, z, 1);
+        ASSERT_TRUE(bubble.solve({Kind::PV, 0.0, 1.01325, 0.0, 0.0}, 25.0)) << bubble.cause();
+        const Specification below{Kind::TP, bubble.t() - 1.0, 1.01325, 0.0, 0.0};
+        routines::flash::Flash liquid(m, z, 1);
+        ASSERT_TRUE(liquid.solve(below, 0.0)) << liquid.cause();
+        ASSERT_EQ(liquid.fraction(0), 0.0);
+        for (double dt : {-5.0, 5.0}) {
+            SCOPED_TRACE(testing::Message() << "moved by " << dt << " K");
+            const Specification tp{Kind::TP, below.t + dt, below.p, 0.0, 0.0};
+            routines::flash::Split moved = liquid.split();
+            moved.t = tp.t;
+            std::vector<double> k(2);
+            ASSERT_TRUE(routines::flash::kValues(m, tp.t, tp.p, moved.comp[1].data(), k.data()));
+            for (std::size_t i = 0; i < 2; ++i) moved.comp[0][i] = k[i] * moved.comp[1][i];
+            const double vapourSum = (moved.comp[0][0] + moved.comp[0][1]) / scale;
+            routines::flash::Flash there(m, z, 1);
+            ASSERT_TRUE(there.solve(tp, 0.0)) << there.cause();
+            routines::flash::Refusal why;
+            const bool met = routines::flash::meetsSpecification(m, z, moved, tp, nullptr, &why);
+            if (dt < 0.0) {
+                EXPECT_LT(vapourSum, 1.0);
+                EXPECT_EQ(there.fraction(0), 0.0);
+                EXPECT_TRUE(met) << why.cause;
+            } else {
+                EXPECT_GT(vapourSum, 1.0);
+                EXPECT_GT(there.fraction(0), 0.0);
+                EXPECT_FALSE(met);
+                EXPECT_NE(why.cause.find("does not sum as the feed does"), std::string::npos) << why.cause;
+            }
+        }
+    }
+}
+
 // Where the model could split further, an answer that does not is unstable: one liquid of water
-// with benzene where two form, the vapour alone where a liquid of lower Gibbs energy than its
-// incipient one forms. The two-phase model keeps one liquid, which it cannot split.
+// with benzene where two form (also just inside the gap), the vapour alone where a liquid of
+// lower Gibbs energy than its incipient one forms. The two-phase model keeps one liquid, which it
+// cannot split.
 TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerThatWouldSplitFurther) {
     using routines::flash::Specification;
     using Kind = Specification::Kind;
@@ -611,6 +659,29 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerThatWouldSplitFurther) {
         EXPECT_FALSE(routines::flash::meetsSpecification(m, z, one, tp, nullptr, &why));
         EXPECT_NE(why.cause.find("not stable"), std::string::npos) << why.cause;
         EXPECT_TRUE(routines::flash::meetsSpecification(m, z, two.split(), tp));
+
+        // Just inside the gap: benzene 1e-4 and 1e-6 (relatively) past its solubility in water,
+        // the model's, from the water-rich liquid of its three-phase flash. One liquid there is
+        // not the answer of the three-phase model; just below the solubility it is.
+        const int waterRich = three.x(1)[0] > three.x(2)[0] ? 1 : 2;
+        const double solubility = three.x(waterRich)[1] / (three.x(waterRich)[0] + three.x(waterRich)[1]);
+        EXPECT_NEAR(solubility, 4.1e-4, 0.6e-4) << "the handbook's (IUPAC-NIST solubility series)";
+        for (double past : {1e-4, 1e-6, -1e-4}) {
+            SCOPED_TRACE(testing::Message() << "benzene " << past << " past its solubility");
+            const double xb = solubility * (1.0 + past), near[2] = {1.0 - xb, xb};
+            routines::flash::Flash single(m, near, 1);
+            ASSERT_TRUE(single.solve(tp, 0.0)) << single.cause();
+            ASSERT_EQ(single.fraction(0), 0.0);
+            routines::flash::Split alone = single.split();
+            alone.liquids = 2;
+            alone.comp[2] = alone.comp[1];
+            routines::flash::Refusal reason;
+            const bool met = routines::flash::meetsSpecification(m, near, alone, tp, nullptr, &reason);
+            EXPECT_EQ(met, past < 0.0) << reason.cause;
+            if (past > 0.0) {
+                EXPECT_NE(reason.cause.find("not stable"), std::string::npos) << reason.cause;
+            }
+        }
     }
     {
         // water with benzene at 16.2 bar and 170 C: liquid forms on cooling from 180.8 C, rich
@@ -667,7 +738,7 @@ TEST_F(FlashAnswers, TwoLiquidsCloseToTheirCriticalPointAreTwo) {
 
 // Every refusal names its cause: a state that is not physical, an answer that does not exist,
 // one outside the model's range (the virial vapour past half its critical density, a liquid past
-// its critical temperature), and the routines' other refusals.
+// its critical temperature, present or about to form), and the routines' other refusals.
 TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
     struct Row {
         const char* what;
@@ -680,7 +751,8 @@ TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
     const Form tp{Given::TP, false, false}, tp3{Given::TP, true, false}, pv{Given::PV, false, false},
         ph{Given::PH, true, false}, tv{Given::TV, false, false}, tv3{Given::TV, true, false};
     const double nan = std::nan("");
-    const std::vector<std::string> wm{"WATER", "METHANOL"}, nw{"NITROGEN", "WATER"}, cm{"CO2", "METHANOL"};
+    const std::vector<std::string> wm{"WATER", "METHANOL"}, nw{"NITROGEN", "WATER"}, cm{"CO2", "METHANOL"},
+        wc{"WATER", "CO2"}, cn{"CO2", "NITROGEN"};
     const Row rows[] = {
         {"below absolute zero", wm, {0.5, 0.5}, tp, -300.0, 1.0, 0.0, "temperature -300 C is not above absolute zero"},
         {"no pressure", wm, {0.5, 0.5}, tp3, 25.0, 0.0, 0.0, "pressure 0 bar is not above zero"},
@@ -693,6 +765,19 @@ TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
         {"the same, three phases", nw, {0.537, 0.463}, tv3, 285.53, 1.0, 1.0, "virial equation's range"},
         {"a vapour at 2000 bar", nw, {0.537, 0.463}, tp, 285.53, 2000.0, 0.0, "virial equation's range"},
         {"a liquid of carbon dioxide past its critical temperature", cm, {0.95, 0.05}, tp, 45.0, 100.0, 0.0,
+         "past its critical temperature"},
+        // An incipient phase is inside the range or there is no answer. Water with carbon dioxide
+        // at 250 C boils at 199.5 bar, inside the range of carbon dioxide's vapour (208 bar), but
+        // the vapour that would form there holds only to 187 bar; carbon dioxide with nitrogen
+        // at 78 bar would condense at 32.5 C into a liquid whose critical temperature by Kay's
+        // rule is 30.4 C. From either side of the boundary.
+        {"a bubble pressure whose vapour lies past the virial equation's range", wc, {0.9944, 0.0056}, tv, 250.0, 0.0,
+         1.0, "virial equation's range"},
+        {"the same bubble pressure, searched from above", wc, {0.9944, 0.0056}, tv, 250.0, 0.0, 200.0,
+         "virial equation's range"},
+        {"a dew point whose liquid lies past its critical temperature", cn, {0.98, 0.02}, pv, 78.0, 1.0, 25.0,
+         "past its critical temperature"},
+        {"the same dew point, searched from above", cn, {0.98, 0.02}, pv, 78.0, 1.0, 100.0,
          "past its critical temperature"},
     };
     for (const Row& r : rows) {
@@ -729,6 +814,81 @@ TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
                                                                 argbinding::integer(1), vec(vars({0.0, 0.0}))}))
                   .find("no parameter set 1e+09"),
               std::string::npos);
+}
+
+// The model's range where the handbook puts it. A vapour holds to half its critical density,
+// P = R T / (2 Vc - B): Vc by Kay's rule over Zc R Tc / Pc with Pitzer's Zc = 0.2905 - 0.085
+// omega, B by Lewis's rule over Pitzer's correlation (Abbott's form), each from the critical
+// constants of Poling, Prausnitz and O'Connell (The Properties of Gases and Liquids, 5th ed.,
+// appendix A). The TP flash answers a vapour at 0.99 of that pressure and refuses it at 1.01,
+// for pure vapours and mixtures, whatever the feed's sum. And the flashes answer up to 1000 C.
+TEST_F(FlashAnswers, TheRangeEndsWhereTheHandbookPutsIt) {
+    struct Critical {
+        const char* name;
+        double tc, pc, omega;  // K, bar
+    };
+    const Critical handbook[] = {{"WATER", 647.14, 220.64, 0.344},  {"METHANOL", 512.64, 80.97, 0.565},
+                                 {"BENZENE", 562.05, 48.95, 0.210}, {"NITROGEN", 126.20, 33.98, 0.037},
+                                 {"CO2", 304.12, 73.74, 0.225}};
+    const double r = 0.08314462618;  // bar m3 / (kmol K)
+    auto halfCriticalDensity = [&](const std::vector<std::string>& names, const std::vector<double>& y, double t) {
+        const double tk = t + 273.15;
+        double sum = 0.0, vc = 0.0, b = 0.0;
+        for (double v : y) sum += v;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const Critical* c = nullptr;
+            for (const Critical& h : handbook)
+                if (names[i] == h.name) c = &h;
+            if (!c) {
+                ADD_FAILURE() << names[i] << " has no critical constants here";
+                return 0.0;
+            }
+            const double rtp = r * c->tc / c->pc, tr = tk / c->tc;
+            vc += y[i] / sum * (0.2905 - 0.085 * c->omega) * rtp;
+            const double b0 = 0.083 - 0.422 / std::pow(tr, 1.6), b1 = 0.139 - 0.172 / std::pow(tr, 4.2);
+            b += y[i] / sum * rtp * (b0 + c->omega * b1);
+        }
+        return r * tk / (2.0 * vc - b);
+    };
+    // The TP flash of a feed (scaled by 0.5, 1 and 2) answers a vapour at (tIn, pIn) and refuses
+    // it at (tOut, pOut) with a cause that names the range.
+    const Form tp{Given::TP, false, false};
+    auto border = [&](const char* what, const std::vector<std::string>& names, const std::vector<double>& z0,
+                      double tIn, double pIn, double tOut, double pOut, const char* cause) {
+        use(names);
+        for (double scale : {0.5, 1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << what << ", the feed scaled by " << scale);
+            std::vector<double> z = z0;
+            for (double& v : z) v *= scale;
+            const Answer inside = flash(tp, tIn, pIn, z, 0.0);
+            ASSERT_EQ(inside.status, 0) << inside.cause;
+            EXPECT_EQ(inside.vf, 1.0);
+            const Answer outside = flash(tp, tOut, pOut, z, 0.0);
+            EXPECT_EQ(outside.status, ZQ_ProcedureType::kRoutineFailed);
+            EXPECT_NE(outside.cause.find(cause), std::string::npos) << outside.cause;
+        }
+    };
+    struct Vapour {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<double> y;
+        double t;  // C
+    };
+    const Vapour vapours[] = {
+        {"water", {"WATER"}, {1.0}, 500.0},
+        {"methanol", {"METHANOL"}, {1.0}, 400.0},
+        {"benzene", {"BENZENE"}, {1.0}, 500.0},
+        {"nitrogen", {"NITROGEN"}, {1.0}, 285.53},
+        {"carbon dioxide", {"CO2"}, {1.0}, 100.0},
+        {"nitrogen with water", {"NITROGEN", "WATER"}, {0.537, 0.463}, 285.53},
+        {"nitrogen, carbon dioxide and water", {"NITROGEN", "CO2", "WATER"}, {0.5, 0.2, 0.3}, 300.0},
+    };
+    for (const Vapour& v : vapours) {
+        const double limit = halfCriticalDensity(v.names, v.y, v.t);
+        border(v.what, v.names, v.y, v.t, 0.99 * limit, v.t, 1.01 * limit, "virial equation's range");
+    }
+    border("nitrogen by 1000 C", {"NITROGEN"}, {1.0}, 999.0, 1.0, 1000.5, 1.0, "past the flashes' range");
+    border("water by 1000 C", {"WATER"}, {1.0}, 999.0, 1.0, 1000.5, 1.0, "past the flashes' range");
 }
 
 }  // namespace
