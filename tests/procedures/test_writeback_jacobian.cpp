@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "eqxcore/routine_loader.h"
 #include "procedures/phase_property_procs.h"
 #include "procedures/support/test_procs.h"
 #include "procedures/user_kinetics_procs.h"
@@ -502,6 +503,29 @@ TEST_F(Jacobian, DeclinedAndFailedColumns) {
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(rows[4], -2.0, 1e-6);
     EXPECT_FALSE(proc->derivativesStale());
+}
+
+// A column that fails is told by its own cause, not by one of an earlier column whose usual step
+// failed before its other side answered.
+TEST_F(Jacobian, AFailedColumnIsToldByItsOwnCause) {
+    auto* proc = make<ZQProc_TEST_TPZ>();
+    fake().behaviour = [](Call& c, long long& fail) {
+        linearTPZ(c, fail);
+        if (word(c, 0) > 300.0) {
+            eqx::routines::reportFailureCause("no answer above 300");
+            fail = 1;
+        }
+        if (word(c, 2, 1) != 0.5) {
+            eqx::routines::reportFailureCause("no answer off Z(C2) = 0.5");
+            fail = 1;
+        }
+    };
+    eqx::routines::clearFailureCause();
+    int status = 0;
+    auto rows = jacobian(proc, 5, &status);
+    EXPECT_EQ(status, ZQ_ProcedureType::kRoutineFailed);
+    EXPECT_NEAR(rows[1], -2.0, 1e-6) << "T from below";
+    EXPECT_EQ(eqx::routines::failureCause(), "no answer off Z(C2) = 0.5");
 }
 
 TEST_F(Jacobian, AFailedBasePointServesTheZeroFilledCache) {
