@@ -85,6 +85,9 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         {"dump", eqxhost::ExitUsage, "TYPE is required"},
         {"explode TESTVESSEL", eqxhost::ExitUsage, "unknown command \"explode\""},
         {"dump TESTVESSEL --frobnicate", eqxhost::ExitUsage, "--frobnicate"},
+        // Words left over are named in the order they were given.
+        {"dump VESSMOD first second third", eqxhost::ExitUsage, "The following arguments were not expected: first second third"},
+        {"dump VESSMOD first", eqxhost::ExitUsage, "The following argument was not expected: first"},
         {"dump TESTVESSEL --option MODE", eqxhost::ExitUsage, "--option: needs NAME=VALUE, got \"MODE\""},
         {"dump TESTVESSEL --value", eqxhost::ExitUsage, "--value: 1 required"},
         {"dump TESTVESSEL --value 'Z(A=0.5'", eqxhost::ExitUsage, "unbalanced '('"},
@@ -126,7 +129,20 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         {"dump TESTVESSEL --value T=1e309 " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
         {"dump TESTVESSEL --value T=0x1p4 " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
         {"dump TESTVESSEL --value T@UPPER=inf " + kTestModel, eqxhost::ExitSetting, "not a finite decimal number"},
-        {"dump TESTVESSEL --global T_MAX=nan " + kTestModel, eqxhost::ExitSetting, "does not fit global T_MAX"},
+        {"dump TESTVESSEL --global T_MAX=nan " + kTestModel, eqxhost::ExitSetting,
+         "value \"nan\" does not fit global T_MAX (not a finite decimal number)"},
+        // A global's value outside its list names the list, as an option's does: whether the
+        // global exists when the setting is met (a path through the block's link made it) or
+        // only once a pass made it (the finished build checks it), here or in a sub-model.
+        {"dump PROPS_FLASH2 --components WATER --global GLOBALFLASHBASIS=Bogus", eqxhost::ExitSetting,
+         "value \"Bogus\" of global GLOBALFLASHBASIS is not one of: Equation, Procedure, ProcedurePH, ProcedurePV, "
+         "ProcedureTV, SmoothEquation"},
+        {"dump PROPS_FLASH2 --components WATER --option GLOBALFLASHBASIS=Equation --global GLOBALFLASHBASIS=Bogus",
+         eqxhost::ExitSetting, "value \"Bogus\" of global GLOBALFLASHBASIS is not one of: Equation, Procedure,"},
+        {"dump VESSMOD --components WATER --option VALIDPHASES=Vapor-Liquid --global GLOBALFLASHBASIS=Bogus",
+         eqxhost::ExitSetting, "value \"Bogus\" of global GLOBALFLASHBASIS is not one of: Equation, Procedure,"},
+        {"dump PROPS_FLASH2 --components WATER --option GLOBALFLASHBASIS=Bogus", eqxhost::ExitSetting,
+         "value \"Bogus\" of GLOBALFLASHBASIS is not one of: Equation, Procedure,"},
         // A hidden index set belongs to its model; the arrays it sizes follow the model.
         {"dump TESTVESSEL --value ZQ_SUB_SET1=1 " + kTestModel, eqxhost::ExitSetting, "ZQ_SUB_SET1 is a hidden index set"},
         // Component names are matched ignoring case, so a list names each once.

@@ -5,6 +5,7 @@
 
 #include "corvex/corvex.h"
 #include "eqxcore/flowsheet.h"
+#include "support/test_option.h"
 
 namespace {
 
@@ -143,6 +144,33 @@ TEST_F(Members, GlobalsAreSharedAndKindChecked) {
               messages.end());
     EXPECT_EQ(clash.GlobalLink(), nullptr);
     eqx::Flowsheet::current().reset();
+}
+
+constexpr char kModeType[] = "ZQ_TESTMODE";
+constexpr char kModeDefault[] = "Fast";
+constexpr char kModeValid[] = "Fast\"Slow\"";
+using TestMode = TestOption<kModeType, kModeDefault, kModeValid>;
+
+// A value the host gave a global that the global does not take is reported, naming the values
+// it takes where it has a list: when the global is made after the value was given, and when it
+// exists already. The global keeps its own value.
+TEST_F(Members, APresetValueAGlobalRefusesIsReportedWithItsList) {
+    eqx::Flowsheet& fs = eqx::Flowsheet::current();
+    fs.presetGlobal("MODE", SUValue("Bogus"));
+    fs.presetGlobal("LIMIT", SUValue("warm"));
+    ZQ_GENERICMODEL holder(true, nullptr);
+    ZQ_Global<TestMode> mode;
+    ZQ_Global<ZQ_REALPARAMETER> limit;
+    mode.AddProperty(&holder, "MODE", nullptr, 0, false);
+    limit.AddProperty(&holder, "LIMIT", nullptr, 0, false);
+    ASSERT_NE(mode.GlobalLink(), nullptr);
+    ASSERT_NE(limit.GlobalLink(), nullptr);
+    fs.presetGlobal("mode", SUValue("Quick"));
+    EXPECT_STREQ(mode.GlobalLink()->String(), "Fast");
+    EXPECT_EQ(fs.messages(), (std::vector<std::string>{"value \"Bogus\" of global MODE is not one of: Fast, Slow",
+                                                       "value \"warm\" does not fit global LIMIT",
+                                                       "value \"Quick\" of global mode is not one of: Fast, Slow"}));
+    fs.reset();
 }
 
 }  // namespace

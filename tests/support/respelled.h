@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,7 +53,9 @@ struct Built {
 // Builds a host command line ("dump TYPE ..." as separate words) in this process the way the
 // host does, each setting applied as soon as its path exists; with `respell`, every option a
 // setting names is turned to the other case right after it is applied, before any pass reads it.
-inline Built build(const std::vector<std::string>& words, bool respell, const std::set<std::string>& keep = {}) {
+// `visit`, when given, sees the finished build before it is torn down.
+inline Built build(const std::vector<std::string>& words, bool respell, const std::set<std::string>& keep = {},
+                   const std::function<void(const eqx::Build&)>& visit = {}) {
     eqxhost::HostOptions o;
     std::string error;
     Built out;
@@ -104,6 +107,7 @@ inline Built build(const std::vector<std::string>& words, bool respell, const st
         }
         for (std::size_t i = 0; i < o.settings.size(); ++i) EXPECT_TRUE(applied[i]) << o.settings[i].name;
         out.status = b.run();
+        if (visit) visit(b);
         std::string text = eqxhost::dumpText(eqxhost::dumpDocument(o.type, b));
         for (const std::string& m : fs.messages()) text += m + "\n";
         for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -20,6 +20,16 @@ ColumnNumbering& columnNumbering() {
     static ColumnNumbering numbering;
     return numbering;
 }
+
+// Why a global refused a preset value: the values it takes where it has a list of them.
+std::string presetRefused(const ZQ_VarParam* global, const std::string& name, const SUValue& v) {
+    const std::string text = v.toText();
+    const ZQ_SetValue* valid = global->validList();
+    if (!valid || valid->empty() || valid->containsCI(text.c_str())) return "value \"" + text + "\" does not fit global " + name;
+    std::string items;
+    for (const std::string& item : valid->items()) items += (items.empty() ? "" : ", ") + item;
+    return "value \"" + text + "\" of global " + name + " is not one of: " + items;
+}
 }  // namespace
 
 Flowsheet& Flowsheet::current() {
@@ -85,14 +95,14 @@ ZQ_VarParam* Flowsheet::global(const std::string& name, const std::function<ZQ_V
     o->setName(name);
     m_globals.emplace_back(name, o);
     for (const auto& [n, v] : m_globalPresets)
-        if (iequals(n, name) && o->AssignUser(v) < 0) report("value \"" + v.toText() + "\" does not fit global " + name);
+        if (iequals(n, name) && o->AssignUser(v) < 0) report(presetRefused(o, name, v));
     return o;
 }
 
 void Flowsheet::presetGlobal(const std::string& name, const SUValue& v) {
     m_globalPresets.emplace_back(name, v);
     if (ZQ_VarParam* o = findGlobal(name))
-        if (o->AssignUser(v) < 0) report("value \"" + v.toText() + "\" does not fit global " + name);
+        if (o->AssignUser(v) < 0) report(presetRefused(o, name, v));
 }
 
 void Flowsheet::registerStructure(const std::string& name, ZQ_ModelType* s) {

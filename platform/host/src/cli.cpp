@@ -223,6 +223,12 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std:
             const auto word = std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.empty() || a[0] != '-'; });
             error = word != args.end() ? "unknown command \"" + *word + "\" (dump, eval or script)"
                                        : "missing command (dump, eval or script)";
+        } else if (const std::vector<std::string> extra = app.remaining(true);
+                   dynamic_cast<const CLI::ExtrasError*>(&e) && !extra.empty()) {
+            // CLI11 lists the words it did not expect back to front; they are named in the
+            // order they were given.
+            error = extra.size() > 1 ? "The following arguments were not expected:" : "The following argument was not expected:";
+            for (const std::string& word : extra) error += " " + word;
         } else {
             error = e.what();
         }

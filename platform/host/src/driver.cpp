@@ -64,6 +64,12 @@ struct Session {
 
 constexpr int kMaxSettingRounds = 8;
 
+// A setting whose member the finished build holds in another spelling of the same value.
+struct Respelling {
+    std::size_t setting;
+    std::string text;  // as the member's valid list spells it
+};
+
 // Makes the global that a link of that name in the built tree names.
 void linkGlobal(const eqx::Build& build, const std::string& name) {
     for (const eqx::Instance& in : build.instances())
@@ -142,6 +148,19 @@ bool heldValue(const ZQ_Containable* m, SUValue& out) {
     return false;
 }
 
+// Whether two values a member held are one value to the models that read it. An option's
+// text is matched to its valid list ignoring case, and the models compare option texts so
+// too: one set before a statement gave the option its list keeps the letter case it was typed
+// in, and taken once more after the build it comes in the list's spelling, the same value.
+// Anything else is compared exactly (set unions and intersections compare texts exactly).
+bool sameValue(const ZQ_Containable* m, const SUValue& a, const SUValue& b) {
+    if (a.kind() != b.kind()) return false;
+    if (a.toText() == b.toText()) return true;
+    const auto* option = dynamic_cast<const ZQ_STRINGPARAMETER*>(m);
+    const ZQ_SetValue* valid = option ? option->validList() : nullptr;
+    return a.kind() == ZQ_VK_TEXT && valid && !valid->empty() && eqx::iequals(a.toText(), b.toText());
+}
+
 std::string commandText(const Setting& s) {
     switch (s.kind) {
         case Setting::Option: return "--option " + s.name + "=" + s.value;
@@ -161,9 +180,12 @@ std::string commandText(const Setting& s) {
 // a change means that the build was made from another value than the one the report would
 // show (a path that reached another member, or none, while the build was made; a set value
 // that a component list given after it spells anew). That is refused, naming the settings.
+// An option that comes back in its valid list's spelling holds the same value (see sameValue),
+// but the build may have copied the text as typed into other members: each such setting is
+// listed in `respelled` with the list's spelling, so that the run can be made again from it.
 // `applied` lists the settings applied before the build, in the order they were applied.
 int settleSettings(ZQ_Container* block, const eqx::Build& build, const std::vector<Setting>& settings,
-                   const std::vector<std::size_t>& applied, std::string& error) {
+                   const std::vector<std::size_t>& applied, std::vector<Respelling>& respelled, std::string& error) {
     std::vector<ZQ_Containable*> targets;
     std::vector<MemberId> ids;
     targets.reserve(settings.size());
@@ -180,8 +202,11 @@ int settleSettings(ZQ_Container* block, const eqx::Build& build, const std::vect
         SUValue before, after;
         const bool held = heldValue(targets[i], before);
         if (applySetting(block, settings[i], error) < 0) return ExitSetting;
-        if (!held || !heldValue(targets[i], after) || (before.kind() == after.kind() && before.toText() == after.toText()))
+        if (!held || !heldValue(targets[i], after)) continue;
+        if (sameValue(targets[i], before, after)) {
+            if (before.toText() != after.toText()) respelled.push_back({i, after.toText()});
             continue;
+        }
         const std::string member = targets[i]->path().empty() ? targets[i]->Name() : targets[i]->path();
         // The build read the value of the setting applied last to the member before it.
         const auto read = std::find_if(applied.rbegin(), applied.rend(), [&](std::size_t k) { return ids[k] == ids[i]; });
@@ -197,7 +222,12 @@ int settleSettings(ZQ_Container* block, const eqx::Build& build, const std::vect
     return ExitOk;
 }
 
-int run(const HostOptions& o, std::string& out, std::string& error) {
+// One run from the command line's settings. `respelled` collects the options that the
+// finished build holds in another spelling than the settings gave them (see settleSettings);
+// when there are any, the run stops there with kRespelled and makes no report.
+constexpr int kRespelled = -1;
+
+int runOnce(const HostOptions& o, std::vector<Respelling>& respelled, std::string& out, std::string& error) {
     g_making = "the block";
     Session session;
     eqx::Flowsheet& fs = eqx::Flowsheet::current();
@@ -286,7 +316,8 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
     g_making = "the build";
     const int built = build.run();
     if (int rc = spent(); rc != ExitOk) return rc;
-    if (int rc = settleSettings(session.block, build, o.settings, applied, error); rc != ExitOk) return rc;
+    if (int rc = settleSettings(session.block, build, o.settings, applied, respelled, error); rc != ExitOk) return rc;
+    if (!respelled.empty()) return kRespelled;
     g_making = o.command == "dump" || built < 0 ? "the dump" : "the evaluation";
 
     // A failed build still shows what was built: its dump, whatever the command.
@@ -303,6 +334,26 @@ int run(const HostOptions& o, std::string& out, std::string& error) {
     if (int r = evalDocument(build, doc, error); r < 0) return ExitEval;
     out = o.json ? jsonText(doc) + "\n" : evalText(doc);
     return ExitOk;
+}
+
+// An option whose valid list a statement sets takes the text as typed until the list exists,
+// and statements may copy it into other members before the finished build brings it into the
+// list's spelling. Made again with the list's spelling from the start, the run builds and
+// reports what the command line with that spelling does; the second run finds every option
+// spelled as its list spells it.
+int run(const HostOptions& o, std::string& out, std::string& error) {
+    std::vector<Respelling> respelled;
+    const int rc = runOnce(o, respelled, out, error);
+    if (rc != kRespelled) return rc;
+    HostOptions spelled = o;
+    for (const Respelling& r : respelled) spelled.settings[r.setting].value = r.text;
+    respelled.clear();
+    const int again = runOnce(spelled, respelled, out, error);
+    if (again != kRespelled) return again;
+    // A list that changes between two builds of one command line would do that.
+    error = commandText(spelled.settings[respelled.front().setting]) + " comes out of the finished build as \"" +
+            respelled.front().text + "\" even when the build is made from that spelling";
+    return ExitSetting;
 }
 
 int runCommand(const HostOptions& o, std::string& out, std::string& error) {

@@ -259,6 +259,16 @@ std::string refused(const ZQ_VarParamProp* target, const std::string& text) {
     return "not a valid value";
 }
 
+// Whether a member with a valid list holds the text in it (ignoring case, as the member
+// matches it); false with a message naming the valid values otherwise.
+bool inValidList(const ZQ_Containable* m, const std::string& name, const std::string& text, std::string& error) {
+    const auto* held = dynamic_cast<const ZQ_VarParamProp*>(m);
+    const ZQ_SetValue* valid = held ? held->validList() : nullptr;
+    if (!valid || valid->empty() || valid->containsCI(text.c_str())) return true;
+    error = "value \"" + text + "\" of " + name + " is not one of: " + joinList(valid->items());
+    return false;
+}
+
 // A set from its comma-separated text; false with a message when an item does not fit.
 bool readSet(const Setting& s, const ZQ_Set& set, ZQ_SetValue& items, std::string& error) {
     items = ZQ_SetValue(ZQ_VK_SET | set.elementKind());
@@ -286,10 +296,15 @@ bool readSet(const Setting& s, const ZQ_Set& set, ZQ_SetValue& items, std::strin
 int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
     if (s.kind == Setting::Global) {
         eqx::Flowsheet& fs = eqx::Flowsheet::current();
-        // Kept by the flowsheet and applied when a model first links the global.
+        // Kept by the flowsheet and applied when a model first links the global; checked here
+        // once it exists (at the latest when the finished build takes the settings once more).
         fs.presetGlobal(s.name, SUValue(s.value));
-        if (ZQ_VarParam* g = fs.findGlobal(s.name); g && g->AssignUser(SUValue(s.value)) < 0) {
-            error = "value \"" + s.value + "\" does not fit global " + s.name + " (" + unreadable(g) + ")";
+        ZQ_VarParam* g = fs.findGlobal(s.name);
+        if (!g) return 0;
+        if (!inValidList(g, "global " + s.name, s.value, error)) return -1;
+        if (const int r = g->AssignUser(SUValue(s.value)); r < 0) {
+            error = "value \"" + s.value + "\" does not fit global " + s.name + " (" +
+                    (r == -2 ? refused(g, s.value) : unreadable(g)) + ")";
             return -1;
         }
         return 0;
@@ -318,13 +333,7 @@ int applySetting(ZQ_Container* root, const Setting& s, std::string& error) {
         error = "--option " + s.name + ": a variable; set it with --value";
         return -1;
     }
-    if (auto* type = dynamic_cast<ZQ_Type*>(m)) {
-        const ZQ_SetValue* valid = type->validList();
-        if (valid && !valid->empty() && !valid->containsCI(s.value.c_str())) {
-            error = "value \"" + s.value + "\" of " + s.name + " is not one of: " + joinList(valid->items());
-            return -1;
-        }
-    }
+    if (!inValidList(m, s.name, s.value, error)) return -1;
     SUValue v(s.value);
     if (auto* set = dynamic_cast<ZQ_Set*>(m)) {
         // Its model fills a hidden index set from its options in every assignment pass: a
