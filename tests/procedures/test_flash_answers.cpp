@@ -176,7 +176,7 @@ struct FlashAnswers : ProcedureTest {
         if (which == 0) r = routineValues<ZQProc_PFUGA_VAP>(args, status);
         if (which == 1) r = routineValues<ZQProc_PFUGA_LIQ>(args, status);
         if (which == 2) r = routineValues<ZQProc_PACT_COEFF_LIQ>(args, status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, 0) << eqx::routines::failureCause();
         return r;
     }
 
@@ -221,6 +221,8 @@ struct FlashAnswers : ProcedureTest {
         }
         // equilibrium of every liquid with the vapour: K-values, fugacities, activity
         const std::vector<double> phiV = coefficients(0, r.t, r.p, r.y);
+        bool withIons = false;
+        for (std::size_t i = 0; i < n; ++i) withIons = withIons || kValues(r.t, r.p, r.x[0])[i] == 0.0;
         for (int l = 0; l < liquids; ++l) {
             const std::vector<double>& x = r.x[l];
             const std::vector<double> k = kValues(r.t, r.p, x);
@@ -228,7 +230,10 @@ struct FlashAnswers : ProcedureTest {
             const std::vector<double> gamma = coefficients(2, r.t, r.p, x);
             for (std::size_t i = 0; i < n; ++i) {
                 EXPECT_NEAR(r.y[i], k[i] * x[i], tol * (r.y[i] + k[i] * x[i])) << "y = K x, liquid " << l + 1 << ", " << i;
+                // an ion never enters the vapour, and beside one a pure liquid has no molality
+                if (k[i] == 0.0) continue;
                 EXPECT_NEAR(phiV[i] * r.y[i], phiL[i] * x[i], tol * phiV[i] * r.y[i]) << "f_V = f_L, " << i;
+                if (withIons) continue;
                 std::vector<double> pure(n, 0.0);
                 pure[i] = 1.0;
                 const double phiPure = coefficients(1, r.t, r.p, pure)[i];
@@ -495,6 +500,116 @@ TEST_F(FlashAnswers, ThePlateausAndDewPointsUsersAskedFor) {
     }
 }
 
+// Feeds that random checks of the routines found refused where the TP form has an answer, or
+// answered with a split the TP form does not give: each answers with the TP form's own split
+// at its T (or P), or is refused naming why.
+TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<double> z;
+        Form form;
+        double a, b, start;
+        double open;        // the T (or P) of the answer; NaN where there is none
+        const char* cause;  // of the refusal
+        // Where the TP form finds no split at the answer's T (water, oxygen and hydroxide: its
+        // three-way split from the liquid's trial collapses), the answer is checked on its own.
+        bool tpFindsIt = true;
+    };
+    const Form tp2{Given::TP, false, false}, tp3{Given::TP, true, false}, pv2{Given::PV, false, false},
+        pv3{Given::PV, true, false}, tv2{Given::TV, false, false}, tv3{Given::TV, true, false}, ph3{Given::PH, true, false};
+    const double none = std::nan("");
+    const Row rows[] = {
+        // Searched across splits that the TP form itself turns down as not stable (a second
+        // liquid that the three-way split did not converge to): an answer is bracketed by the
+        // TP form's own answers.
+        {"a trace of ethanol in water with oxygen, three phases, at its bubble point",
+         {"ETHANOL", "WATER", "OXYGEN"}, {1e-10, 0.77547996342033076, 0.22452003647966923}, pv3, 25.795889209891385,
+         0.0, 0.0, -133.9596, ""},
+        // a start outside the model's range (the vapour of water at -150 C and 26 bar) moves until
+        // the TP form answers
+        {"the same from -150 C", {"ETHANOL", "WATER", "OXYGEN"}, {1e-10, 0.77547996342033076, 0.22452003647966923}, pv3,
+         25.795889209891385, 0.0, -150.0, -133.9596, ""},
+        {"water, oxygen and hydroxide from 300 C, three phases: the oxygen-rich liquid forms",
+         {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv3, 20.0, 0.0, 300.0, -141.0330, "", false},
+        {"the same, two phases: one liquid", {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv2, 20.0, 0.0,
+         300.0, -147.5659, ""},
+        // The first crossing of VF 1 (one branch of the one-liquid splits ending) is a vapour that
+        // a water-rich liquid would split: the dew point lies past it, on the other branch.
+        {"a dew point past a branch's end", {"ETHANOL", "WATER", "OXYGEN", "TOLUENE", "METHANOL"},
+         {0.0, 0.99727770771656166, 0.91130589668457562, 0.966287681758487, 0.35034385184274647}, pv2,
+         0.16407810249816163, 1.0, 25.0, 33.7297, ""},
+        // A vapour about to appear beside two liquids: Newton's steps again on the three phases.
+        {"a three-phase bubble point of five components", {"CO2", "ETHANOL", "TOLUENE", "WATER", "METHANOL"},
+         {0.20548299146409829, 0.87220605600157841, 0.28452349426299217, 0.7468639642473095, 0.12623843756593764}, pv3,
+         1.1335625646880831, 0.0, 25.0, -43.3924, ""},
+        // Trial liquids of the stability test that an ion or a trace drives past the doubles.
+        {"a vapour with a trace of nitrogen at 365 C", {"TOLUENE", "WATER", "ETHANOL", "NITROGEN"},
+         {0.22287712337181367, 0.91387471878948723, 0.67319807381646257, 1e-8}, tp2, 365.0133195, 0.15524398, 0.0,
+         365.0133195, ""},
+        {"oxygen over a liquid of hydroxide", {"OXYGEN", "OH-", "WATER"},
+         {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, tp3, -125.45, 3.0151910079097823, 0.0,
+         -125.45, ""},
+        // two liquids of one composition are one liquid, no three-phase split
+        {"the same by its enthalpy", {"OXYGEN", "OH-", "WATER"},
+         {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, ph3, 3.0151910079097823,
+         -0.40179362242085298, 25.0, -125.4477, ""},
+        // An ion that a liquid holds none of to the doubles' precision is still a split.
+        {"two liquids of which one holds no ions", {"WATER", "OH-", "CL-", "TOLUENE"},
+         {0.54221746419021166, 0.28760185145018707, 0.062319920808844478, 0.36691494613914377}, tp3, 178.25,
+         15.825381881616545, 0.0, 178.25, ""},
+        // A liquid short of its bubble point is no answer for VF 0: there the TP form's VF jumps.
+        {"a bubble point where VF jumps", {"OH-", "TOLUENE", "WATER", "OXYGEN"},
+         {0.49450417290236526, 0.53516054673488489, 0.73672898761780314, 0.0}, pv3, 22.540895576782958, 0.0, 25.0,
+         none, "goes from"},
+        // VF falls with P, then rises again where water's vapour fugacity coefficient at 109 K
+        // makes it volatile: the dew point lies the other way from the start.
+        {"nitrogen with 1e-8 water at -164 C: the dew pressure above the start", {"NITROGEN", "WATER"}, {1.0, 1e-8}, tv2,
+         -164.16816399654664, 1.0, 1.0, 9.72077, ""},
+        // The plateau's fit at the TP form's jump lies past the virial equation's range.
+        {"a three-phase plateau in P past the range", {"WATER", "TOLUENE", "BENZENE"},
+         {0.44614242066944348, 0.082579990209115994, 1e-8}, tv3, 240.36335585090444, 0.3, 1.0, none,
+         "virial equation's range"},
+        {"a feed of which nothing evaporates", {"H+"}, {1.0}, tv2, 95.292, 0.5, 1.0, none,
+         "no component of the feed evaporates, so no pressure gives VF 0.5 at 95.292 C"},
+        // a refusal shows the VF it saw as what it is, never as the value asked
+        {"a vapour whose dew pressure lies past the range", {"NITROGEN"}, {1.0}, tv2, 300.0, 1.0, 1.0, none,
+         "gives VF 1 at 300 C (all vapour, past the dew point at 294.479 bar)"},
+        {"traces whose dew pressure lies below the range", {"METHANOL", "NITROGEN", "OXYGEN", "ETHANOL", "BENZENE"},
+         {1e-8, 0.40414085983000814, 0.47411967468993171, 1e-8, 0.0}, tv2, -156.09130879404546, 1.0, 1.0, none,
+         "gives VF 1 at -156.091 C (VF 0.99999998336957108 at 1e-06 bar)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        use(row.names);
+        const Answer r = flash(row.form, row.a, row.b, row.z, row.start);
+        const bool three = row.form.three;
+        if (std::isnan(row.open)) {
+            EXPECT_EQ(r.status, ZQ_ProcedureType::kRoutineFailed);
+            EXPECT_NE(r.cause.find(row.cause), std::string::npos) << r.cause;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.cause;
+        if (r.status != 0) continue;
+        expectSound(row.form, r, row.z, row.b);
+        const bool byP = row.form.given == Given::TV;
+        const double open = byP ? r.p : r.t;
+        EXPECT_NEAR(open, row.open, 1e-3 * std::max(1.0, std::fabs(row.open)));
+        if (row.form.given == Given::TP || !row.tpFindsIt) continue;
+        // the TP form's own split there
+        const Answer same = flash(three ? tp3 : tp2, r.t, r.p, row.z, 0.0);
+        EXPECT_EQ(same.status, 0) << same.cause;
+        if (same.status != 0) continue;
+        const double got = row.form.given == Given::PH ? enthalpyOf(same) : extendedVF(same, row.z, three);
+        EXPECT_NEAR(got, row.b, 1e-9 * std::max(1.0, std::fabs(row.b)));
+        EXPECT_NEAR(same.lf2, r.lf2, 1e-8);
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_NEAR(same.y[i], r.y[i], 1e-8) << "y of " << i;
+            for (int l = 0; l < (three ? 2 : 1); ++l) EXPECT_NEAR(same.x[l][i], r.x[l][i], 1e-8) << "x of " << i;
+        }
+    }
+}
+
 // ---- the flashes' own check ---------------------------------------------------------------
 
 // The model's mixture of components of the table, water (if named first) at its place.
@@ -659,6 +774,11 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerThatWouldSplitFurther) {
         EXPECT_FALSE(routines::flash::meetsSpecification(m, z, one, tp, nullptr, &why));
         EXPECT_NE(why.cause.find("not stable"), std::string::npos) << why.cause;
         EXPECT_TRUE(routines::flash::meetsSpecification(m, z, two.split(), tp));
+        // the same liquid given as two liquids of one composition is still one liquid
+        routines::flash::Split halves = one;
+        halves.beta[2] = halves.beta[1] = 0.5 * one.beta[1];
+        EXPECT_FALSE(routines::flash::meetsSpecification(m, z, halves, tp, nullptr, &why));
+        EXPECT_NE(why.cause.find("not stable"), std::string::npos) << why.cause;
 
         // Just inside the gap: benzene 1e-4 and 1e-6 (relatively) past its solubility in water,
         // the model's, from the water-rich liquid of its three-phase flash. One liquid there is

@@ -19,6 +19,9 @@ double sumOf(const std::vector<double>& v) {
     return s;
 }
 
+// Two liquids closer than this in every mole fraction are one.
+constexpr double kSameLiquid = 1e-6;
+
 // The largest difference between two compositions, each normalised.
 double distance(const std::vector<double>& a, const std::vector<double>& b) {
     const double sa = sumOf(a), sb = sumOf(b);
@@ -262,11 +265,13 @@ bool brent(F& f, double a, double fa, double b, double fb, double scale, double&
 // or where f has no value.
 enum class Search { Root, KeptSign, Failed };
 
+
 struct Found {
     Search how = Search::Failed;
     double root = 0.0, other = 0.0;   // the root, and the far end of Brent's final bracket
     double edge = 0.0, fEdge = 0.0;   // the last point where f was found (or failed), with its value
     double start = 0.0, fStart = 0.0;  // where the search started, with f there
+    bool started = false;              // f had a value somewhere to start from
 };
 
 // The root of a monotone f (rising or falling as said) in [lo, hi], searched from x0 by steps
@@ -278,7 +283,18 @@ Found searchRoot(F f, double x0, double step, double lo, double hi, bool rising,
     if (!std::isfinite(x0) || x0 < lo || x0 > hi) x0 = std::clamp(std::isfinite(x0) ? x0 : 0.5 * (lo + hi), lo, hi);
     double a = x0, fa;
     out.edge = out.start = a;
-    if (!f(a, fa, true)) return out;
+    bool started = f(a, fa, true);
+    // A start where f has no value (outside the model's range) moves by growing steps to either
+    // side, each in turn, until it finds one.
+    for (double h = step; !started && (x0 - h >= lo || x0 + h <= hi); h *= 2.0)
+        for (double side : {-1.0, 1.0}) {
+            const double x = x0 + side * h;
+            if (started || x < lo || x > hi) continue;
+            started = f(x, fa, true);
+            if (started) a = out.start = x;
+        }
+    if (!started) return out;
+    out.started = true;
     out.fEdge = out.fStart = fa;
     if (fa == 0.0) {
         out.root = out.other = a;
@@ -454,13 +470,15 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
                 if (sl * sl >= 0.99 * ss * ll && ratio > 0.0 && ratio < 1.0) extra = std::min(ratio / (1.0 - ratio), 1e5);
             }
             last = step;
-            // an extrapolation that would carry a trace past the range of the doubles is not taken
+            // An extrapolation that would carry a trace past the range of the doubles is not taken.
+            // The step is taken on ln s: a trace of an ion driven out of the trial moves by
+            // hundreds there, and exp() of its step alone would overflow.
             for (std::size_t i = 0; i < n && extra > 0.0; ++i) {
-                const double next = s[i] * std::exp((1.0 + extra) * step[i]);
+                const double next = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
                 if (s[i] > 0.0 && !(next > 0.0 && std::isfinite(next))) extra = 0.0;
             }
             for (std::size_t i = 0; i < n; ++i)
-                if (s[i] > 0.0) s[i] *= std::exp((1.0 + extra) * step[i]);
+                if (s[i] > 0.0) s[i] = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
         }
     }
     return lowest;
@@ -552,6 +570,19 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
         if (f[j] > kAnswerTolerance ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
             return refuse("a phase does not sum as the feed does");
     }
+    // A VF given at a phase boundary is met by a split at that boundary, where the phase about to
+    // appear sums like the feed: a liquid short of its bubble point has no vapour either, but
+    // its VF extended past the boundary is below 0 (and a vapour past its dew point above 1).
+    if (givenVF) {
+        double liquid = 0.0;
+        for (int j = 1; j <= liquids; ++j) liquid = std::max(liquid, sums[j] / sum);
+        if (s.beta[0] <= 0.0 && !(sums[0] / sum >= 1.0 - kAnswerTolerance))
+            return refuse("the split has no vapour and is short of its bubble point (its first vapour sums to " +
+                          text(sums[0] / sum) + " of the feed)");
+        if (s.beta[0] >= 1.0 && !(liquid >= 1.0 - kAnswerTolerance))
+            return refuse("the split has no liquid and is past its dew point (its first liquid sums to " + text(liquid) +
+                          " of the feed)");
+    }
     if (spec.kind == Kind::PH) {
         double h = 0.0, scale = std::fabs(spec.h);
         for (int j = 0; j <= liquids; ++j) {
@@ -589,6 +620,8 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
             ++present;
             from = j;
         }
+    // two liquids of one composition are one liquid, which may split
+    if (present == 2 && distance(s.comp[1], s.comp[2]) <= kSameLiquid) present = 1;
     if (present < liquids) {
         // per mole of the phase where it is present, of the feed where it is incipient
         std::vector<double> ref(s.comp[from]);
@@ -613,8 +646,6 @@ constexpr double kPotentialTolerance = 1e-13;
 // Newton steps that stall at a double root (a fold of the splits) count as converged below
 // this: far inside what an answer is checked to.
 constexpr double kStalledPotential = 1e-11;
-// Two liquids closer than this in every mole fraction are one.
-constexpr double kSameLiquid = 1e-6;
 
 // Solves a x = r (n x n, row-major; both overwritten, x returned in r) by elimination with
 // partial pivoting; false where the system is singular.
@@ -714,8 +745,11 @@ bool Flash::splitAtGamma(int liquids) {
     for (int j = 1; j <= liquids; ++j)
         for (long long i = 0; i < m_nc; ++i) {
             const std::size_t I = static_cast<std::size_t>(i);
-            m_e[j][I] = std::exp(-m_s.lng[j][I]);
-            if (!(m_e[j][I] > 0.0) || !std::isfinite(m_e[j][I])) return false;
+            // An ion in a liquid with little water has a ln gamma of hundreds: the liquid holds
+            // none of it to the precision of the doubles, but it is still a split.
+            if (std::isnan(m_s.lng[j][I])) return false;
+            m_e[j][I] = std::clamp(std::exp(-m_s.lng[j][I]), std::numeric_limits<double>::min(),
+                                   std::numeric_limits<double>::max());
         }
     for (int j = liquids + 1; j < 3; ++j) m_s.beta[j] = 0.0;
     if (liquids == 1) return rachfordRice();
@@ -982,6 +1016,8 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
         if (descent) {
             double diagonal = 0.0;
             for (int u = 0; u < nu; ++u) diagonal = std::max(diagonal, std::fabs(jac[static_cast<std::size_t>(u * nu + u)]));
+            // the shifts below grow from a share of the diagonal, which must be a number above 0
+            if (!(diagonal > 0.0) || !std::isfinite(diagonal)) return Newton::Failed;
             const std::vector<double> hessian0 = jac;
             bool descends = false;
             for (double shift = 0.0; !descends && shift <= 1e6 * diagonal; shift = shift == 0.0 ? 1e-8 * diagonal : 10.0 * shift) {
@@ -1113,14 +1149,12 @@ bool Flash::converge(int liquids) {
 // keeps the gap small in which neither the split with it nor the one without it is found, so
 // that a plateau's two sides meet within the answers' tolerance.
 bool Flash::unstableLiquid(std::vector<double>& trial) {
-    m_distance = lowestTangentPlaneDistance(m_m, m_s.t, m_s.c[1], kSameLiquid, &trial);
-    return m_distance < -1e-3 * kAnswerTolerance;
+    return lowestTangentPlaneDistance(m_m, m_s.t, m_s.c[1], kSameLiquid, &trial) < -1e-3 * kAnswerTolerance;
 }
 
 // Splits three ways from the phases found and a trial second liquid. Where that split does not
-// converge, or its two liquids come out as one, the split found before stands, and the result
-// is false.
-bool Flash::threeWay(const std::vector<double>& trial) {
+// converge, or its two liquids come out as one, the split found before stands.
+void Flash::threeWay(const std::vector<double>& trial) {
     const State saved = m_s;
     const double sum = sumOf(trial);
     // From liquid 1 and the trial, and where the splits close back on liquid 1 (close to a
@@ -1153,11 +1187,10 @@ bool Flash::threeWay(const std::vector<double>& trial) {
             m_s.c[1].swap(m_s.c[2]);
             m_s.lng[1].swap(m_s.lng[2]);
         }
-        return true;
+        return;
     }
     // one liquid, as found
     m_s = saved;
-    return false;
 }
 
 bool Flash::equilibrium(double t, double p) {
@@ -1170,11 +1203,8 @@ bool Flash::equilibrium(double t, double p) {
     m_s.c[2] = m_s.c[1];
     m_s.lng[2] = m_s.lng[1];
     std::vector<double> trial;
-    // A split kept although a liquid of lower Gibbs energy than its own was found is one that the
-    // answers' check turns down, where the distance is beyond its tolerance.
-    m_unstable = false;
     if (m_liquids == 2) {
-        if (unstableLiquid(trial) && !threeWay(trial)) m_unstable = m_distance < -kAnswerTolerance;
+        if (unstableLiquid(trial)) threeWay(trial);
     } else if (!(m_s.beta[1] > 0.0) && unstableLiquid(trial)) {
         // The vapour alone, where a liquid other than its incipient one would form: the split
         // from that liquid. The first liquid to appear on cooling is the one that forms first.
@@ -1182,10 +1212,8 @@ bool Flash::equilibrium(double t, double p) {
         const double sum = sumOf(trial);
         for (std::size_t i = 0; i < trial.size(); ++i) m_s.c[1][i] = trial[i] / sum;
         m_s.beta[0] = m_s.beta[1] = 0.5;
-        if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !splitAtGamma(1) || !converge(1) || !(m_s.beta[1] > 0.0)) {
+        if (!activity(m_s.c[1].data(), m_s.lng[1].data()) || !splitAtGamma(1) || !converge(1) || !(m_s.beta[1] > 0.0))
             m_s = vapour;
-            m_unstable = m_distance < -kAnswerTolerance;
-        }
         m_s.c[2] = m_s.c[1];
         m_s.lng[2] = m_s.lng[1];
     }
@@ -1284,23 +1312,24 @@ bool Flash::search(const Specification& spec, double start) {
         last = v;
         return true;
     };
-    // A state outside the model's range, or a split that the TP flash itself turns down as not
-    // stable, ends the range searched, as one without a split does, so that the bracket is
-    // sought among the TP flash's own answers. `edgeWhy` says why the last such point was no
-    // answer.
-    Refusal edgeWhy;
+    // A state outside the model's range ends the range searched, as one without a split does,
+    // so that the bracket is sought inside it. `edgeWhy` says why the last point that ended the
+    // range was no answer, `startWhy` why the first one was.
+    Refusal edgeWhy, startWhy;
+    double startFailed = std::nan("");
     auto f = [&](double v, double& r, bool bracketing) {
-        if (!at(v)) return false;
-        if (bracketing && m_unstable) {
-            edgeWhy = {false, "the TP flash's split at " + text(m_s.t) + " C and " + text(m_s.p) +
-                                  " bar is not stable: a liquid of lower Gibbs energy exists (tangent-plane distance " +
-                                  text(m_distance) + "), and no split with it converged"};
-            failed = v;
+        const bool first = std::isnan(startFailed);
+        if (!at(v)) {
+            if (first) startFailed = v;
             return false;
         }
         if (bracketing && !inRange()) {
             edgeWhy = m_refusal;
             failed = v;
+            if (first) {
+                startWhy = m_refusal;
+                startFailed = v;
+            }
             return false;
         }
         edgeWhy = {};
@@ -1349,6 +1378,11 @@ bool Flash::search(const Specification& spec, double start) {
         const Found found = hi > lo ? searchRoot(f, x0, byP ? 0.5 : 10.0, lo, hi, rising, byP ? 1.0 : kZeroCelsius)
                                     : Found{Search::KeptSign, 0.0, 0.0, lo, 0.0, lo, 0.0};
         if (found.how != Search::Root) {
+            // where no point had a value, the start's refusal says why
+            if (searchWhy.cause.empty() && found.how == Search::Failed && !found.started)
+                searchWhy = !startWhy.cause.empty()
+                                ? startWhy
+                                : Refusal{false, "no split converged at " + text(value(startFailed)) + unit + given()};
             if (searchWhy.cause.empty() && found.how == Search::Failed)
                 searchWhy = !edgeWhy.cause.empty()
                                 ? edgeWhy

@@ -149,7 +149,7 @@ private:
     Newton newton(int liquids, bool descent);
     bool activity(const double* x, double* lng, double* dT = nullptr, double* dx = nullptr) const;
     bool unstableLiquid(std::vector<double>& trial);
-    bool threeWay(const std::vector<double>& trial);
+    void threeWay(const std::vector<double>& trial);
     bool search(const Specification& spec, double start);
     bool plateau(const Specification& spec, const State& a, const State& b);
     double highestVapourPressure(double t) const;
@@ -172,8 +172,6 @@ private:
     std::vector<double> m_d;        // sum_j b_j e_ij
     State m_s;
     double m_lastChange = 0.0;      // of ln gamma in the last substitution step
-    double m_distance = 0.0;        // the lowest tangent-plane distance the last test found
-    bool m_unstable = false;        // the split solved was kept beside a liquid of lower G
     double m_k0At[2] = {};          // the T and P m_k0 holds K at
     std::vector<double> m_work[3];  // substitution's
     Split m_split;
