@@ -139,9 +139,6 @@ int ZQ_ProcedureType::CheckIFailAndOutputs(long long fail, CallType t, bool flag
         m_lastCall = CallFailed;
         return kRoutineFailed;
     }
-    // A call that answered leaves nothing to explain: a later failure (a derivative's step after
-    // one that failed and then answered on its other side) is told by its own cause.
-    eqx::routines::clearFailureCause();
     if (flag && m_pWork) {
         for (int k = 0; k < m_nOutputWords; ++k) {
             if (!std::isfinite(m_pWork[m_nInputWords + k])) {

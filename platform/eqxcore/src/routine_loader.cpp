@@ -1,6 +1,7 @@
 #include "eqxcore/routine_loader.h"
 
 #include "eqxcore/library_file.h"
+#include "eqxcore/procedure.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -143,18 +144,27 @@ std::string libraryFileName(const char* library) {
 std::string lastError() { return errorText(); }
 
 namespace {
-std::string& causeText() {
-    static std::string c;
+// The cause reported, and the count of routine calls finished before the call that reported it.
+struct Cause {
+    std::string text;
+    long long call = -1;
+};
+Cause& cause() {
+    static Cause c;
     return c;
 }
 }  // namespace
 
-void reportFailureCause(const std::string& cause) {
-    // The first cause is the one that started the failure.
-    if (causeText().empty()) causeText() = cause;
+void reportFailureCause(const std::string& text) {
+    // Within one call the first cause is the one that started the failure; a later call that
+    // fails says why it failed itself (a derivative's column whose steps fail after another's
+    // usual step failed and its other side answered).
+    Cause& c = cause();
+    const long long call = ZQ_ProcedureType::routineCallCount();
+    if (c.text.empty() || c.call != call) c = {text, call};
 }
-std::string failureCause() { return causeText(); }
-void clearFailureCause() { causeText().clear(); }
+std::string failureCause() { return cause().text; }
+void clearFailureCause() { cause() = {}; }
 
 void installFake(const char* library, const char* routine, RawFunction f) {
     fakes()[{lower(library), routine ? routine : ""}] = f;
