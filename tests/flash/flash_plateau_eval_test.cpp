@@ -161,6 +161,40 @@ TEST(FlashPlateaus, TheDewPointIsWhereTheTpFlashsFirstLiquidAppears) {
     }
 }
 
+// Gases with no water, or a trace of it: the routine's answer and the derivatives that its
+// difference steps (a trace of 1e-6 where there was none) form. Nitrogen and oxygen boil at their
+// handbook temperatures at 1 atm (-195.8 C and -183.0 C), halfway through for VF 0.5; the TP
+// flash of nitrogen with 1e-8 water at -150 C condenses the water as a liquid of 1e-8.
+TEST(FlashPlateaus, GasesWithATraceOfWaterOrNoneEvaluateWithTheirDerivatives) {
+    struct Gas {
+        const char* name;
+        double boils;  // C at 1 atm; NaN where the model's liquid is past the handbook's solid
+    };
+    const Gas gases[] = {{"NITROGEN", -195.8}, {"OXYGEN", -183.0}, {"CO2", std::nan("")}};
+    for (const Model& m : kModels)
+        for (const Gas& g : gases)
+            for (double water : {0.0, 1e-8}) {
+                SCOPED_TRACE(testing::Message() << m.name << " " << g.name << " with water " << water);
+                const std::vector<std::string> comps{g.name, "WATER"};
+                const HostFlash r = flashOf(m, comps, "ProcedurePV",
+                                            feed(comps, {1.0 - water, water}, {{"T", 25}, {"P", 1.01325}, {"VF", 0.5}}));
+                ASSERT_EQ(r.code, 0) << r.error;
+                if (!std::isnan(g.boils)) {
+                    EXPECT_NEAR(r.out[0], g.boils, 0.2);
+                }
+                EXPECT_GT(r.compared, 0);
+                EXPECT_LT(r.maxRelError, kJacobianTolerance);
+            }
+    const std::vector<std::string> comps{"NITROGEN", "WATER"};
+    for (const Model& m : kModels) {
+        SCOPED_TRACE(m.name);
+        const HostFlash tp = flashOf(m, comps, "Procedure", feed(comps, {1.0 - 1e-8, 1e-8}, {{"T", -150}, {"P", 1.01325}}));
+        ASSERT_EQ(tp.code, 0) << tp.error;
+        EXPECT_NEAR(tp.out[m.three ? 6 : 4], 1.0 - 1e-8, 1e-10) << "VF";
+        EXPECT_LT(tp.maxRelError, kJacobianTolerance);
+    }
+}
+
 // Refusals through the host: one line naming the equation, the routine and the cause.
 TEST(FlashPlateaus, ARefusedFlashSaysWhy) {
     struct Row {
@@ -183,6 +217,8 @@ TEST(FlashPlateaus, ARefusedFlashSaysWhy) {
          "ProcedureTV",
          {{"T", 285.53}, {"VF", 1}, {"P", 1}},
          "past the virial equation's range"},
+        {"a feed of which nothing evaporates", {"H+"}, {1.0}, "ProcedureTV", {{"T", 95.292}, {"VF", 0.5}, {"P", 1}},
+         "no component of the feed evaporates, so no pressure gives VF 0.5 at 95.292 C"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
