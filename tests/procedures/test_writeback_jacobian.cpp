@@ -300,6 +300,17 @@ struct Jacobian : ProcedureTest {
         }
         return makeTPZ<P>(t, p, z, h, list(names));
     }
+    // A procedure of one component whose only column is Z, at x within [lower, upper].
+    ZQProc_TEST_TPZ* oneColumn(double x, double lower, double upper) {
+        auto* proc = make<ZQProc_TEST_TPZ>(1);
+        t->setSolverOverride(0);
+        p->setSolverOverride(0);
+        auto* e = static_cast<ZQ_REALVARIABLE*>(z[0]);
+        e->SetCurrentValue(x);
+        e->LOWER()->SetCurrentValue(lower);
+        e->UPPER()->SetCurrentValue(upper);
+        return proc;
+    }
     static std::vector<double> jacobian(ZQ_ProcedureType* proc, int rowLength, int* status = nullptr) {
         std::vector<double> rows(static_cast<std::size_t>(rowLength) + 2, -77.0);  // guard entries after the row
         int pos = 0;
@@ -367,13 +378,8 @@ TEST_F(Jacobian, StepBoundsAndClamp) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         fake() = Fake{};
-        auto* proc = make<ZQProc_TEST_TPZ>(1);
-        t->setSolverOverride(0);
-        p->setSolverOverride(0);
+        auto* proc = oneColumn(k.x, k.lower, k.upper);
         auto* x = static_cast<ZQ_REALVARIABLE*>(z[0]);
-        x->SetCurrentValue(k.x);
-        x->LOWER()->SetCurrentValue(k.lower);
-        x->UPPER()->SetCurrentValue(k.upper);
         const double base = k.x, slope = k.slope;
         std::vector<double> seen;
         fake().behaviour = [base, slope, big, &seen](Call& c, long long&) {
@@ -436,13 +442,8 @@ TEST_F(Jacobian, ColumnsWhoseUsualStepHasNoAnswer) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         fake() = Fake{};
-        auto* proc = make<ZQProc_TEST_TPZ>(1);
-        t->setSolverOverride(0);
-        p->setSolverOverride(0);
+        auto* proc = oneColumn(k.x, k.lower, k.upper);
         auto* x = static_cast<ZQ_REALVARIABLE*>(z[0]);
-        x->SetCurrentValue(k.x);
-        x->LOWER()->SetCurrentValue(k.lower);
-        x->UPPER()->SetCurrentValue(k.upper);
         std::vector<double> seen;
         // H = -4 (Z - x): exact at every step, since the fake's step is the template's
         fake().behaviour = [&k, &seen](Call& c, long long& fail) {
