@@ -33,7 +33,7 @@ void parameterRoutine(const Args& a, long long* fail, bool vapour) {
     const double preset = a.out(0);
     const bool refresh = a.callType == 1 || a.callType == 2 || !findSet(preset, nc);
     const double id = refresh ? makeSet(comps, a.in(0), a.in(1), a.inArray(2), vapour ? a.inArray(2) : nullptr) : preset;
-    if (id == 0.0) return;
+    if (id == 0.0) return routines::refuse(routines::local::whyNoFit(comps, a.in(0)));
     a.out(0) = id;
     *fail = 0;
 }
@@ -57,12 +57,17 @@ EQX_ROUTINE void DE55RE_gppvmx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const double tk = a.in(0) + routines::kZeroCelsius, p = a.in(1);
     const ParameterSet* s = routines::local::findSet(a.in(2));
-    if (!s || !routines::thermo::physicalState(a.in(0), p)) return;
+    if (!s) return routines::refuse(routines::local::noSet(a.in(2)));
+    if (!routines::thermo::physicalState(a.in(0), p)) return;
     double b = 0.0;
     const std::vector<double>& z = s->vapour.empty() ? s->liquid[0] : s->vapour;
     for (std::size_t i = 0; i < z.size() && i < s->virial.size(); ++i) b += z[i] * s->virial[i];
     const double v = routines::kGasConstant * tk / p + b;
-    if (!(v > 0.0)) return;
+    if (!(v > 0.0)) {
+        routines::thermo::Mixture m;
+        for (const eqx::ComponentData& c : s->data) m.data.push_back(&c);
+        return routines::refuse(routines::thermo::whyNoVapourDensity(m, z.data(), a.in(0), p));
+    }
     const double rho = 1.0 / v;
     a.out(0) = rho;
     if (a.wantsDerivatives()) {
@@ -79,7 +84,8 @@ EQX_ROUTINE void DE55RE_gppvex(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     const ParameterSet* s = findSet(a.in(3), nc);
-    if (!s || !routines::thermo::physicalState(a.in(0), a.in(1))) return;
+    if (!s) return routines::refuse(routines::local::noSet(a.in(3), nc));
+    if (!routines::thermo::physicalState(a.in(0), a.in(1))) return;
     const double dt = a.in(0) - s->t;
     const double* y = a.inArray(2);
     double h = 0.0, dT = 0.0;

@@ -12,7 +12,6 @@
 #include "common/local_sets.h"
 #include "common/routine_support.h"
 #include "eqxcore/routine_loader.h"
-#include "eqxcore/value.h"
 
 using routines::Args;
 using routines::Components;
@@ -30,19 +29,12 @@ double keepOrFit(const Args& a, const Components& comps, const double* x1, const
     if (!routines::thermo::physicalState(a.in(0), a.in(1))) return 0.0;
     local::ParameterSet s;
     if (!local::fitSet(comps, a.in(0), a.in(1), x1, y, s)) {
-        eqx::routines::reportFailureCause("no parameter set can be fitted at " + eqx::formatReal(a.in(0)) +
-                                          " C: " + flash::noKValuesCause(comps, a.in(0)));
+        routines::refuse(local::whyNoFit(comps, a.in(0)));
         return 0.0;
     }
     s.water = routines::thermo::waterIndex();
     if (x2) s.liquid[1].assign(x2, x2 + comps.size());
     return local::addSet(std::move(s));
-}
-
-// Why no parameter set answers to a number (of nc components, where given).
-std::string noSet(double id, long long nc = -1) {
-    return "no parameter set " + eqx::formatReal(id) + (nc < 0 ? "" : " of " + std::to_string(nc) + " components") +
-           " is kept";
 }
 
 // One component's relation from a parameter set (y, x, eff, lock, [yin,] T, P, name, DSID,
@@ -51,7 +43,7 @@ void localRelation(const Args& a, long long* fail, int yin) {
     const int t = yin < 0 ? 4 : 5;
     const local::ParameterSet* s = local::findSet(a.in(t + 3));
     if (!s) {
-        eqx::routines::reportFailureCause(noSet(a.in(t + 3)));
+        eqx::routines::reportFailureCause(local::noSet(a.in(t + 3)));
         return;
     }
     const long long i = flash::setComponent(*s, flash::fieldText(a.inText(t + 2)));
@@ -139,7 +131,7 @@ EQX_ROUTINE void DE55RE_gpp0kx(ROUTINE_ARGS) {
     const long long nc = a.outDims[0];
     const local::ParameterSet* s = local::findSet(a.in(2), nc);
     if (!s) {
-        eqx::routines::reportFailureCause(noSet(a.in(2), nc));
+        eqx::routines::reportFailureCause(local::noSet(a.in(2), nc));
         return;
     }
     const double t = a.in(0), p = a.in(1);

@@ -2,6 +2,7 @@
 // common/thermo.h.
 
 #include <cmath>
+#include <string>
 
 #include "common/routine_support.h"
 #include "common/thermo.h"
@@ -19,7 +20,7 @@ void vapourDensity(const Args& a, long long* fail) {
     const bool want = a.wantsDerivatives();
     double rho, dT, dP;
     if (!thermo::vapourDensity(m, a.inArray(2), a.in(0), a.in(1), rho, &dT, &dP, want ? &a.derivative(0, 2) : nullptr))
-        return;
+        return routines::refuse(thermo::whyNoVapourDensity(m, a.inArray(2), a.in(0), a.in(1)));
     a.out(0) = rho;
     if (want) {
         a.derivative(0, 0) = dT;
@@ -36,7 +37,8 @@ void vapourEnthalpy(const Args& a, long long* fail) {
     if (!m.fromCurrentList(nc) || !thermo::physicalState(t, p)) return;
     const double* y = a.inArray(2);
     double h, dT, dP;
-    if (!thermo::vapourMixtureEnthalpy(m, y, t, p, h, &dT, &dP)) return;
+    if (!thermo::vapourMixtureEnthalpy(m, y, t, p, h, &dT, &dP))
+        return routines::refuse(thermo::whyNotFinite("vapour enthalpy", y, nc, thermo::causeState(t, p)));
     a.out(0) = h;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;
@@ -86,10 +88,11 @@ EQX_ROUTINE void DE55RE_gpismx(ROUTINE_ARGS) {
     double volume = 0.0;
     for (long long i = 0; i < nc; ++i) {
         double rho;
-        if (!thermo::solidDensity(m[i], a.in(0), rho)) return;
+        if (!thermo::solidDensity(m[i], a.in(0), rho))
+            return routines::refuse(thermo::noCondensedDensity(i, a.in(0), true));
         volume += x[i] / rho;
     }
-    if (!(volume > 0.0)) return;
+    if (!(volume > 0.0)) return routines::refuse(thermo::whyNoCondensedMixtureDensity(m, x, a.in(0), true));
     a.out(0) = 1.0 / volume;
     *fail = 0;
 }
@@ -104,7 +107,8 @@ EQX_ROUTINE void DE55RE_gpisex(ROUTINE_ARGS) {
     double h = 0.0;
     for (long long i = 0; i < nc; ++i) {
         thermo::D2 hi;
-        if (!thermo::solidEnthalpy(m[i], a.in(0), hi)) return;
+        if (!thermo::solidEnthalpy(m[i], a.in(0), hi))
+            return routines::refuse(thermo::whyNoPureLiquid(m[i], i, a.in(0)));
         h += x[i] * hi.v;
     }
     a.out(0) = h;

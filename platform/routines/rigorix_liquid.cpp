@@ -16,9 +16,12 @@ namespace {
 // (T, P, X, ... -> H): sum x_i h_i(T), with derivatives by T, P and each x_i.
 void liquidEnthalpy(const Args& a, long long* fail) {
     if (!thermo::physicalState(a.in(0), a.in(1))) return;
-    routines::mixtureOfT(a, fail, [](const eqx::ComponentData& c, double t, double& h, double& cp) {
+    routines::mixtureOfT(a, fail, [](const routines::Components& m, long long i, double t, double& h, double& cp) {
         thermo::D2 v;
-        if (!thermo::liquidEnthalpy(c, t, v)) return false;
+        if (!thermo::liquidEnthalpy(m[i], t, v)) {
+            routines::refuse(thermo::whyNoPureLiquid(m[i], i, t));
+            return false;
+        }
         h = v.v;
         cp = v.t;
         return true;
@@ -32,7 +35,8 @@ void liquidDensity(const Args& a, long long* fail) {
     if (!m.fromCurrentList(nc) || !thermo::physicalState(a.in(0), a.in(1))) return;
     double rho, dT;
     double* dx = a.wantsDerivatives() ? &a.derivative(0, 2) : nullptr;
-    if (!thermo::liquidDensity(m, a.inArray(2), a.in(0), rho, &dT, dx)) return;
+    if (!thermo::liquidDensity(m, a.inArray(2), a.in(0), rho, &dT, dx))
+        return routines::refuse(thermo::whyNoCondensedMixtureDensity(m, a.inArray(2), a.in(0)));
     a.out(0) = rho;
     if (dx) {
         a.derivative(0, 0) = dT;
@@ -46,14 +50,16 @@ void liquidDensity(const Args& a, long long* fail) {
 void waterKValue(const Args& a, long long* fail) {
     const long long nc = a.inDims[0];
     thermo::Mixture m;
-    if (!m.fromCurrentList(nc) || m.water < 0 || !thermo::physicalState(a.in(0), a.in(1))) return;
+    if (!m.fromCurrentList(nc)) return;
+    if (m.water < 0) return routines::refuse(thermo::whyNoWater());
+    if (!thermo::physicalState(a.in(0), a.in(1))) return;
     std::vector<double> lng(static_cast<std::size_t>(nc)), dT(lng.size()), dx(lng.size() * lng.size());
     const bool want = a.wantsDerivatives();
     if (!thermo::lnActivityCoefficients(m, a.in(0), a.inArray(2), lng.data(), dT.data(), want ? dx.data() : nullptr))
-        return;
+        return routines::refuse(thermo::whyNoActivityCoefficients(m, a.inArray(2)));
     const std::size_t w = static_cast<std::size_t>(m.water);
     const double k = std::exp(lng[w]);
-    if (!std::isfinite(k)) return;
+    if (!std::isfinite(k)) return routines::refuse(thermo::noFiniteActivityCoefficient(m.water, a.in(0)));
     a.out(0) = k;
     if (want) {
         for (long long e = 0; e < a.nIn; ++e) a.derivative(0, e) = 0.0;
@@ -77,7 +83,10 @@ EQX_ROUTINE void DE55RE_gpidlhw(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const eqx::ComponentData* water = thermo::waterData();
     thermo::D2 h;
-    if (!water || !thermo::physicalState(a.in(0), a.in(1)) || !thermo::liquidEnthalpy(*water, a.in(0), h)) return;
+    if (!water) return routines::refuse(thermo::whyNoWater());
+    if (!thermo::physicalState(a.in(0), a.in(1))) return;
+    if (!thermo::liquidEnthalpy(*water, a.in(0), h))
+        return routines::refuse(thermo::whyNoPureLiquid(*water, thermo::waterIndex(), a.in(0)));
     a.out(0) = h.v;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = h.t;
@@ -91,7 +100,10 @@ EQX_ROUTINE void DE55RE_gpidlmw(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const eqx::ComponentData* water = thermo::waterData();
     double rho, dT;
-    if (!water || !thermo::physicalState(a.in(0), a.in(1)) || !thermo::condensedDensity(*water, a.in(0), rho, &dT)) return;
+    if (!water) return routines::refuse(thermo::whyNoWater());
+    if (!thermo::physicalState(a.in(0), a.in(1))) return;
+    if (!thermo::condensedDensity(*water, a.in(0), rho, &dT))
+        return routines::refuse(thermo::noCondensedDensity(thermo::waterIndex(), a.in(0)));
     a.out(0) = rho;
     if (a.wantsDerivatives()) {
         a.derivative(0, 0) = dT;

@@ -33,12 +33,18 @@ namespace {
 double kelvin(double t) { return t + routines::kZeroCelsius; }
 
 // (T, P, X -> one value per component): the composition and the output run over the current
-// component list; own derivatives need the element counts of exactly that shape.
+// component list; own derivatives need the element counts of exactly that shape. False, with
+// the cause reported, elsewhere.
 bool perComponentShape(const Args& a, thermo::Mixture& m) {
     const long long nc = a.inDims[0];
-    if (a.outDims[0] != nc || !m.fromCurrentList(nc) || !thermo::physicalState(a.in(0), a.in(1))) return false;
-    return !a.wantsDerivatives() || (a.nOut == nc && a.nIn == nc + 2);
+    if (!routines::elementsAre("output", a.outDims[0], "composition", nc) || !m.fromCurrentList(nc) ||
+        !thermo::physicalState(a.in(0), a.in(1)))
+        return false;
+    return routines::derivativesFit(a, nc, nc + 2);
 }
+
+// Why the liquid has no pH.
+std::string noPH() { return std::string("a liquid without ") + thermo::waterName() + " has no pH"; }
 
 }  // namespace
 
@@ -52,10 +58,10 @@ EQX_ROUTINE void DE55RE_gpilax(ROUTINE_ARGS) {
     std::vector<double> lng(n), dT(n), dx(n * n);
     const bool want = a.wantsDerivatives();
     if (!thermo::lnActivityCoefficients(m, a.in(0), a.inArray(2), lng.data(), dT.data(), want ? dx.data() : nullptr))
-        return;
+        return routines::refuse(thermo::whyNoActivityCoefficients(m, a.inArray(2)));
     for (long long i = 0; i < nc; ++i) {
         const double g = std::exp(lng[static_cast<std::size_t>(i)]);
-        if (!std::isfinite(g)) return;
+        if (!std::isfinite(g)) return routines::refuse(thermo::noFiniteActivityCoefficient(i, a.in(0)));
         a.outArray(0)[i] = g;
         if (!want) continue;
         a.derivative(i, 0) = g * dT[static_cast<std::size_t>(i)];
@@ -76,7 +82,8 @@ EQX_ROUTINE void DE55RE_gpidlfu(ROUTINE_ARGS) {
     const double* x = a.inArray(2);
     std::vector<double> lng(n), gT(n), gx(n * n);
     const bool want = a.wantsDerivatives();
-    if (!thermo::lnActivityCoefficients(m, t, x, lng.data(), gT.data(), want ? gx.data() : nullptr)) return;
+    if (!thermo::lnActivityCoefficients(m, t, x, lng.data(), gT.data(), want ? gx.data() : nullptr))
+        return routines::refuse(thermo::whyNoActivityCoefficients(m, x));
     const long long w = m.water;
     for (long long i = 0; i < nc; ++i) {
         const std::size_t I = static_cast<std::size_t>(i);
@@ -84,20 +91,22 @@ EQX_ROUTINE void DE55RE_gpidlfu(ROUTINE_ARGS) {
         long long perWater = -1;    // an ion's reference divides by x_w
         if (thermo::volatileComponent(m[i])) {
             thermo::D2 lnp;
-            if (!thermo::lnVapourPressure(m[i], t, lnp)) return;
+            if (!thermo::lnVapourPressure(m[i], t, lnp)) return routines::refuse(thermo::noVapourPressure(i, t));
             const thermo::D2 b = thermo::secondVirial(m[i], t);
             const double rt = thermo::kGasConstantBar * tk, ps = std::exp(lnp.v);
             lnPhi = lng[I] + lnp.v + b.v * ps / rt - std::log(p);
             dT += lnp.t + (b.t * ps + b.v * ps * lnp.t) / rt - b.v * ps / (rt * tk);
         } else if (m[i].kind == eqx::ComponentKind::Ion) {
-            if (w < 0 || !(x[w] > 0.0)) return;
+            if (w < 0 || !(x[w] > 0.0)) return routines::refuse(thermo::whyNoMolality(m, i, x));
             lnPhi = lng[I] - std::log(x[w] * m[w].mw * 1e-3) + std::log(thermo::kReferenceP / p);
             perWater = w;
         } else {
             lnPhi = lng[I] + std::log(thermo::kReferenceP / p);
         }
         const double phi = std::exp(lnPhi);
-        if (!std::isfinite(phi)) return;
+        if (!std::isfinite(phi))
+            return routines::refuse("the liquid fugacity coefficient of component " + std::to_string(i + 1) +
+                                    " has no finite value at " + thermo::causeState(t, p));
         a.outArray(0)[i] = phi;
         if (!want) continue;
         a.derivative(i, 0) = phi * dT;
@@ -133,7 +142,9 @@ EQX_ROUTINE void DE55RE_gpizgx_idlgas(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     Components comps;
-    if (a.outDims[0] != nc || !comps.load(nc) || !thermo::physicalTemperature(a.in(0))) return;
+    if (!routines::elementsAre("output", a.outDims[0], "composition", nc) || !comps.load(nc) ||
+        !thermo::physicalTemperature(a.in(0)))
+        return;
     for (long long i = 0; i < nc; ++i) a.outArray(0)[i] = thermo::referenceGibbs(comps[i], a.in(0)).v;
     *fail = 0;
 }
@@ -144,7 +155,8 @@ EQX_ROUTINE void DE55RE_gpikeq_elec(ROUTINE_ARGS) {
     Components comps;
     double lnK;
     if (!comps.load(a.inDims[0]) || !thermo::physicalTemperature(a.in(0))) return;
-    if (!routines::lnEquilibriumConstant(comps, a.inArray(1), a.in(0), lnK)) return;
+    if (!routines::lnEquilibriumConstant(comps, a.inArray(1), a.in(0), lnK))
+        return routines::refuse(routines::whyNoEquilibriumConstant(comps, a.inArray(1), a.in(0)));
     a.out(0) = std::exp(lnK);
     *fail = 0;
 }
@@ -170,33 +182,36 @@ EQX_ROUTINE void DE55RE_gpiph(ROUTINE_ARGS) {
     thermo::Mixture m;
     const double t = a.in(0), tk = kelvin(t);
     if (!m.fromCurrentList(nc) || !thermo::physicalState(t, a.in(1))) return;
-    if (m.water < 0) {
-        eqx::routines::reportFailureCause(std::string("a liquid without ") + thermo::waterName() + " has no pH");
-        return;
-    }
+    if (m.water < 0) return routines::refuse(noPH());
     const double* x = a.inArray(2);
     const double xw = x[m.water];
-    if (!(xw > 0.0)) return;
+    if (!(xw > 0.0)) return routines::refuse(std::isnan(xw) ? thermo::fractionIs(m.water, xw) : noPH());
     const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
     const eqx::ComponentData* hplus = thermo::builtinComponent("H+");
     const eqx::ComponentData* ohminus = thermo::builtinComponent("OH-");
     double excess = 0.0;
+    long long hIndex = -1, ohIndex = -1;  // their places in the list, where they are in it
     for (long long i = 0; i < nc; ++i) {
         const char* name = list->item(static_cast<int>(i)).c_str();
         if (eqx::iequals(name, "H+")) {
             excess += x[i];
             hplus = &m[i];
+            hIndex = i;
         } else if (eqx::iequals(name, "OH-")) {
             excess -= x[i];
             ohminus = &m[i];
+            ohIndex = i;
         }
     }
     std::vector<double> lng(static_cast<std::size_t>(nc));
-    if (!thermo::lnActivityCoefficients(m, t, x, lng.data())) return;
+    if (!thermo::lnActivityCoefficients(m, t, x, lng.data()))
+        return routines::refuse(thermo::whyNoActivityCoefficients(m, x));
     thermo::D2 gw, gh, goh;
-    if (!thermo::liquidGibbs(m[m.water], t, gw) || !thermo::liquidGibbs(*hplus, t, gh) ||
-        !thermo::liquidGibbs(*ohminus, t, goh))
-        return;
+    // the built-in ions always have one; data set on the flowsheet may make them molecular
+    if (!thermo::liquidGibbs(m[m.water], t, gw))
+        return routines::refuse(thermo::whyNoPureLiquid(m[m.water], m.water, t));
+    if (!thermo::liquidGibbs(*hplus, t, gh)) return routines::refuse(thermo::whyNoPureLiquid(*hplus, hIndex, t));
+    if (!thermo::liquidGibbs(*ohminus, t, goh)) return routines::refuse(thermo::whyNoPureLiquid(*ohminus, ohIndex, t));
     const double lnKw = -(gh.v + goh.v - gw.v) * 1e6 / (routines::kGasConstantFlowsheet * tk);
     const double ionic = thermo::ionicStrength(m, x);
     const double lnGammaH = thermo::ionLnGamma(*hplus, t, ionic), lnGammaOH = thermo::ionLnGamma(*ohminus, t, ionic);
@@ -206,7 +221,12 @@ EQX_ROUTINE void DE55RE_gpiph(ROUTINE_ARGS) {
     // the root of h^2 - m h - product = 0, in the form that loses no digits for either sign of m
     const double root = std::sqrt(excessMolal * excessMolal / 4 + product);
     const double h = excessMolal >= 0.0 ? excessMolal / 2 + root : product / (root - excessMolal / 2);
-    if (!(h > 0.0) || !std::isfinite(h)) return;
+    if (!(h > 0.0) || !std::isfinite(h)) {
+        const std::string fraction = thermo::nonFiniteFraction(x, nc);
+        if (!fraction.empty()) return routines::refuse(fraction);
+        return routines::refuse("the molality of H+ in the liquid has no positive finite value at " +
+                                thermo::causeNumber(t) + " C");
+    }
     a.out(0) = -(std::log(h) + lnGammaH) / std::log(10.0);
     *fail = 0;
 }

@@ -24,8 +24,10 @@ EQX_ROUTINE void DE55RE_sasolsplt(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const long long nc = a.inDims[0];
     Components comps;
-    if (a.outDims[0] != nc || a.outDims[1] != nc || !comps.load(nc)) return;
-    if (a.wantsDerivatives() && (a.nIn != nc + 1 || a.nOut != 2 * nc + 1)) return;
+    if (!routines::elementsAre("solid composition", a.outDims[0], "composition", nc) ||
+        !routines::elementsAre("moisture composition", a.outDims[1], "composition", nc) || !comps.load(nc) ||
+        !routines::derivativesFit(a, 2 * nc + 1, nc + 1))
+        return;
     const double* z = a.inArray(0);
     const bool salts = a.inInteger(1) != 0;
     double sf = 0.0;

@@ -1,6 +1,7 @@
 // Stand-in thermodynamic helper routines ("Thermix" and "thermix" load this one library).
 
 #include <cmath>
+#include <string>
 
 #include "common/routine_support.h"
 
@@ -17,7 +18,12 @@ EQX_ROUTINE void EQX13_spPow(long long* callType, double* work, long long* inDim
     const double e = work[inOffsets[1] - 1];
     const double eps = work[inOffsets[2] - 1];
     const double base = c > eps ? c : eps;
-    if (!(base > 0.0)) return;
+    if (!(base > 0.0)) {
+        routines::refuse("the power term has no value: the larger of the concentration (" +
+                         routines::thermo::causeNumber(c) + ") and its floor (" + routines::thermo::causeNumber(eps) +
+                         ") is not positive");
+        return;
+    }
     const double term = std::pow(base, e);
     work[outOffsets[0] - 1] = term;
     if (*callType == 4 && derivatives && derivRows && derivCols) {

@@ -1,6 +1,7 @@
 // Stand-in overflow characteristic.
 
 #include <cmath>
+#include <string>
 
 #include "common/routine_support.h"
 
@@ -16,9 +17,13 @@
 EQX_ROUTINE void DE55RE_spchrx(ROUTINE_ARGS) {
     ROUTINE_UNPACK();
     const double scale = a.in(0), x = a.in(1), fmax = a.in(2), xmax = a.in(4), dl = a.in(5), du = a.in(6);
-    for (double v : {scale, x, fmax, xmax, dl, du})
-        if (!std::isfinite(v)) return;
-    if (a.wantsDerivatives() && (a.nIn != 8 || a.nOut != 2)) return;
+    const char* names[] = {"SCALE", "X", "F_MAX", "XMAX", "DL", "DU"};
+    const double inputs[] = {scale, x, fmax, xmax, dl, du};
+    for (int k = 0; k < 6; ++k)
+        if (!std::isfinite(inputs[k]))
+            return routines::refuse(std::string("the overflow's input ") + names[k] + " is " +
+                                    routines::thermo::causeNumber(inputs[k]));
+    if (!routines::derivativesFit(a, 2, 8)) return;
     const double below = std::fabs(dl), above = std::fabs(du);
     const double width = below + above;
     double u = 0.0, slope = 0.0;  // slope: dAV/du inside the band
@@ -32,7 +37,10 @@ EQX_ROUTINE void DE55RE_spchrx(ROUTINE_ARGS) {
     const double av = u * u * (3.0 - 2.0 * u);
     a.out(0) = av;
     a.out(1) = scale * fmax * av;
-    if (!std::isfinite(a.out(1))) return;
+    if (!std::isfinite(a.out(1)))
+        return routines::refuse("the overflow flow SCALE F_MAX AV has no finite value (" +
+                                routines::thermo::causeNumber(scale) + " times " + routines::thermo::causeNumber(fmax) +
+                                " times " + routines::thermo::causeNumber(av) + ")");
     if (a.wantsDerivatives()) {
         const double signL = dl < 0.0 ? -1.0 : 1.0, signU = du < 0.0 ? -1.0 : 1.0;
         double dAV[8] = {};

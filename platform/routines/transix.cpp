@@ -7,6 +7,7 @@
 // reactant does not run.
 
 #include <cmath>
+#include <string>
 
 #include "common/routine_support.h"
 
@@ -29,7 +30,9 @@ void rates(const Args& a, long long* fail, Layout layout) {
     const long long coefRows = a.inDims[dimCoef];
     const long long reactions = a.inDims[dimCoef + 1];
     const long long nReal = a.inDims[dimCoef + 3];
-    if (coefRows != nc || a.outDims[0] != nc) return;
+    if (!routines::elementsAre("column of coefficients", coefRows, "composition", nc) ||
+        !routines::elementsAre("output", a.outDims[0], "composition", nc))
+        return;
     const double* z = a.inArray(layout.z);
     const double* coef = a.inArray(coefArg);
     const double k = nReal > 0 ? a.inArray(dblkrealArg)[0] : 1.0;
@@ -86,12 +89,15 @@ EQX_ROUTINE void DE55RE_spenth_molar(ROUTINE_ARGS) {
     if (!comps.load(nc)) return;
     const double t = a.in(0), p = a.in(1);
     const long long phase = a.inInteger(2);
-    if ((phase != 0 && phase != 1) || !routines::thermo::physicalState(t, p)) return;
+    if (phase != 0 && phase != 1)
+        return routines::refuse("phase flag " + std::to_string(phase) + " is neither 0 (liquid) nor 1 (vapour)");
+    if (!routines::thermo::physicalState(t, p)) return;
     double* h = a.outArray(0);
     for (long long i = 0; i < nc; ++i) {
         routines::thermo::D2 hi;
         if (phase == 1) hi = routines::thermo::vapourEnthalpy(comps[i], t, p);
-        else if (!routines::thermo::liquidEnthalpy(comps[i], t, hi)) return;
+        else if (!routines::thermo::liquidEnthalpy(comps[i], t, hi))
+            return routines::refuse(routines::thermo::whyNoPureLiquid(comps[i], i, t));
         h[i] = hi.v;
     }
     *fail = 0;

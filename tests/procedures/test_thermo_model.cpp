@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "common/thermo.h"
+#include "eqxcore/flowsheet.h"
 #include "procedures/support/routine_call.h"
 #include "procedures/support/test_procs.h"
 
@@ -1023,6 +1026,162 @@ TEST_F(Thermo, AnEmptyComponentListFailsWithItsCause) {
         Result r = call("Rigorix", routine, cl, weight ? std::vector<In>{array({})} : tpx, {one()});
         EXPECT_EQ(r.fail, 1);
         EXPECT_NE(r.cause.find("no components"), std::string::npos) << r.cause;
+    }
+}
+
+// Every condition under which a routine has no answer, through one routine that meets it: the
+// failure flag stays set and the cause names what has no value, in the words every routine
+// shares for it. Components are named by their place in the list.
+TEST_F(Thermo, EveryRefusalSaysWhy) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    // a liquid whose vapour pressure overflows, and one without a density
+    eqx::ComponentData hot = *routines::thermo::builtinComponent("WATER");
+    hot.antA = 1000.0;
+    eqx::Flowsheet::current().setComponentData("HOT", hot);
+    eqx::ComponentData hollow = *routines::thermo::builtinComponent("WATER");
+    hollow.rho = 0.0;
+    eqx::Flowsheet::current().setComponentData("HOLLOW", hollow);
+
+    auto* water = list({"WATER"});
+    auto* brine = list({"WATER", "NA+"});
+    auto* ionic = list({"BENZENE", "NA+"});
+    auto* acidic = list({"WATER", "H+", "OH-"});
+    auto* aromatics = list({"BENZENE", "TOLUENE"});
+    auto* salt = list({"WATER", "NACL"});
+    auto* methanol = list({"WATER", "METHANOL"});
+    auto* brineSalt = list({"WATER", "NA+", "CL-", "NACL"});
+
+    Result set = call("Localix", "DE55RE_gplvpr", methanol, {scalar(50), scalar(1), array({0.5, 0.5})}, {one()}, false, 1);
+    ASSERT_EQ(set.fail, 0) << set.cause;
+    const double dsid = set.value();
+    const std::string setName = "parameter set " + std::to_string(static_cast<long long>(dsid));
+
+    auto tpx = [](double t, double p, const std::vector<double>& x) {
+        return std::vector<In>{scalar(t), scalar(p), array(x)};
+    };
+    // the overflow characteristic's inputs SCALE, X, F_MAX, -, XMAX, DL, DU, SIDE
+    auto overflow = [](double scale, double x, double fmax, double xmax) {
+        return std::vector<In>{scalar(scale), scalar(x),   scalar(fmax), scalar(0),
+                               scalar(xmax),  scalar(0.1), scalar(0.1),  scalar(0)};
+    };
+    struct Row {
+        const char* condition;
+        std::function<Result()> run;
+        std::string cause;  // the cause starts with this
+    };
+    const Row rows[] = {
+        {"a liquid below its vapour-pressure curve's range",
+         [&] { return call("Rigorix", "DE55RE_gpidlhx", water, tpx(-250, 1, {1}), {one()}); },
+         "the vapour pressure of component 1 has no value at -250 C"},
+        {"a pure liquid whose Gibbs energy overflows",
+         [&] {
+             return call("Transix", "DE55RE_spenth_molar", list({"METHANOL", "HOT"}),
+                         {scalar(25), scalar(1), integer(0)}, {many(2)});
+         },
+         "the Gibbs energy of the pure liquid of component 2 has no value at 25 C"},
+        {"an ion in a liquid without water (a pure molecular liquid)",
+         [&] { return call("Rigorix", "DE55RE_gpidlfu", ionic, tpx(25, 1, {1, 0}), {many(2)}); },
+         "component 2 is an ion, and ions in a liquid without Water have no molality"},
+        {"a liquid that holds no water has no pH",
+         [&] { return call("Rigorix", "DE55RE_gpiph", acidic, tpx(25, 1, {0, 0.5, 0.5}), {one()}); },
+         "a liquid without Water has no pH"},
+        {"hydroxide swamping a trace of water leaves no H+",
+         [&] { return call("Rigorix", "DE55RE_gpiph", acidic, tpx(25, 1, {1e-300, 0, 1}), {one()}); },
+         "the molality of H+ in the liquid has no positive finite value at 25 C"},
+        {"an infinite mole fraction",
+         [&] { return call("Rigorix", "DE55RE_gpilax", methanol, tpx(25, 1, {inf, 1}), {many(2)}); },
+         "the mole fraction of component 1 is inf"},
+        {"mole fractions whose sum overflows",
+         [&] { return call("Rigorix", "DE55RE_gpilax", methanol, tpx(25, 1, {1e308, 1e308}), {many(2)}); },
+         "the liquid's mole fractions have no finite sum"},
+        {"an ion's activity coefficient overflowing beside a trace of water",
+         [&] { return call("Rigorix", "DE55RE_gpilax", brine, tpx(25, 1, {1e-300, 1}), {many(2)}); },
+         "the activity coefficient of component 2 has no finite value at 25 C"},
+        {"an ion's fugacity coefficient overflowing beside a trace of water",
+         [&] { return call("Rigorix", "DE55RE_gpidlfu", brine, tpx(25, 1, {1e-300, 1}), {many(2)}); },
+         "the liquid fugacity coefficient of component 2 has no finite value at 25 C and 1 bar"},
+        {"a mole fraction that is no number",
+         [&] { return call("Rigorix", "DE55RE_gpidvmx", water, tpx(25, 1, {nan}), {one()}); },
+         "the mole fraction of component 1 is nan"},
+        {"a vapour denser than the virial equation allows",
+         [&] { return call("Rigorix", "DE55RE_gpidvmx", water, tpx(25, 1000, {1}), {one()}); },
+         "the vapour at 25 C and 1000 bar has no density by the virial equation (R T + B P is not positive)"},
+        {"a vapour enthalpy that overflows",
+         [&] { return call("Rigorix", "DE55RE_gpidvhx", water, tpx(1e200, 1, {1}), {one()}); },
+         "the vapour enthalpy has no value at 1e+200 C and 1 bar"},
+        {"a component without a density",
+         [&] { return call("Rigorix", "DE55RE_gpismx", list({"NACL", "HOLLOW"}), tpx(25, 1, {0.5, 0.5}), {one()}); },
+         "the solid density of component 2 has no value at 25 C"},
+        {"a liquid of no amount",
+         [&] { return call("Rigorix", "DE55RE_gpidlmx", methanol, tpx(25, 1, {0, 0}), {one()}); },
+         "the liquid has no density: its mole fractions give it a molar volume of 0 m3/kmol"},
+        {"an equilibrium constant past the largest double",
+         [&] { return call("Rigorix", "DE55RE_gpikeq_elec", water, {scalar(25), array({1e6})}, {one()}); },
+         "the equilibrium constant at 25 C is too large to hold (ln K = "},
+        {"a stoichiometric coefficient that is no number",
+         [&] { return call("Rigorix", "DE55RE_gpikeq_elec", methanol, {scalar(25), array({1, nan})}, {one()}); },
+         "the stoichiometric coefficient of component 2 is nan"},
+        {"an infinite salt-saturation factor",
+         [&] {
+             return call("Rigorix", "DE55RE_gppSaltResid", brineSalt,
+                         {scalar(25), scalar(1), array({0.9, 0.04, 0.04, 0.02}), texts({"VLE", "Ion", "Ion", "Salt"}),
+                          array({0, 1, 1, -1}), scalar(inf)},
+                         {one()});
+         },
+         "the salt-saturation factor SFACTOR is inf"},
+        {"a component list without water",
+         [&] { return call("Rigorix", "DE55RE_gpiklw", aromatics, tpx(25, 1, {0.5, 0.5}), {one()}); },
+         "the component list holds no Water"},
+        {"an argument of another size than the composition",
+         [&] {
+             // Z, F, COEF with three rows for two components, DBLKINT, DBLKREAL
+             std::vector<In> in{scalar(0), scalar(0), scalar(0), scalar(0), array({0.5, 0.5}), scalar(1),
+                                In{{-1, 1, 0}, true, 3}, array({}), array({1})};
+             return call("Transix", "DE55RE_spvmusr", nullptr, in, {many(2)});
+         },
+         "the column of coefficients has 3 elements, the composition 2"},
+        {"derivatives asked of another layout than the routine's",
+         [&] {
+             return call("Rigorix", "DE55RE_sasolsplt", salt, {array({0.5, 0.5}), integer(1), scalar(0)},
+                         {many(2), many(2), one()}, true);
+         },
+         "derivatives were asked for 5 output by 4 input elements; the routine has 5 by 3"},
+        {"an input of the overflow that is not finite",
+         [&] { return call("Thermix", "DE55RE_spchrx", nullptr, overflow(1, 0, 1, inf), {one(), one()}); },
+         "the overflow's input XMAX is inf"},
+        {"an overflow flow that overflows",
+         [&] { return call("Thermix", "DE55RE_spchrx", nullptr, overflow(1e300, 10, 1e300, 1), {one(), one()}); },
+         "the overflow flow SCALE F_MAX AV has no finite value (1e+300 times 1e+300 times 1)"},
+        {"a power term of no positive base",
+         [&] { return routinecall::call16("Thermix", "EQX13_spPow", {0.0, 2.0, 0.0}); },
+         "the power term has no value: the larger of the concentration (0) and its floor (0) is not positive"},
+        {"a phase flag that is neither liquid nor vapour",
+         [&] { return call("Transix", "DE55RE_spenth_molar", water, {scalar(25), scalar(1), integer(2)}, {many(1)}); },
+         "phase flag 2 is neither 0 (liquid) nor 1 (vapour)"},
+        {"a local set that cannot be fitted",
+         [&] { return call("Localix", "DE55RE_gplvpr", water, tpx(-250, 1, {1}), {one()}, false, 1); },
+         "no parameter set can be fitted at -250 C: the vapour pressure of component 1 has no value at -250 C"},
+        {"a local set number that names no set",
+         [&] { return call("Localix", "DE55RE_gppvmx", nullptr, {scalar(25), scalar(1), scalar(999)}, {one()}); },
+         "no parameter set 999 is kept"},
+        {"a local liquid number that is neither 1 nor 2",
+         [&] {
+             return call("Localix", "DE55RE_gpplex", nullptr, {scalar(25), array({0.5, 0.5}), scalar(dsid), integer(3)},
+                         {one()});
+         },
+         "liquid 3 is neither 1 nor 2"},
+        {"a local set fitted without the liquid asked for",
+         [&] { return call("Localix", "DE55RE_gppldx", nullptr, {scalar(25), scalar(dsid), integer(2)}, {one()}); },
+         setName + " was fitted without a liquid 2"},
+        {"a local set fitted without free water",
+         [&] { return call("Localix", "DE55RE_gppwex", nullptr, {scalar(25), scalar(dsid)}, {one()}); },
+         setName + " was fitted without free water"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.condition);
+        const Result r = row.run();
+        EXPECT_EQ(r.fail, 1);
+        EXPECT_EQ(r.cause.substr(0, row.cause.size()), row.cause) << r.cause;
     }
 }
 

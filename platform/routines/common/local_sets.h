@@ -10,6 +10,7 @@
 
 #include "common/routine_support.h"
 #include "common/thermo.h"
+#include "eqxcore/value.h"
 
 namespace routines::local {
 
@@ -88,6 +89,25 @@ inline bool fitSet(const Components& comps, double t, double p, const double* x,
     if (const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList())
         if (list->SetSize() == comps.size()) s.names = list->items();
     return true;
+}
+
+// Why fitSet has no set at t: a component whose pure liquid has no value there.
+inline std::string whyNoFit(const Components& comps, double t) {
+    std::string why = "the rigorous model has no value";
+    for (long long i = 0; i < comps.size(); ++i) {
+        thermo::D2 hl;
+        if (!thermo::liquidEnthalpy(comps[i], t, hl)) {
+            why = thermo::whyNoPureLiquid(comps[i], i, t);
+            break;
+        }
+    }
+    return "no parameter set can be fitted at " + eqx::formatReal(t) + " C: " + why;
+}
+
+// Why no set answers to a number (of nc components, where given).
+inline std::string noSet(double id, long long nc = -1) {
+    return "no parameter set " + eqx::formatReal(id) + (nc < 0 ? "" : " of " + std::to_string(nc) + " components") +
+           " is kept";
 }
 
 // Keeps the set under a new number and returns the number.

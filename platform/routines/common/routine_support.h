@@ -7,6 +7,7 @@
 // mole weight kg/kmol, heat capacity GJ/kmol/K.
 
 #include <cstdint>
+#include <string>
 
 #include "eqxcore/export.h"
 #include "eqxcore/flowsheet.h"
@@ -79,14 +80,29 @@ struct Components : thermo::Mixture {
     bool load(long long n) { return fromCurrentList(n); }
 };
 
+// Tells the host why the routine is about to leave its failure flag set, so that a refusal
+// reads `return refuse(cause);`.
+void refuse(const std::string& cause);
+
+// The element count of one argument against the count it must have: "the output has 3
+// elements, the component list 4" (what, have; against, need). False, with that cause
+// reported, where they differ.
+bool elementsAre(const char* what, long long have, const char* against, long long need);
+// Where derivatives are asked for, the framework's element counts against the routine's own
+// nOut outputs by nIn inputs; false, with the cause reported, where they differ.
+bool derivativesFit(const Args& a, long long nOut, long long nIn);
+
 // ln K = -sum nu_i G_i(t) 1e6 / (R T_K) of one liquid or electrolyte reaction, nu over the
 // loaded components, G_i of the pure liquid of a molecular component, of the dissolved ion, of
 // the salt's crystal, with the flowsheet's R; false where K would not be finite.
 bool lnEquilibriumConstant(const Components& comps, const double* nu, double t, double& lnK);
+// Why lnEquilibriumConstant has no value.
+std::string whyNoEquilibriumConstant(const Components& comps, const double* nu, double t);
 
 // (T, P, X, ... -> H): the mole-fraction-weighted mixture of a per-component property h_i(T),
 // with derivatives by T (from dh_i/dT), P (none) and each x_i when the caller wants them.
-// h(c, t, value, slope) returns false where the component has no value at t.
+// h(comps, i, t, value, slope) returns false where component i has no value at t, having
+// reported why.
 template <class PerComponent>
 void mixtureOfT(const Args& a, long long* fail, PerComponent h) {
     const long long nc = a.inDims[0];
@@ -97,7 +113,7 @@ void mixtureOfT(const Args& a, long long* fail, PerComponent h) {
     double sum = 0.0, dT = 0.0;
     for (long long i = 0; i < nc; ++i) {
         double v, slope;
-        if (!h(comps[i], t, v, slope)) return;
+        if (!h(comps, i, t, v, slope)) return;
         sum += x[i] * v;
         dT += x[i] * slope;
         if (a.wantsDerivatives()) a.derivative(0, 2 + i) = v;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -501,11 +502,7 @@ bool liquidMixtureEntropy(const Mixture& m, const double* x, double t, double& s
         total += x[i];
         (m[i].kind == ComponentKind::Ion ? ions : molecular) += x[i];
     }
-    if (ions > 0.0 && !(xw > 0.0)) {
-        eqx::routines::reportFailureCause(std::string("ions in a liquid without ") + waterName() +
-                                          " have no molality");
-        return false;
-    }
+    if (ions > 0.0 && !(xw > 0.0)) return false;  // no molality
     const double perKg = xw > 0.0 ? 1.0 / (xw * m[w].mw * 1e-3) : 0.0;
     s = 0.0;
     double sT = 0.0;
@@ -602,6 +599,115 @@ double liquidTemperatureLimit(const Mixture& m, const double* x) {
         sum += x[i];
     }
     return sum > 0.0 ? tc / sum - kZeroCelsius : std::numeric_limits<double>::infinity();
+}
+
+// ---- why there is no value -----------------------------------------------------------------
+
+std::string causeNumber(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", x);
+    return buffer;
+}
+
+std::string causeState(double t, double p) { return causeNumber(t) + " C and " + causeNumber(p) + " bar"; }
+
+namespace {
+
+std::string component(long long i) { return "component " + std::to_string(i + 1); }
+std::string at(double t) { return " at " + causeNumber(t) + " C"; }
+
+}  // namespace
+
+std::string fractionIs(long long i, double x) {
+    return "the mole fraction of " + component(i) + " is " + causeNumber(x);
+}
+
+std::string noVapourPressure(long long i, double t) {
+    return "the vapour pressure of " + component(i) + " has no value" + at(t);
+}
+
+std::string whyNoPureLiquid(const ComponentData& c, long long i, double t) {
+    D2 lnp;
+    if (volatileComponent(c) && !lnVapourPressure(c, t, lnp)) return noVapourPressure(i, t);
+    return "the Gibbs energy of the pure liquid of " + component(i) + " has no value" + at(t);
+}
+
+std::string noMolality(long long i) {
+    return component(i) + " is an ion, and ions in a liquid without " + waterName() + " have no molality";
+}
+
+std::string whyNoMolality(const Mixture& m, long long i, const double* x) {
+    if (m.water >= 0 && std::isnan(x[m.water])) return fractionIs(m.water, x[m.water]);
+    if (m.water < 0 || !(x[m.water] > 0.0)) return noMolality(i);
+    if (!std::isfinite(x[i])) return fractionIs(i, x[i]);
+    return "the molality of " + component(i) + " has no finite value";
+}
+
+std::string nonFiniteFraction(const double* x, long long n) {
+    for (long long i = 0; i < n; ++i)
+        if (!std::isfinite(x[i])) return fractionIs(i, x[i]);
+    return "";
+}
+
+std::string whyNoActivityCoefficients(const Mixture& m, const double* x) {
+    // a fraction at or below zero (and one that is no number) counts as none
+    for (long long i = 0; i < m.size(); ++i)
+        if (x[i] > 0.0 && !std::isfinite(x[i])) return fractionIs(i, x[i]);
+    return "the liquid's mole fractions have no finite sum";
+}
+
+std::string noFiniteActivityCoefficient(long long i, double t) {
+    return "the activity coefficient of " + component(i) + " has no finite value" + at(t);
+}
+
+std::string noCondensedDensity(long long i, double t, bool solid) {
+    return std::string("the ") + (solid ? "solid" : "liquid") + " density of " + component(i) + " has no value" + at(t);
+}
+
+std::string whyNoCondensedMixtureDensity(const Mixture& m, const double* x, double t, bool solid) {
+    double volume = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        double rho;
+        if (!condensedDensity(m[i], t, rho)) return noCondensedDensity(i, t, solid);
+        volume += x[i] / rho;
+    }
+    const std::string fraction = nonFiniteFraction(x, m.size());
+    if (!fraction.empty()) return fraction;
+    return std::string("the ") + (solid ? "solid" : "liquid") +
+           " has no density: its mole fractions give it a molar volume of " + causeNumber(volume) + " m3/kmol";
+}
+
+std::string whyNoVapourDensity(const Mixture& m, const double* y, double t, double p) {
+    const std::string fraction = nonFiniteFraction(y, m.size());
+    if (!fraction.empty()) return fraction;
+    return "the vapour at " + causeState(t, p) + " has no density by the virial equation (R T + B P is not positive)";
+}
+
+std::string whyNotFinite(const char* property, const double* x, long long n, const std::string& state) {
+    const std::string fraction = nonFiniteFraction(x, n);
+    if (!fraction.empty()) return fraction;
+    return std::string("the ") + property + " has no value at " + state;
+}
+
+std::string whyNoLiquidEntropy(const Mixture& m, const double* x, double t) {
+    std::vector<double> lng(static_cast<std::size_t>(m.size()));
+    if (!lnActivityCoefficients(m, t, x, lng.data())) return whyNoActivityCoefficients(m, x);
+    const bool water = m.water >= 0 && x[m.water] > 0.0;
+    for (long long i = 0; i < m.size() && !water; ++i)
+        if (m[i].kind == ComponentKind::Ion && x[i] > 0.0) return noMolality(i);
+    for (long long i = 0; i < m.size(); ++i) {
+        D2 s;
+        if (!liquidEntropy(m[i], t, s)) return whyNoPureLiquid(m[i], i, t);
+    }
+    return whyNotFinite("liquid entropy", x, m.size(), causeNumber(t) + " C");
+}
+
+std::string whyNoWater() {
+    const ZQ_SetValue* list = eqx::Flowsheet::current().currentPropertiesList();
+    if (!list) return "no component list is current";
+    const long long w = waterIndex();
+    if (w < 0) return std::string("the component list holds no ") + waterName();
+    return "no data for component " + list->item(static_cast<int>(w));
 }
 
 // ---- water ---------------------------------------------------------------------------------

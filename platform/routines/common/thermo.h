@@ -34,6 +34,7 @@
 // vapour (K = 0).
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "eqxcore/flowsheet.h"
@@ -171,7 +172,7 @@ bool liquidMixtureEnthalpy(const Mixture& m, const double* x, double t, double& 
 // temperature-independent parameters its excess part is -G^E / T. A fraction at or below zero
 // adds nothing; the slope by a zero fraction, whose limit is infinite, is the slope at the
 // smallest positive fraction a double holds. The liquid refuses ions without water (no
-// molality), saying why.
+// molality).
 bool vapourMixtureEntropy(const Mixture& m, const double* y, double t, double p, double& s, double* dT = nullptr,
                           double* dP = nullptr, double* dy = nullptr);
 bool liquidMixtureEntropy(const Mixture& m, const double* x, double t, double& s, double* dT = nullptr,
@@ -197,6 +198,49 @@ double virialPressureLimit(const Mixture& m, const double* y, double t);
 // components' mole-fraction-weighted critical temperature (Kay's rule), so that a solute
 // past its own critical point stays one; infinite for a liquid of no molecular component.
 double liquidTemperatureLimit(const Mixture& m, const double* x);
+
+// ---- why there is no value -----------------------------------------------------------------
+// The causes that routines report where the functions above have no value, so that one
+// condition reads the same in every routine; a component is named by its 1-based place in its
+// list. They only form the text: the functions above stay silent, because a flash's search
+// meets states without a value as steps of its own and says itself why it ends.
+
+// A number as the causes write it (six significant digits).
+std::string causeNumber(double x);
+// A state as the causes write it: "25 C and 1 bar".
+std::string causeState(double t, double p);
+// "the mole fraction of component i+1 is x".
+std::string fractionIs(long long i, double x);
+// "the vapour pressure of component i+1 has no value at t C".
+std::string noVapourPressure(long long i, double t);
+// Why the pure liquid of component i (its Gibbs energy, enthalpy, entropy) has no value at t.
+std::string whyNoPureLiquid(const ComponentData& c, long long i, double t);
+// Of component i, an ion: "... ions in a liquid without <water> have no molality".
+std::string noMolality(long long i);
+// Why molality() of component i in x has no value: no water in the liquid, or a fraction
+// that is not finite.
+std::string whyNoMolality(const Mixture& m, long long i, const double* x);
+// The first of n mole fractions that is not finite ("the mole fraction of component 2 is
+// nan"), or "" where all are.
+std::string nonFiniteFraction(const double* x, long long n);
+// Why lnActivityCoefficients has no value for x: a fraction or their sum is not finite.
+std::string whyNoActivityCoefficients(const Mixture& m, const double* x);
+// "the activity coefficient of component i+1 has no finite value at t C".
+std::string noFiniteActivityCoefficient(long long i, double t);
+// Why condensedDensity (solidDensity where solid) of component i has no value at t.
+std::string noCondensedDensity(long long i, double t, bool solid = false);
+// Why the ideally mixed molar volumes of x give no density at t (liquidDensity, or a solid
+// phase's where solid): a component's density, a fraction, or the mixture's molar volume.
+std::string whyNoCondensedMixtureDensity(const Mixture& m, const double* x, double t, bool solid = false);
+// Why vapourDensity has no value: a fraction, or R T + B P not positive.
+std::string whyNoVapourDensity(const Mixture& m, const double* y, double t, double p);
+// Why a phase property (e.g. "vapour enthalpy") summed over the fractions x is not finite at
+// `state` (e.g. "25 C and 1 bar"): a fraction, or the property itself at that state.
+std::string whyNotFinite(const char* property, const double* x, long long n, const std::string& state);
+// Why liquidMixtureEntropy has no value at t.
+std::string whyNoLiquidEntropy(const Mixture& m, const double* x, double t);
+// Why there is no water component in the current list (waterData() is null).
+std::string whyNoWater();
 
 // ---- water ---------------------------------------------------------------------------------
 

@@ -108,4 +108,31 @@ inline Result call(const char* library, const char* routine, const ZQ_COMPONENTL
     return r;
 }
 
+// Calls library:routine in the 16-argument calling convention with scalar inputs and one scalar
+// output, as a residual call without derivatives.
+inline Result call16(const char* library, const char* routine, const std::vector<double>& in) {
+    Result r;
+    DLLFunction* f = nullptr;
+    if (eqx::routines::resolve(library, routine, &f) != 0 || !f || !f->address) {
+        ADD_FAILURE() << "no routine " << library << ":" << routine;
+        return r;
+    }
+    std::vector<double> work(in);
+    work.push_back(0.0);
+    std::vector<long long> inOffsets, outOffsets{static_cast<long long>(in.size()) + 1};
+    for (std::size_t k = 0; k < in.size(); ++k) inOffsets.push_back(static_cast<long long>(k) + 1);
+    long long dims[1] = {0}, fail = -7, type = 3, routineLong = 0, routineInt = 0, nDerivatives = 0, scratch = 0;
+    double routineReals[1] = {0.0};
+    auto fn = reinterpret_cast<ZQ_Routine16>(f->address);
+    eqx::routines::clearFailureCause();
+    fn(&type, work.data(), dims, work.data(), dims, inOffsets.data(), outOffsets.data(), &routineLong, routineReals,
+       &routineInt, &nDerivatives, nullptr, nullptr, &scratch, nullptr, &fail);
+    r.fail = fail;
+    r.cause = eqx::routines::failureCause();
+    r.out.push_back({work.back()});
+    r.nIn = static_cast<long long>(in.size());
+    r.nOut = 1;
+    return r;
+}
+
 }  // namespace routinecall
