@@ -1596,13 +1596,8 @@ bool Flash::solve(const Specification& spec, double start) {
         return refuse("vapour fraction " + text(spec.vf) + " is outside 0 to 1");
     if (spec.kind == Kind::TP) {
         if (!equilibrium(spec.t, spec.p)) {
-            for (long long i = 0; i < m_nc; ++i) {
-                thermo::D2 lnp;
-                if (thermo::volatileComponent(m_m[i]) && !thermo::lnVapourPressure(m_m[i], spec.t, lnp))
-                    return refuse("the vapour pressure of component " + std::to_string(i + 1) + " has no value at " +
-                                  text(spec.t) + " C");
-            }
-            return refuse("no split converged at " + text(spec.t) + " C and " + text(spec.p) + " bar");
+            const std::string why = noVapourPressureCause(m_m, spec.t);
+            return refuse(!why.empty() ? why : "no split converged at " + text(spec.t) + " C and " + text(spec.p) + " bar");
         }
     } else if (!search(spec, start)) {
         if (m_cause.empty()) m_cause = "no split meets the specification";
@@ -1648,13 +1643,17 @@ bool liquidRule(const char* method, const char* keyFields, long long n, bool& by
     return true;
 }
 
-std::string noKValuesCause(const Mixture& m, double t) {
+std::string noVapourPressureCause(const Mixture& m, double t) {
     for (long long i = 0; i < m.size(); ++i) {
         thermo::D2 lnp;
-        if (thermo::volatileComponent(m[i]) && !thermo::lnVapourPressure(m[i], t, lnp))
-            return "the vapour pressure of component " + std::to_string(i + 1) + " has no value at " + text(t) + " C";
+        if (thermo::volatileComponent(m[i]) && !thermo::lnVapourPressure(m[i], t, lnp)) return thermo::noVapourPressure(i, t);
     }
-    return "no K-values at " + text(t) + " C: an activity coefficient has no value";
+    return {};
+}
+
+std::string noKValuesCause(const Mixture& m, double t) {
+    const std::string why = noVapourPressureCause(m, t);
+    return !why.empty() ? why : "no K-values at " + text(t) + " C: an activity coefficient has no value";
 }
 
 bool relationResiduals(const Args& a, const Mixture& m, const Relation& r, const RelationColumns* columns,

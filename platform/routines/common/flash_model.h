@@ -205,6 +205,8 @@ struct RelationColumns {
     long long y, x, eff, lock, yin, t, p;  // yin -1 for the plain relation
 };
 
+// The component whose vapour pressure has no value at t, in words; empty where every one has.
+std::string noVapourPressureCause(const Mixture& m, double t);
 // Why kValues has no answer at t: the component whose vapour pressure has no value there, or
 // an activity coefficient without one.
 std::string noKValuesCause(const Mixture& m, double t);
