@@ -24,11 +24,8 @@ ColumnNumbering& columnNumbering() {
 // Why a global refused a preset value: the values it takes where it has a list of them.
 std::string presetRefused(const ZQ_VarParam* global, const std::string& name, const SUValue& v) {
     const std::string text = v.toText();
-    const ZQ_SetValue* valid = global->validList();
-    if (!valid || valid->empty() || valid->containsCI(text.c_str())) return "value \"" + text + "\" does not fit global " + name;
-    std::string items;
-    for (const std::string& item : valid->items()) items += (items.empty() ? "" : ", ") + item;
-    return "value \"" + text + "\" of global " + name + " is not one of: " + items;
+    const std::string why = notInValidList(global->validList(), "global " + name, text);
+    return !why.empty() ? why : "value \"" + text + "\" does not fit global " + name;
 }
 }  // namespace
 

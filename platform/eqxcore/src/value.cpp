@@ -60,6 +60,13 @@ bool parseInteger(const std::string& text, std::int64_t& out) {
     return true;
 }
 
+std::string notInValidList(const ZQ_SetValue* valid, const std::string& name, const std::string& text) {
+    if (!valid || valid->empty() || valid->containsCI(text.c_str())) return {};
+    std::string items;
+    for (const std::string& item : valid->items()) items += (items.empty() ? "" : ", ") + item;
+    return "value \"" + text + "\" of " + name + " is not one of: " + items;
+}
+
 }  // namespace eqx
 
 // ---- ZQ_SetValue ------------------------------------------------------------------------

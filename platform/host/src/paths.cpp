@@ -263,9 +263,9 @@ std::string refused(const ZQ_VarParamProp* target, const std::string& text) {
 // matches it); false with a message naming the valid values otherwise.
 bool inValidList(const ZQ_Containable* m, const std::string& name, const std::string& text, std::string& error) {
     const auto* held = dynamic_cast<const ZQ_VarParamProp*>(m);
-    const ZQ_SetValue* valid = held ? held->validList() : nullptr;
-    if (!valid || valid->empty() || valid->containsCI(text.c_str())) return true;
-    error = "value \"" + text + "\" of " + name + " is not one of: " + joinList(valid->items());
+    const std::string why = eqx::notInValidList(held ? held->validList() : nullptr, name, text);
+    if (why.empty()) return true;
+    error = why;
     return false;
 }
 

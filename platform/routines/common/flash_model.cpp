@@ -265,7 +265,6 @@ bool brent(F& f, double a, double fa, double b, double fb, double scale, double&
 // or where f has no value.
 enum class Search { Root, KeptSign, Failed };
 
-
 struct Found {
     Search how = Search::Failed;
     double root = 0.0, other = 0.0;   // the root, and the far end of Brent's final bracket
@@ -384,11 +383,8 @@ bool liquidMassDensity(const Mixture& m, const double* x, double t, double& rhom
 
 namespace {
 
-std::string text(double x) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", x);
-    return buffer;
-}
+// Numbers in a refusal, as every routine writes them.
+std::string text(double x) { return thermo::causeNumber(x); }
 
 std::string textAll(double x) {
     char buffer[32];
