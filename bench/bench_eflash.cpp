@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/set_up_passes.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "flash/eflash.h"
 

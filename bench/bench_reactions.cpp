@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/set_up_passes.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
 #include "eqxhost/paths.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/set_up_passes.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 
 extern "C" ZQ_Container* USERREACTIONFactory();

@@ -18,6 +18,7 @@
 
 #include "bench/set_up_passes.h"
 #include "corvex/corvex.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "frame/frame.h"
 

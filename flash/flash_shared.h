@@ -3,7 +3,7 @@
 // alike: the smoothed phase factor, the phase factors' common output held at 1, and a
 // liquid's molar density from its mass density and mole weight.
 
-#include "frame/passes.h"
+#include "frame/expressions.h"
 
 namespace flash {
 

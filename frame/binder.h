@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "eqxcore/procedure.h"
+#include "frame/expressions.h"
 #include "frame/lookup.h"
-#include "frame/passes.h"
 
 namespace frame {
 

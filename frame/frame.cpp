@@ -6,7 +6,7 @@
 #include "eqxcore/flowsheet.h"
 #include "frame/assignments.h"
 #include "frame/lists.h"
-#include "frame/statements.h"
+#include "frame/passes.h"
 
 namespace frame {
 

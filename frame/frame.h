@@ -34,7 +34,7 @@
 #include "corvex/corvex.h"
 #include "frame/assignments.h"
 #include "frame/lookup.h"
-#include "frame/statements.h"
+#include "frame/passes.h"
 
 namespace frame {
 

@@ -1,300 +1,341 @@
 #pragma once
-// Equation statements are written once, as a function template over a pass object, and
-// walked by both the counting pass (SetUpEquations) and the emission pass (JacPattern); the
-// passes are in frame/statements.h, the expression builder they visit is here.
+// The two passes over a type's one `statements(Pass&)`: CountPass (SetUpEquations) sets group
+// limits, counts equations and non-zeros; EmitPass (JacPattern) adds the equations and their
+// prefix programs. Both offer the same statement helpers, written once in Statements<Pass>:
+// checked look-ups of links, references and elements, and connection rows.
 //
-// Expressions are small value trees built on the stack; each node maps to exactly one
-// operator code, so the emitted program is the one written: a - b is code 20 over a and b,
-// -a is 15, sum(...) is 44 closed by 0. Nothing is rewritten or folded, and nothing is
-// allocated, so counting costs no heap.
+// Anything a statement needs that does not exist (a link or reference that does not resolve,
+// an element outside its array's sets, an operand or argument left null) stops the pass with
+// one flowsheet message that names the model and what is missing: counting then returns a
+// negative count and nothing is emitted.
 
-#include <cmath>
-#include <cstdio>
+#include <source_location>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
-#include "eqxcore/model.h"
-#include "eqxcore/operators.h"
+#include "frame/binder.h"
+#include "frame/expressions.h"
 #include "frame/lookup.h"
 
 namespace frame {
 
-// ---- expression nodes -------------------------------------------------------------------
+// The count a type's counting pass returns when something it needs is missing.
+constexpr int kMissing = -1;
 
-struct Expr {};  // tag base of every node
-
-struct Var : Expr {
-    ZQ_VarParamProp* e;
-};
-struct Der : Expr {
-    ZQ_Variable* v;
-};
-struct Real : Expr {
-    double x;
-};
-struct Int : Expr {
-    int x;
-};
-// Each node's operator takes as many operands as the operator table says.
-template <int Op, class A>
-struct Unary : Expr {
-    static_assert(eqx::arityOf(Op) == 1, "not a one-operand operator");
-    A a;
-};
-template <int Op, class A, class B>
-struct Binary : Expr {
-    static_assert(eqx::arityOf(Op) == 2, "not a two-operand operator");
-    A a;
-    B b;
-};
-// A list operator (44 sum, 45 product) over the elements of a set, closed by code 0.
-template <int Op, class F>
-struct Nary : Expr {
-    static_assert(eqx::arityOf(Op) == eqx::Operator::N, "not a list operator");
-    const ZQ_SetValue* set;
-    F f;  // element name -> expression
-};
-// An n-ary operator over pairs of keys, closed once: every key of `outer` and, for each, every
-// key of the set that `inner` gives for it (the second varying fastest). The inner set may
-// depend on the outer key; one that does not is the same set for every key.
-template <int Op, class Inner, class F>
-struct NaryPairs : Expr {
-    const ZQ_SetValue* outer;
-    Inner inner;  // SetKey -> const ZQ_SetValue&
-    F f;          // (SetKey, SetKey) -> expression
-};
-// The inner set of a list over every pair of two sets.
-struct SameSet {
-    const ZQ_SetValue* set;
-    const ZQ_SetValue& operator()(const SetKey&) const { return *set; }
-};
-// What an inner-set function must be: the set it gives lives on after the call.
-template <class Inner>
-concept InnerSet = std::is_invocable_r_v<const ZQ_SetValue&, const Inner&, const SetKey&> &&
-                   std::is_lvalue_reference_v<std::invoke_result_t<const Inner&, const SetKey&>>;
-// Residual is the operand itself (code 1).
-template <class A>
-struct Residual : Expr {
-    A a;
-};
-
-template <class T>
-inline constexpr bool is_expr_v = std::is_base_of_v<Expr, std::decay_t<T>>;
-
-template <class T>
-auto lift(T&& t) {
-    if constexpr (is_expr_v<T>) return std::forward<T>(t);
-    else if constexpr (std::is_integral_v<std::decay_t<T>>) return Int{{}, static_cast<int>(t)};
-    else return Real{{}, static_cast<double>(t)};
+namespace detail {
+// The model form of the procedure interface where the instance is a model, else the structure form.
+template <class Proc>
+long long countOn(Proc& proc, ZQ_ModelType& host, int group, int& n) {
+    if (auto* model = dynamic_cast<ZQ_ModelTypeEx*>(&host)) return proc.CountEquations(model, group, n);
+    return proc.CountEquations(dynamic_cast<ZQ_StructureTypeEx*>(&host), group, n);
 }
-
-template <class A, class B>
-concept Operands = (is_expr_v<A> || is_expr_v<B>) && (is_expr_v<A> || std::is_arithmetic_v<std::decay_t<A>>) &&
-                   (is_expr_v<B> || std::is_arithmetic_v<std::decay_t<B>>);
-
-template <class A, class B> requires Operands<A, B>
-auto operator+(A&& a, B&& b) { return Binary<EOp_Plus, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A, class B> requires Operands<A, B>
-auto operator-(A&& a, B&& b) { return Binary<EOp_Minus, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A, class B> requires Operands<A, B>
-auto operator*(A&& a, B&& b) { return Binary<EOp_Times, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A, class B> requires Operands<A, B>
-auto operator/(A&& a, B&& b) { return Binary<EOp_Divide, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A> requires is_expr_v<A>
-auto operator-(A&& a) { return Unary<EOp_Negate, std::decay_t<A>>{{}, std::forward<A>(a)}; }
-
-template <class A, class B>
-auto pow(A&& a, B&& b) { return Binary<EOp_Power, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A, class B>
-auto max(A&& a, B&& b) { return Binary<EOp_Max, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A, class B>
-auto min(A&& a, B&& b) { return Binary<EOp_Min, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A, class B>
-auto greater(A&& a, B&& b) { return Binary<EOp_Greater, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A, class B>
-auto less(A&& a, B&& b) { return Binary<EOp_Less, decltype(lift(a)), decltype(lift(b))>{{}, lift(a), lift(b)}; }
-template <class A> auto sqrt(A&& a) { return Unary<EOp_Sqrt, decltype(lift(a))>{{}, lift(a)}; }
-template <class A> auto exp(A&& a) { return Unary<EOp_Exp, decltype(lift(a))>{{}, lift(a)}; }
-template <class A> auto log(A&& a) { return Unary<EOp_Log, decltype(lift(a))>{{}, lift(a)}; }
-template <class A> auto abs(A&& a) { return Unary<EOp_Abs, decltype(lift(a))>{{}, lift(a)}; }
-template <class A> auto sq(A&& a) { return Unary<EOp_Square, decltype(lift(a))>{{}, lift(a)}; }
-template <class A> auto residual(A&& a) { return Residual<decltype(lift(a))>{{}, lift(a)}; }
-
-// sum(set, [&](const char* i) { return var(Z.Find(i)); }), or with the element's position:
-// sum(set, [&](int k) { return var(at(Z, set, k)); })
-template <class F> auto sum(const ZQ_SetValue& s, F f) { return Nary<EOp_Sum, F>{{}, &s, std::move(f)}; }
-template <class F> auto product(const ZQ_SetValue& s, F f) { return Nary<EOp_Product, F>{{}, &s, std::move(f)}; }
-// The set is held by address: a temporary one would be gone before the list is visited.
-template <class F> auto sum(const ZQ_SetValue&& s, F f) = delete;
-template <class F> auto product(const ZQ_SetValue&& s, F f) = delete;
-// sum(RXNSET, components, [&](SetKey r, SetKey c) { ... }): one list over nested loops.
-template <class F> auto sum(const ZQ_SetValue& a, const ZQ_SetValue& b, F f) {
-    return NaryPairs<EOp_Sum, SameSet, F>{{}, &a, SameSet{&b}, std::move(f)};
+template <class Proc>
+void createOn(Proc& proc, ZQ_ModelType& host, const char* name, const Call& c, int group, long long*& rows,
+              long long*& cols, int& n) {
+    if (auto* model = dynamic_cast<ZQ_ModelTypeEx*>(&host))
+        proc.CreateEquations(group, c.statementId, rows, cols, n, model, name, c.flag);
+    else
+        proc.CreateEquations(group, c.statementId, rows, cols, n, dynamic_cast<ZQ_StructureTypeEx*>(&host), name,
+                             c.flag);
 }
-template <class F> auto product(const ZQ_SetValue& a, const ZQ_SetValue& b, F f) {
-    return NaryPairs<EOp_Product, SameSet, F>{{}, &a, SameSet{&b}, std::move(f)};
-}
-template <class F> auto sum(const ZQ_SetValue&& a, const ZQ_SetValue& b, F f) = delete;
-template <class F> auto sum(const ZQ_SetValue& a, const ZQ_SetValue&& b, F f) = delete;
-// sum(sets, [&](SetKey i) -> const ZQ_SetValue& { ... }, [&](SetKey i, SetKey ph) { ... }): one
-// list over nested loops whose inner set depends on the outer key.
-template <InnerSet Inner, class F> auto sum(const ZQ_SetValue& outer, Inner inner, F f) {
-    return NaryPairs<EOp_Sum, Inner, F>{{}, &outer, std::move(inner), std::move(f)};
-}
-template <InnerSet Inner, class F> auto product(const ZQ_SetValue& outer, Inner inner, F f) {
-    return NaryPairs<EOp_Product, Inner, F>{{}, &outer, std::move(inner), std::move(f)};
-}
-template <InnerSet Inner, class F> auto sum(const ZQ_SetValue&& outer, Inner inner, F f) = delete;
-
-inline Var var(ZQ_VarParamProp* e) { return Var{{}, e}; }
-inline Var var(ZQ_VarParamProp& e) { return Var{{}, &e}; }
-// A member of another instance that may not exist: var(optional(SUB), &TM_SUB::Q).
-template <class C, class D, class M>
-Var var(C* owner, M D::*member) { return Var{{}, owner ? &(owner->*member) : nullptr}; }
-inline Der der(ZQ_Variable& v) { return Der{{}, &v}; }
-inline Der der(ZQ_Variable* v) { return Der{{}, v}; }
-
-// The k-th operand of an n-ary node: its function takes the element's position in the set,
-// the element itself (its text, integer value and position) or the element's name.
-template <int Op, class F>
-auto term(const Nary<Op, F>& n, int k) {
-    if constexpr (std::is_invocable_v<const F&, int>) return n.f(k);
-    else if constexpr (std::is_invocable_v<const F&, SetKey>) return n.f(SetKey(*n.set, k));
-    else return n.f(n.set->item(k).c_str());
-}
-// Every operand of a list over pairs, in order.
-template <int Op, class Inner, class F, class Visit>
-void eachTerm(const NaryPairs<Op, Inner, F>& n, Visit&& visit) {
-    for (int i = 0; i < n.outer->SetSize(); ++i) {
-        const SetKey outer(*n.outer, i);
-        const ZQ_SetValue& inner = n.inner(outer);
-        for (int j = 0; j < inner.SetSize(); ++j) visit(n.f(outer, SetKey(inner, j)));
+// Procedure objects of class Proc: the mode from the class row, and the instance's component
+// list when the class takes one. Counting builds one on the stack and hands it to `use`.
+template <class Proc>
+inline constexpr bool takesList = std::is_constructible_v<Proc, bool, int, ZQ_COMPONENTLISTNAME*>;
+template <class Proc, class F>
+void onStack(ZQ_ModelType& m, F&& use) {
+    if constexpr (takesList<Proc>) {
+        Proc local(true, Proc::kMode, &m.ComponentList);
+        use(local);
+    } else {
+        Proc local(true, Proc::kMode);
+        use(local);
     }
 }
-
-// The element of a one-index array for the k-th member of the set it runs over: found by
-// position while the array is in step with the set (so a walk over the set stays linear),
-// else by name.
-template <class Array>
-typename Array::Element* at(Array& a, const ZQ_SetValue& set, int k) {
-    using Element = typename Array::Element;
-    const auto& elements = a.elements();
-    const std::string& key = set.item(k);
-    if (static_cast<std::size_t>(k) < elements.size() && elements[static_cast<std::size_t>(k)].key == key)
-        return static_cast<Element*>(elements[static_cast<std::size_t>(k)].object);
-    return static_cast<Element*>(a.findKey(key));
+template <class Proc>
+Proc* onHeap(ZQ_ModelType& m) {
+    if constexpr (takesList<Proc>) return new Proc(false, Proc::kMode, &m.ComponentList);
+    else return new Proc(false, Proc::kMode);
 }
+}  // namespace detail
 
-// The element of a two-index array for the i-th member of its first set and the j-th of its
-// second: found by position (the first index varies fastest) while the array is in step with
-// the two sets, else by its keys, so that a walk over both sets stays linear.
-template <class Array>
-typename Array::Element* at(Array& a, const ZQ_SetValue& first, int i, const ZQ_SetValue& second, int j) {
-    const auto& elements = a.elements();
-    const std::string& k1 = first.item(i);
-    const std::string& k2 = second.item(j);
-    const auto slot = static_cast<std::size_t>(j) * static_cast<std::size_t>(first.SetSize()) + static_cast<std::size_t>(i);
-    if (slot < elements.size()) {
-        const std::string& key = elements[slot].key;
-        if (key.size() == k1.size() + 1 + k2.size() && key.compare(0, k1.size(), k1) == 0 && key[k1.size()] == ',' &&
-            key.compare(k1.size() + 1, k2.size(), k2) == 0)
-            return static_cast<typename Array::Element*>(elements[slot].object);
+// What a statement found missing; the messages are made out of line, off the passes' way.
+enum class Missing { GlobalLink, ExternalLink, Reference, Operand, Argument, Condition };
+
+namespace detail {
+// Each stops a pass (status kMissing) with one message naming the model, unless it stopped already.
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, const std::string& what);
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, Missing kind, const ZQ_Containable& what);
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, const ZQ_ArrayBase& array, const std::string& key);
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, Missing kind, const Name& statement);
+// A procedure statement that would bind an element that does not exist.
+VESSMOD_API void stop(ZQ_ModelType& m, int& status, const Name& statement, const std::string& element);
+// Whether the emission pass checks that each equation name comes from one statement.
+VESSMOD_API bool checkingNames();
+}  // namespace detail
+
+// One or two keys of an array element.
+template <class... K>
+concept ArrayKeys = (sizeof...(K) == 1 || sizeof...(K) == 2) && (std::is_convertible_v<const K&, Key> && ...);
+
+// Helpers both passes share. Pass provides equation(name, group, expression, where).
+template <class Pass>
+class Statements {
+public:
+    explicit Statements(ZQ_ModelType& model) : m(model) {}
+
+    bool failed() const { return status < 0; }
+
+    // ---- checked look-ups: null, and the pass stopped, when missing ----
+    template <class T>
+    T* link(ZQ_Global<T>& g) {
+        T* t = g.GlobalLink();
+        if (!t) missing(Missing::GlobalLink, g);
+        return t;
     }
-    return static_cast<typename Array::Element*>(a.FindElement2(k1, k2));
-}
-
-// The element of an integer-indexed array under the index `index` (1 and up): by position
-// while the array holds 1, 2, ... in order, else by key.
-template <class Array>
-typename Array::Element* atIndex(Array& a, int index) {
-    const auto& elements = a.elements();
-    char key[16];
-    const int length = std::snprintf(key, sizeof key, "%d", index);
-    if (index >= 1 && static_cast<std::size_t>(index) <= elements.size()) {
-        const std::string& k = elements[static_cast<std::size_t>(index) - 1].key;
-        if (k.size() == static_cast<std::size_t>(length) && k.compare(0, k.size(), key) == 0)
-            return static_cast<typename Array::Element*>(elements[static_cast<std::size_t>(index) - 1].object);
+    template <class T>
+    T* link(ZQ_External<T>& e) {
+        T* t = e.ExternalLink();
+        if (!t) missing(Missing::ExternalLink, e);
+        return t;
     }
-    return static_cast<typename Array::Element*>(a.findKey(key));
-}
-
-// The element (first, k-th member of `second`) of a two-index array, `second` being the set
-// its second index runs over: by position along the row of `first` while the array is in
-// step with its sets, else by keys.
-template <class Array>
-typename Array::Element* at(Array& a, const Key& first, const ZQ_SetValue& second, int k) {
-    if (const ZQ_Set* s1 = a.indexSet(0)) {
-        const ZQ_SetValue& one = s1->contents();
-        for (int p = 0; p < one.SetSize(); ++p)
-            if (one.item(p) == first.text) return at(a, one, p, second, k);
+    template <class T>
+    T* ref(ZQ_GLOBALSTRUCTUREREFNAME<T>& r) {
+        T* t = dynamic_cast<T*>(r.Dereference());
+        if (!t) missing(Missing::Reference, r);
+        return t;
     }
-    return static_cast<typename Array::Element*>(a.FindElement2(first.text, second.item(k)));
-}
+    template <class T>
+    T* ref(ZQ_GLOBALSTRUCTUREREFNAME<T>* r) {
+        return r ? ref(*r) : nullptr;  // the element holding it was reported already
+    }
+    // An element of an array by its key or keys: at(SUB, 2), at(USR, t, 1), at(Z, "WATER").
+    template <class A, class... K>
+        requires ArrayKeys<K...>
+    typename A::Element* at(A& a, const K&... keys) {
+        auto* e = frame::find(a, Key(keys)...);
+        if (!e) missingElement(a, Key(keys)...);
+        return e;
+    }
+    // An element of an array that may itself be missing (a link, or a member of an instance
+    // that was looked up): at(at(IRXNMODEL, i), &ZQ_ARTRXNMODEL::Z, "Vapor", c), at(link(Z), c).
+    // What was missing before was reported when it was looked up.
+    template <class A, class... K>
+        requires ArrayKeys<K...>
+    typename A::Element* at(A* a, const K&... keys) {
+        return a ? at(*a, keys...) : nullptr;
+    }
+    template <class C, class D, class A, class... K>
+    typename A::Element* at(C* container, A D::*array, const K&... keys) {
+        return container ? at(container->*array, keys...) : nullptr;
+    }
+    // The element of a one-index array for the member of a set being walked: by position while
+    // the array is in step with the set, so that a walk over it stays linear; else by key.
+    template <class A>
+    typename A::Element* at(A& a, const SetKey& k) {
+        auto* e = frame::at(a, k.set(), k.index());
+        if (!e) missingElement(a, Key(k.str()));
+        return e;
+    }
+    template <class A>
+    typename A::Element* at(A* a, const SetKey& k) {
+        return a ? at(*a, k) : nullptr;
+    }
+    // The element of a two-index array for the members of two sets being walked, the first
+    // index's set and the second's: by position while the array is in step with them.
+    template <class A>
+    typename A::Element* at(A& a, const SetKey& first, const SetKey& second) {
+        auto* e = frame::at(a, first.set(), first.index(), second.set(), second.index());
+        if (!e) missingElement(a, Key(first.str()), Key(second.str()));
+        return e;
+    }
 
-// ---- visiting ---------------------------------------------------------------------------
+    // Stops the pass with a message of the model's own: "<model>: <what>".
+    void missing(const std::string& what) { detail::stop(m, status, what); }
 
-// Counting: one AddNonZero per variable or parameter occurrence, in program order.
-// An operand that does not exist is not counted and sets `missing`.
-struct NonZeroVisitor {
+    // ---- connection rows: sub-model member = own member ----
+    // One equation per key of `over` (the components both sides have): a(key) - b(key).
+    // Either array may be given by pointer (a link, or a member of an optional instance).
+    template <class A, class B>
+    void connect(Name name, int group, A&& a, B&& b, const ZQ_SetValue& over,
+                 std::source_location place = std::source_location::current()) {
+        for (int k = 0; k < over.SetSize() && !failed(); ++k) {
+            auto* x = at(a, SetKey(over, k));
+            auto* y = at(b, SetKey(over, k));
+            self().equation(name, group, var(x) - var(y), place);
+        }
+    }
+    void connect(Name name, int group, ZQ_VarParamProp* a, ZQ_VarParamProp* b,
+                 std::source_location place = std::source_location::current()) {
+        self().equation(name, group, var(a) - var(b), place);
+    }
+
     ZQ_ModelType& m;
-    bool missing = false;
-    void operator()(const Var& v) {
-        if (v.e) m.AddNonZero(v.e);
-        else missing = true;
+    int status = 0;
+
+protected:
+    void missing(Missing kind, const ZQ_Containable& what) { detail::stop(m, status, kind, what); }
+    void missingElement(const ZQ_ArrayBase& a, const Key& k) { detail::stop(m, status, a, k.text); }
+    void missingElement(const ZQ_ArrayBase& a, const Key& k1, const Key& k2) {
+        detail::stop(m, status, a, k1.text + "," + k2.text);
     }
-    void operator()(const Der& d) {
-        if (d.v) m.AddNonZero(d.v->DERIVATIVE());
-        else missing = true;
+    void operandMissing(const Name& name) { detail::stop(m, status, Missing::Operand, name); }
+    void argumentMissing(const Name& name, const std::string& element) {
+        if (element.empty()) detail::stop(m, status, Missing::Argument, name);
+        else detail::stop(m, status, name, element);
     }
-    void operator()(const Real&) {}
-    void operator()(const Int&) {}
-    template <int Op, class A> void operator()(const Unary<Op, A>& u) { (*this)(u.a); }
-    template <class A> void operator()(const Residual<A>& r) { (*this)(r.a); }
-    template <int Op, class A, class B> void operator()(const Binary<Op, A, B>& b) { (*this)(b.a); (*this)(b.b); }
-    template <int Op, class F> void operator()(const Nary<Op, F>& n) {
-        for (int k = 0; k < n.set->SetSize(); ++k) (*this)(term(n, k));
-    }
-    template <int Op, class Inner, class F> void operator()(const NaryPairs<Op, Inner, F>& n) {
-        eachTerm(n, [this](const auto& t) { (*this)(t); });
-    }
+
+private:
+    Pass& self() { return static_cast<Pass&>(*this); }
 };
 
-// Emission: the prefix program of one equation. An operand that does not exist is left out
-// and sets `missing`.
-struct ProgramVisitor {
-    ZQ_ModelType& m;
+// The counting pass: group limits, equation count, non-zeros.
+class CountPass : public Statements<CountPass> {
+public:
+    static constexpr bool emitting = false;
+    // `host` receives the procedure counts (group limits); null means the instance itself.
+    CountPass(ZQ_ModelType& model, int count, int groupBase, ZQ_ModelType* host = nullptr)
+        : Statements(model), n(count), g(groupBase), procedureHost(host ? *host : model) {}
+
+    template <class E>
+    void equation(Name name, int group, const E& e, std::source_location = std::source_location::current()) {
+        if (failed()) return;
+        m.SetGroupLimits(g + group);
+        ++n;
+        NonZeroVisitor v{m};
+        v(e);
+        if (v.missing) operandMissing(name);
+    }
+    // A run-time IF: THEN and ELSE share equation indices; the condition is not counted.
+    template <class C, class Then, class Else>
+    void runtimeIf(Name, const C&, Then&& thenBranch, Else&& elseBranch) {
+        if (failed()) return;
+        const int s = n;
+        thenBranch();
+        m.AddConditional();
+        n = s;
+        elseBranch();
+        m.AddConditional();
+    }
+    // A procedure call: a local object, bound once, counted on the host; its Jacobian
+    // non-zeros go to the instance. Nothing here touches the framework heap.
+    template <class Proc, class Bind>
+    void procedure(std::type_identity<Proc>, const Call& c, Bind&& bind,
+                   std::source_location = std::source_location::current()) {
+        if (failed()) return;
+        detail::onStack<Proc>(m, [&](Proc& local) {
+            Binder b{local};
+            bind(b);
+            if (b.missing) argumentMissing(c.name, b.missingElement);
+            else m.m_nNonZeros += static_cast<std::int32_t>(detail::countOn(local, procedureHost, g + c.group, n));
+        });
+    }
+    // Structural tests read the current values.
+    template <class Member>
+    static auto read(const Member& member) { return member.v(); }
+    int count() const { return n; }
+
+    int n;
+    int g;
+    ZQ_ModelType& procedureHost;
+};
+
+// The emission pass: equations and their prefix programs.
+class EmitPass : public Statements<EmitPass> {
+public:
+    static constexpr bool emitting = true;
+    EmitPass(ZQ_ModelType& model, int count, int groupBase, long long*& r, long long*& c)
+        : Statements(model), n(count), g(groupBase), rows(r), cols(c),
+          checkNames(detail::checkingNames()) {}
+
+    template <class E>
+    void equation(Name name, int group, const E& e, std::source_location place = std::source_location::current()) {
+        if (failed()) return;
+        char buffer[32];
+        const char* text = name.text("ZQ_Eqn", buffer);
+        if (checkNames) checkName(text, place);
+        m.AddEquation(text, n, g + group);
+        ProgramVisitor v{m, rows, cols, n - 1};
+        v(e);
+        if (v.missing) operandMissing(name);
+    }
+    template <class C, class Then, class Else>
+    void runtimeIf(Name name, const C& condition, Then&& thenBranch, Else&& elseBranch) {
+        if (failed()) return;
+        const int s = n;
+        thenBranch();
+        m.AddConditional();
+        char buffer[32];
+        m.AddCondExpress(s, name.text("ZQ_If", buffer), 1);
+        ProgramVisitor v{m, rows, cols, n - 1};
+        v(condition);
+        m.EndCondExpress(n - 1);
+        if (v.missing) detail::stop(m, status, Missing::Condition, name);
+        n = s;
+        elseBranch();
+        m.AddConditional();
+    }
+    // A procedure call: a heap object, bound twice (sizing, then storing), its equations
+    // created on the instance, and the model's reference dropped. When the framework heap
+    // cannot supply the object or its storage, the pass stops with a negative status
+    // instead of handing over a procedure that can never be evaluated.
+    template <class Proc, class Bind>
+    void procedure(std::type_identity<Proc>, const Call& c, Bind&& bind,
+                   std::source_location place = std::source_location::current()) {
+        if (failed()) return;
+        Proc* object = detail::onHeap<Proc>(m);
+        if (!object) {
+            status = ZQ_ProcedureType::kNoStorage;
+            return;
+        }
+        Binder b{*object};
+        bind(b);
+        if (b.missing) {
+            object->Release();
+            argumentMissing(c.name, b.missingElement);
+            return;
+        }
+        object->EndConstruction();
+        if (!object->m_pWork || !object->m_ppElements || !object->m_pRoutineReals || !object->m_pRoutineDerivatives) {
+            object->Release();
+            status = ZQ_ProcedureType::kNoStorage;
+            return;
+        }
+        bind(b);
+        object->EndConstruction();
+        char buffer[32];
+        const char* text = c.name.text("ZQ_Eqn", buffer);
+        if (checkNames) checkName(text, place);
+        const int before = n;
+        detail::createOn(*object, m, text, c, g + c.group, rows, cols, n);
+        // An equation object the heap could not supply leaves the call short of equations.
+        if (n - before != object->m_nOutputElements) status = ZQ_ProcedureType::kNoStorage;
+        object->Release();
+    }
+    // Structural tests read the constant accessors.
+    template <class Member>
+    static auto read(const Member& member) { return member.fv(); }
+    int count() const { return n; }
+    // What JacPattern returns: the equation count, or the negative status that stopped the pass.
+    int result() const { return failed() ? status : n; }
+
+    int n;
+    int g;
     long long*& rows;
     long long*& cols;
-    int q;
-    bool missing = false;
-    void operator()(const Var& v) {
-        if (v.e) m.AddTerm(v.e, rows, cols, q);
-        else missing = true;
-    }
-    void operator()(const Der& d) {
-        if (d.v) m.AddTerm(d.v->DERIVATIVE(), rows, cols, q);
-        else missing = true;
-    }
-    void operator()(const Real& r) { m.AddTerm(r.x, q); }
-    void operator()(const Int& i) { m.AddTerm(i.x, q); }
-    template <int Op, class A> void operator()(const Unary<Op, A>& u) { m.AddOp(Op, q); (*this)(u.a); }
-    template <class A> void operator()(const Residual<A>& r) { m.AddOp(EOp_Residual, q); (*this)(r.a); }
-    template <int Op, class A, class B> void operator()(const Binary<Op, A, B>& b) {
-        m.AddOp(Op, q);
-        (*this)(b.a);
-        (*this)(b.b);
-    }
-    template <int Op, class F> void operator()(const Nary<Op, F>& n) {
-        m.AddOp(Op, q);
-        for (int k = 0; k < n.set->SetSize(); ++k) (*this)(term(n, k));
-        m.AddOp(EOp_End, q);
-    }
-    template <int Op, class Inner, class F> void operator()(const NaryPairs<Op, Inner, F>& n) {
-        m.AddOp(Op, q);
-        eachTerm(n, [this](const auto& t) { (*this)(t); });
-        m.AddOp(EOp_End, q);
-    }
+
+private:
+    // One name from two statements is reported: the equations would be told apart by index only.
+    VESSMOD_API void checkName(const char* text, const std::source_location& place);
+    struct Emitted {
+        std::string name;
+        std::string file;
+        unsigned line;
+    };
+    bool checkNames;
+    std::vector<Emitted> emitted;
 };
 
 }  // namespace frame

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "eqxcore/evaluator.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "support/testmodel_fixture.h"
 

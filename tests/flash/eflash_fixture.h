@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eqxcore/evaluator.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "flash/flash3.h"
 

@@ -10,7 +10,7 @@
 #include "corvex/corvex.h"
 #include "eqxcore/evaluator.h"
 #include "eqxcore/flowsheet.h"
-#include "frame/statements.h"
+#include "frame/passes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "corvex/corvex.h"
 #include "eqxcore/flowsheet.h"
-#include "frame/passes.h"
+#include "frame/expressions.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "eqxhost/dump.h"
+#include "eqxhost/eval_document.h"
 #include "eqxhost/paths.h"
 #include "eqxhost/text.h"
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"

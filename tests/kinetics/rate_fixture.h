@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
 #include "eqxhost/driver.h"

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxhost/paths.h"
 #include "reactions/kinetics/user_reaction.h"

@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "corvex/corvex.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
-#include "frame/statements.h"
+#include "frame/passes.h"
 #include "support/testmodel.h"
 
 namespace {

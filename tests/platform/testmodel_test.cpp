@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "support/testmodel_fixture.h"
 

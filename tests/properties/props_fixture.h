@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eqxcore/evaluator.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/procedure.h"
 #include "properties/property_models.h"

@@ -3,6 +3,7 @@
 // LHHW reaction those of its own class only), the active phases, the reverse exponents of
 // reactions with automatic reverse parameters, and tables that do not agree.
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "reactions/config_fixture.h"
 

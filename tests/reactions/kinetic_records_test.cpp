@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "reactions/config_fixture.h"
 

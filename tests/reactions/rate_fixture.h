@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxhost/paths.h"
 #include "reactions/rxnset.h"

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "reactions/config_fixture.h"
 

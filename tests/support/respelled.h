@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "corvex/corvex.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "eqxhost/dump.h"
+#include "eqxhost/eval_document.h"
 #include "support/host_run.h"
 #include "vessel/vessel_fixture.h"
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "eqxhost/dump.h"
+#include "eqxhost/eval_document.h"
 #include "eqxhost/paths.h"
 #include "support/host_run.h"
 #include "vessel/vessel_fixture.h"

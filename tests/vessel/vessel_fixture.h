@@ -14,6 +14,7 @@
 
 #include "corvex/corvex.h"
 #include "eqxcore/evaluator.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
 #include "eqxcore/procedure.h"

@@ -5,9 +5,11 @@
 #include <map>
 
 #include "corvex/corvex.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/heap.h"
 #include "eqxhost/dump.h"
+#include "eqxhost/eval_document.h"
 #include "eqxhost/library.h"
 #include "eqxhost/text.h"
 

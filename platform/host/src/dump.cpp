@@ -284,41 +284,6 @@ Json dumpDocument(const std::string& type, const eqx::Build& build) {
     return doc;
 }
 
-int evalDocument(const eqx::Build& build, Json& doc, std::string& error) {
-    const long long callsBefore = ZQ_ProcedureType::routineCallCount();
-    eqx::Evaluator ev;
-    eqx::EvalStatus s = ev.compile(build);
-    std::vector<double> x, r;
-    std::vector<std::uint8_t> branch;
-    if (s.ok()) {
-        x = ev.currentPoint();
-        s = ev.residuals(x, r, &branch);
-    }
-    eqx::JacobianCheck check;
-    if (s.ok()) s = ev.checkJacobian(x, check);
-    if (!s.ok()) {
-        error = s.message;
-        return s.code;
-    }
-    doc = Json::object();
-    Json res = Json::array();
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        Json e = Json::object();
-        e["path"] = ev.rowPath(i);
-        e["name"] = ev.equationName(i, branch[i] != 0);
-        e["value"] = r[i];
-        res.push_back(std::move(e));
-    }
-    doc["residuals"] = res;
-    Json jc = Json::object();
-    jc["max_rel_error"] = check.maxRelError;
-    jc["worst"] = check.worst.empty() ? Json() : Json(check.worst);
-    jc["compared"] = check.compared;
-    doc["jacobian_check"] = jc;
-    doc["routine_calls"] = ZQ_ProcedureType::routineCallCount() - callsBefore;
-    return 0;
-}
-
 namespace {
 
 // The writable form of a value: non-finite numbers spelled as strings, texts made UTF-8.
@@ -353,8 +318,6 @@ std::string jsonText(const Json& doc) { return writable(doc).dump(); }
 
 // ---- text forms -------------------------------------------------------------------------
 
-namespace {
-
 std::string scalarText(const Json& v) {
     switch (v.type()) {
         case Json::value_t::null: return "null";
@@ -378,18 +341,20 @@ std::string scalarText(const Json& v) {
 
 // Every text of the text forms is written on one line, escaped as in the error lines: names,
 // keys and values may come from the command line and hold line breaks.
-std::string str(const Json& v) { return oneLine(v.get_ref<const std::string&>()); }
+std::string lineText(const Json& v) { return oneLine(v.get_ref<const std::string&>()); }
+
+namespace {
 
 std::string tokensText(const Json& tokens) {
     std::string s;
-    for (const Json& t : tokens) s += (s.empty() ? "" : " ") + str(t);
+    for (const Json& t : tokens) s += (s.empty() ? "" : " ") + lineText(t);
     return s;
 }
 
 // A member's line: its name, kind and type, then every further key that has a value. The
 // element values show as KEY=VALUE pairs; a member without a direction shows none.
 std::string memberText(const Json& m) {
-    std::string out = "    " + str(m["name"]) + "  " + str(m["kind"]) + " " + str(m["type"]);
+    std::string out = "    " + lineText(m["name"]) + "  " + lineText(m["kind"]) + " " + lineText(m["type"]);
     for (const auto& item : m.items()) {
         const std::string& k = item.key();
         const Json& v = item.value();
@@ -398,7 +363,7 @@ std::string memberText(const Json& m) {
         out += "  " + k + "=";
         if (k == "element_values") {
             std::string list;
-            for (const Json& e : v) list += (list.empty() ? "" : ", ") + str(e["key"]) + "=" + scalarText(e["value"]);
+            for (const Json& e : v) list += (list.empty() ? "" : ", ") + lineText(e["key"]) + "=" + scalarText(e["value"]);
             out += "{" + list + "}";
         } else {
             out += scalarText(v);
@@ -410,33 +375,33 @@ std::string memberText(const Json& m) {
 }  // namespace
 
 std::string dumpText(const Json& d) {
-    std::string out = "type " + str(d["type"]) + "\n";
+    std::string out = "type " + lineText(d["type"]) + "\n";
     out += "components " + scalarText(d["components"]) + "\n";
     for (const Json& in : d["instances"]) {
-        const std::string path = str(in["path"]);
-        out += "\ninstance " + (path.empty() ? std::string("<block>") : path) + " : " + str(in["type"]) +
+        const std::string path = lineText(in["path"]);
+        out += "\ninstance " + (path.empty() ? std::string("<block>") : path) + " : " + lineText(in["type"]) +
                "  group base " + scalarText(in["group_base"]) + "\n";
         out += "  members\n";
         for (const Json& m : in["members"]) out += memberText(m);
         out += "  equations\n";
         for (const Json& e : in["equations"]) {
-            out += "    [" + scalarText(e["index"]) + "] " + str(e["name"]) + "  group " + scalarText(e["group"]) +
+            out += "    [" + scalarText(e["index"]) + "] " + lineText(e["name"]) + "  group " + scalarText(e["group"]) +
                    " (+" + scalarText(e["group_offset"]) + ")";
-            if (e.contains("condition")) out += "  " + str(e["condition"]) + " " + str(e["branch"]);
-            if (str(e["kind"]) == "procedure") {
+            if (e.contains("condition")) out += "  " + lineText(e["condition"]) + " " + lineText(e["branch"]);
+            if (lineText(e["kind"]) == "procedure") {
                 const Json& p = e["procedure"];
                 out += "  procedure " + scalarText(p["class"]) + " " + scalarText(p["library"]) + ":" +
                        scalarText(p["routine"]) + " statement " + scalarText(p["statement_id"]) + " flag " +
                        scalarText(p["flag"]) + " mode " + scalarText(p["mode"]) + " inputs " + scalarText(p["inputs"]) +
                        " outputs " + scalarText(p["outputs"]) + "\n";
             } else {
-                out += "\n      " + str(e["infix"]) + "\n      " + tokensText(e["program"]) + "\n";
+                out += "\n      " + lineText(e["infix"]) + "\n      " + tokensText(e["program"]) + "\n";
             }
         }
         if (!in["conditions"].empty()) {
             out += "  conditions\n";
             for (const Json& c : in["conditions"])
-                out += "    " + str(c["name"]) + ": " + str(c["infix"]) + "  then " + c["then"].dump() + " else " +
+                out += "    " + lineText(c["name"]) + ": " + lineText(c["infix"]) + "  then " + c["then"].dump() + " else " +
                        c["else"].dump() + "\n      " + tokensText(c["program"]) + "\n";
         }
         const Json& n = in["counts"];
@@ -445,23 +410,10 @@ std::string dumpText(const Json& d) {
     }
     if (!d["messages"].empty()) {
         out += "\nmessages\n";
-        for (const Json& m : d["messages"]) out += "  " + str(m) + "\n";
+        for (const Json& m : d["messages"]) out += "  " + lineText(m) + "\n";
     }
     const Json& sys = d["system"];
     out += "\nsystem  equations " + scalarText(sys["equations"]) + "  unknowns " + scalarText(sys["unknowns"]) + "\n";
-    return out;
-}
-
-std::string evalText(const Json& d) {
-    std::string out = "residuals\n";
-    for (const Json& r : d["residuals"]) {
-        const std::string path = str(r["path"]);
-        out += "  " + (path.empty() ? std::string() : path + ".") + str(r["name"]) + " = " + scalarText(r["value"]) + "\n";
-    }
-    const Json& c = d["jacobian_check"];
-    out += "jacobian check: max relative error " + scalarText(c["max_rel_error"]) + " at " + scalarText(c["worst"]) +
-           " (" + scalarText(c["compared"]) + " entries compared)\n";
-    out += "routine calls " + scalarText(d["routine_calls"]) + "\n";
     return out;
 }
 

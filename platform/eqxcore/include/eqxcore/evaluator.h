@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/model.h"
 

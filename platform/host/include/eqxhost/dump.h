@@ -1,6 +1,7 @@
 #pragma once
-// The host's reports of a built flowsheet: the instance dump and the evaluation report, each
-// built once as a JSON document and printed either as JSON or as readable text.
+// The host's reports of a built flowsheet: the instance dump (here) and the evaluation report
+// (eqxhost/eval_document.h), each built once as a JSON document and printed either as JSON or
+// as readable text.
 //
 // Numbers that are not finite are kept as numbers in the document; when it is written as
 // JSON they become the strings "nan", "inf" and "-inf" (JSON has no number for them), and the
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "eqxcore/evaluator.h"
+#include "eqxcore/build.h"
 #include "eqxcore/flowsheet.h"
 #include "eqxcore/script.h"
 
@@ -34,10 +36,6 @@ Json instanceJson(const eqx::Instance& in);
 // "direction"}; arrays hold "elements", "index_sets" and "element_values".
 Json memberJson(const ZQ_Container::Registration& r);
 
-// {"residuals": [{"path", "name", "value"}], "jacobian_check": {"max_rel_error", "worst",
-// "compared"}, "routine_calls"}. Returns 0, or negative with a message when evaluation failed.
-int evalDocument(const eqx::Build& build, Json& doc, std::string& error);
-
 // {"entries": [{"index", "first_line", "length", "name"}]}: every entry of a script table up to
 // and with its end marker; "name" is the entry's first line as stored (null for the end marker).
 Json scriptListDocument(const ZQ_Script* first);
@@ -48,6 +46,9 @@ std::string scriptListText(const Json& list);
 // the strings above, bytes that are not UTF-8 as "\xNN".
 std::string jsonText(const Json& doc);
 std::string dumpText(const Json& dump);
-std::string evalText(const Json& eval);
+// A scalar as the text forms write it (texts quoted, on one line), and a text on its line:
+// names, keys and values may come from the command line and hold line breaks.
+std::string scalarText(const Json& v);
+std::string lineText(const Json& v);
 
 }  // namespace eqxhost

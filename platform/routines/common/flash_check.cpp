@@ -1,0 +1,200 @@
+// The check of an answer: what every flash routine holds its split to before it reports
+// success (the specification, the balances, y = K x, the model's range, stability).
+
+#include "common/flash_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "common/flash_internal.h"
+#include "eqxcore/routine_loader.h"
+
+namespace routines::flash {
+
+namespace {
+
+// A phase the model must describe: one present, or an incipient one at its boundary, where it
+// sums like the feed and is about to appear.
+bool described(double fraction, double phaseSum, double feedSum) {
+    return fraction > kAnswerTolerance || phaseSum >= (1.0 - 1e-6) * feedSum;
+}
+
+}  // namespace
+
+namespace detail {
+
+// Numbers in a refusal, as every routine writes them.
+std::string text(double x) { return thermo::causeNumber(x); }
+
+std::string textAll(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", x);
+    return buffer;
+}
+
+// The largest difference between two compositions, each normalised.
+double distance(const std::vector<double>& a, const std::vector<double>& b) {
+    const double sa = sumOf(a), sb = sumOf(b);
+    if (!(sa > 0.0) || !(sb > 0.0)) return 1.0;
+    double d = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] / sa - b[i] / sb));
+    return d;
+}
+
+// Every routine of the model takes the phases of s (with the fractions f as the equations read
+// them, on a feed of the sum given), and those present or at their boundary lie inside its
+// range.
+bool withinRange(const Mixture& m, const Split& s, const double f[3], double feedSum, Refusal* why) {
+    auto refuse = [&](const std::string& what) {
+        if (why) *why = {true, what};
+        return false;
+    };
+    auto at = [&] { return " at " + text(s.t) + " C and " + text(s.p) + " bar"; };
+    if (s.t > kMaxTemperature || s.p > kMaxPressure)
+        return refuse("the state" + at() + " is past the flashes' range (" + text(kMaxTemperature) + " C, " +
+                      text(kMaxPressure) + " bar)");
+    // Inside the virial equation's range the vapour's density has a value; outside it, one
+    // that the flash does not describe still needs one.
+    double rho;
+    if (described(f[0], sumOf(s.comp[0]), feedSum)) {
+        const double limit = thermo::virialPressureLimit(m, s.comp[0].data(), s.t);
+        if (s.p > limit)
+            return refuse("the vapour" + at() + " is past the virial equation's range (half its critical density, " +
+                          text(limit) + " bar there)");
+    } else if (!thermo::vapourDensity(m, s.comp[0].data(), s.t, s.p, rho)) {
+        return refuse("the vapour" + at() + " has no density by the virial equation (R T + B P is not positive)");
+    }
+    for (int j = 1; j <= s.liquids; ++j) {
+        if (!thermo::liquidDensity(m, s.comp[j].data(), s.t, rho)) return refuse("a liquid has no density" + at());
+        if (!described(f[j], sumOf(s.comp[j]), feedSum)) continue;
+        const double limit = thermo::liquidTemperatureLimit(m, s.comp[j].data());
+        if (s.t > limit)
+            return refuse("the liquid" + at() + " is past its critical temperature by Kay's rule (" + text(limit) + " C)");
+    }
+    return true;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+
+bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const Specification& spec, const double* k0,
+                        Refusal* why) {
+    using Kind = Specification::Kind;
+    auto refuse = [&](std::string cause, bool outOfRange = false) {
+        if (why) *why = {outOfRange, std::move(cause)};
+        return false;
+    };
+    const long long n = m.size();
+    const std::size_t nn = static_cast<std::size_t>(n);
+    const int liquids = s.liquids;
+    if (liquids < 1 || liquids > 2) return refuse("a split of " + std::to_string(liquids) + " liquids");
+    for (int j = 0; j <= liquids; ++j)
+        if (s.comp[j].size() != nn) return refuse("a phase of another size than the feed");
+    double sum = 0.0;
+    for (long long i = 0; i < n; ++i) sum += z[i];
+    if (!(sum > 0.0) || !std::isfinite(sum)) return refuse("a feed without a positive finite sum");
+
+    const bool givenVF = spec.kind == Kind::PV || spec.kind == Kind::TV;
+    if ((spec.kind == Kind::TP || spec.kind == Kind::TV) && s.t != spec.t) return refuse("the split is at another T");
+    if (spec.kind != Kind::TV && s.p != spec.p) return refuse("the split is at another P");
+    if (!std::isfinite(s.t) || !(s.p > 0.0) || !std::isfinite(s.p)) return refuse("T or P not finite");
+    for (int j = 0; j <= liquids; ++j)
+        if (!(s.beta[j] >= 0.0 && s.beta[j] <= 1.0)) return refuse("a phase fraction outside 0 to 1");
+    if (givenVF && !(std::fabs(s.beta[0] - spec.vf) <= kAnswerTolerance))
+        return refuse("the split's VF " + text(s.beta[0]) + " is not the VF asked");
+
+    // the fractions as the equations read them
+    const double vf = givenVF ? spec.vf : s.beta[0];
+    const double lf2 = liquids == 2 ? s.beta[2] : 0.0;
+    const double f[3] = {vf, 1.0 - vf - lf2, lf2};
+    for (int j = 0; j <= liquids; ++j)
+        if (!(f[j] >= -kAnswerTolerance && f[j] <= 1.0 + kAnswerTolerance)) return refuse("a phase fraction outside 0 to 1");
+
+    for (long long i = 0; i < n; ++i) {
+        double held = 0.0;
+        for (int j = 0; j <= liquids; ++j) {
+            const double c = s.comp[j][static_cast<std::size_t>(i)];
+            if (!std::isfinite(c) || c < 0.0) return refuse("a mole fraction negative or not finite");
+            held += f[j] * c;
+        }
+        if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum))
+            return refuse("the phases do not balance the feed");
+    }
+    // a phase present sums like the feed; an absent one (its incipient composition) to no more
+    double sums[3] = {};
+    for (int j = 0; j <= liquids; ++j) {
+        for (double c : s.comp[j]) sums[j] += c;
+        const double sj = sums[j] / sum;
+        if (f[j] > kAnswerTolerance ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
+            return refuse("a phase does not sum as the feed does");
+    }
+    // A VF given at a phase boundary is met by a split at that boundary, where the phase about to
+    // appear sums like the feed: a liquid short of its bubble point has no vapour either, but
+    // its VF extended past the boundary is below 0 (and a vapour past its dew point above 1).
+    if (givenVF) {
+        double liquid = 0.0;
+        for (int j = 1; j <= liquids; ++j) liquid = std::max(liquid, sums[j] / sum);
+        if (s.beta[0] <= 0.0 && !(sums[0] / sum >= 1.0 - kAnswerTolerance))
+            return refuse("the split has no vapour and is short of its bubble point (its first vapour sums to " +
+                          text(sums[0] / sum) + " of the feed)");
+        if (s.beta[0] >= 1.0 && !(liquid >= 1.0 - kAnswerTolerance))
+            return refuse("the split has no liquid and is past its dew point (its first liquid sums to " + text(liquid) +
+                          " of the feed)");
+    }
+    if (spec.kind == Kind::PH) {
+        double h = 0.0, scale = std::fabs(spec.h);
+        for (int j = 0; j <= liquids; ++j) {
+            const double hj = j == 0 ? vapourEnthalpy(m, s.comp[0].data(), s.t, s.p)
+                                     : liquidEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t);
+            if (!std::isfinite(hj)) return refuse("a phase's enthalpy has no value");
+            h += f[j] * hj;
+            scale = std::max(scale, std::fabs(f[j] * hj));
+        }
+        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale))
+            return refuse("the split's H is not the H asked");
+    }
+    // y = K(x) x for every liquid, present or incipient
+    std::vector<double> k(nn);
+    for (int j = 1; j <= liquids; ++j) {
+        if (k0) {
+            if (!thermo::lnActivityCoefficients(m, s.t, s.comp[j].data(), k.data())) return refuse("no activity coefficients");
+            for (std::size_t i = 0; i < nn; ++i) k[i] = k0[i] * std::exp(k[i]);
+        } else if (!kValues(m, s.t, s.p, s.comp[j].data(), k.data())) {
+            return refuse("no K-values at " + text(s.t) + " C");
+        }
+        for (std::size_t i = 0; i < nn; ++i) {
+            const double y = s.comp[0][i], kx = k[i] * s.comp[j][i];
+            if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) return refuse("the phases are not in equilibrium");
+        }
+    }
+
+    if (!withinRange(m, s, f, sum, why)) return false;
+
+    // Where the model could split further (a liquid more: the vapour alone, or one liquid of two
+    // allowed), no trial liquid has a lower Gibbs energy.
+    int present = 0, from = 1;
+    for (int j = liquids; j >= 1; --j)
+        if (f[j] > kAnswerTolerance) {
+            ++present;
+            from = j;
+        }
+    // two liquids of one composition are one liquid, which may split
+    if (present == 2 && distance(s.comp[1], s.comp[2]) <= kSameLiquid) present = 1;
+    if (present < liquids) {
+        // per mole of the phase where it is present, of the feed where it is incipient
+        std::vector<double> ref(s.comp[from]);
+        for (double& c : ref) c /= present > 0 ? sums[from] : sum;
+        const double d = lowestTangentPlaneDistance(m, s.t, ref, 0.0);
+        if (!(d >= -kAnswerTolerance))
+            return refuse("a liquid of lower Gibbs energy exists at " + text(s.t) + " C and " + text(s.p) +
+                          " bar (tangent-plane distance " + text(d) +
+                          "): the split is not stable");
+    }
+    return true;
+}
+
+}  // namespace routines::flash

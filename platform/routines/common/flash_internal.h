@@ -1,0 +1,48 @@
+#pragma once
+// What the flash model's files share among themselves: small helpers of the split, the check and
+// the searches. Not part of the routines' interface (flash_model.h).
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/flash_model.h"
+
+namespace routines::flash::detail {
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+
+inline double sumOf(const std::vector<double>& v) {
+    double s = 0.0;
+    for (double x : v) s += x;
+    return s;
+}
+
+// Two liquids closer than this in every mole fraction are one.
+constexpr double kSameLiquid = 1e-6;
+
+// Substitution has converged where no liquid's ln gamma moves by more than this.
+constexpr double kGammaTolerance = 1e-12;
+
+// The largest difference between two compositions, each normalised.
+double distance(const std::vector<double>& a, const std::vector<double>& b);
+
+// Numbers in a refusal, as every routine writes them; and to every digit.
+std::string text(double x);
+std::string textAll(double x);
+
+// Solves a x = r (n x n, row-major; both overwritten, x returned in r) by elimination with
+// partial pivoting; false where the system is singular.
+bool solveDense(int n, std::vector<double>& a, std::vector<double>& r);
+
+// The lowest tangent-plane distance found from the liquid ref (see flash_split.cpp); `trial`,
+// where given, receives the trial of the lowest distance (unnormalised).
+double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<double>& ref, double apart,
+                                  std::vector<double>* trial = nullptr);
+
+// Every routine of the model takes the phases of s (with the fractions f as the equations read
+// them, on a feed of the sum given), and those present or at their boundary lie inside its
+// range; where not, why says why.
+bool withinRange(const Mixture& m, const Split& s, const double f[3], double feedSum, Refusal* why);
+
+}  // namespace routines::flash::detail
