@@ -213,8 +213,8 @@ EQX_ROUTINE void DE55RE_gpiph(ROUTINE_ARGS) {
     if (!thermo::liquidGibbs(*hplus, t, gh)) return routines::refuse(thermo::whyNoPureLiquid(*hplus, hIndex, t));
     if (!thermo::liquidGibbs(*ohminus, t, goh)) return routines::refuse(thermo::whyNoPureLiquid(*ohminus, ohIndex, t));
     const double lnKw = -(gh.v + goh.v - gw.v) * 1e6 / (routines::kGasConstantFlowsheet * tk);
-    const double ionic = thermo::ionicStrength(m, x);
-    const double lnGammaH = thermo::ionLnGamma(*hplus, t, ionic), lnGammaOH = thermo::ionLnGamma(*ohminus, t, ionic);
+    const thermo::IonicSums sums = thermo::ionicSums(m, x);
+    const double lnGammaH = thermo::ionLnGamma(*hplus, t, sums), lnGammaOH = thermo::ionLnGamma(*ohminus, t, sums);
     const double waterActivity = xw * std::exp(lng[static_cast<std::size_t>(m.water)]);
     const double product = std::exp(lnKw - lnGammaH - lnGammaOH) * waterActivity;  // m_H+ m_OH-
     const double excessMolal = excess / (xw * m[m.water].mw * 1e-3);

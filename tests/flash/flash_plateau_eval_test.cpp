@@ -17,43 +17,13 @@
 
 namespace {
 
-using hostflash::evalFlash;
 using hostflash::feed;
+using hostflash::flashOf;
 using hostflash::HostFlash;
+using hostflash::kJacobianTolerance;
+using hostflash::kModels;
+using hostflash::Model;
 
-// The outputs of each flash statement, in order.
-std::vector<std::string> outputsOf(const std::string& basis, bool three) {
-    std::vector<std::string> o;
-    if (basis == "ProcedurePH") o = {"T", "VF"};
-    if (basis == "ProcedurePV") o = {"T"};
-    if (basis == "ProcedureTV") o = {"P"};
-    o.push_back("Y");
-    o.push_back(three ? "X1" : "X");
-    if (three) o.push_back("X2");
-    if (basis == "Procedure") o.push_back("VF");
-    if (three) o.push_back("LF2");
-    for (const char* h : {"HV", three ? "HL1" : "HL"}) o.push_back(h);
-    if (three) o.push_back("HL2");
-    return o;
-}
-
-struct Model {
-    const char* name;
-    const char* suffix;  // of its flash statements
-    bool three;
-};
-const Model kModels[] = {{"PROPS_FLASH2", "", false}, {"PROPS_FLASH3", "KC", true}};
-
-// One flash of a model by basis: its statement and outputs.
-HostFlash flashOf(const Model& m, const std::vector<std::string>& comps, const std::string& basis,
-                  const std::map<std::string, double>& values, const std::string& propMode = "Rigorous") {
-    const std::string statement = basis == "Procedure" ? "Proc_flash" : "Proc_flash" + basis.substr(9);
-    return evalFlash(m.name, comps, basis, values, statement + m.suffix, outputsOf(basis, m.three), propMode);
-}
-
-// The routines are differenced forward by the procedure template (step 1e-6), the host's
-// check differences centrally: they agree to the curvature times the step.
-constexpr double kJacobianTolerance = 1e-3;
 
 // Pure water at 1 atm boils at its saturation temperature, the model's 99.999 C (handbook
 // 100 C): PV gives it for every VF, TV gives 1 atm back there, PH between the saturated liquid's

@@ -102,4 +102,39 @@ inline std::map<std::string, double> feed(const std::vector<std::string> &comps,
   return given;
 }
 
+
+// The outputs of each flash statement, in order.
+inline std::vector<std::string> outputsOf(const std::string& basis, bool three) {
+    std::vector<std::string> o;
+    if (basis == "ProcedurePH") o = {"T", "VF"};
+    if (basis == "ProcedurePV") o = {"T"};
+    if (basis == "ProcedureTV") o = {"P"};
+    o.push_back("Y");
+    o.push_back(three ? "X1" : "X");
+    if (three) o.push_back("X2");
+    if (basis == "Procedure") o.push_back("VF");
+    if (three) o.push_back("LF2");
+    for (const char* h : {"HV", three ? "HL1" : "HL"}) o.push_back(h);
+    if (three) o.push_back("HL2");
+    return o;
+}
+
+struct Model {
+    const char* name;
+    const char* suffix;  // of its flash statements
+    bool three;
+};
+inline const Model kModels[] = {{"PROPS_FLASH2", "", false}, {"PROPS_FLASH3", "KC", true}};
+
+// One flash of a model by basis: its statement and outputs.
+inline HostFlash flashOf(const Model& m, const std::vector<std::string>& comps, const std::string& basis,
+                  const std::map<std::string, double>& values, const std::string& propMode = "Rigorous") {
+    const std::string statement = basis == "Procedure" ? "Proc_flash" : "Proc_flash" + basis.substr(9);
+    return evalFlash(m.name, comps, basis, values, statement + m.suffix, outputsOf(basis, m.three), propMode);
+}
+
+// The routines are differenced forward by the procedure template (step 1e-6), the host's
+// check differences centrally: they agree to the curvature times the step.
+inline constexpr double kJacobianTolerance = 1e-3;
+
 } // namespace hostflash

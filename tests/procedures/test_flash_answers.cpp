@@ -530,10 +530,14 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         // the TP form answers
         {"the same from -150 C", {"ETHANOL", "WATER", "OXYGEN"}, {1e-10, 0.77547996342033076, 0.22452003647966923}, pv3,
          25.795889209891385, 0.0, -150.0, -133.9596, ""},
-        {"water, oxygen and hydroxide from 300 C, three phases: the oxygen-rich liquid forms",
-         {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv3, 20.0, 0.0, 300.0, -141.0330, "", false},
+        // An oxygen-rich liquid forms beside the water with hydroxide and boils at 20 bar close to
+        // oxygen's own boiling point: the three-phase bubble point is its plateau's lower end.
+        {"water, oxygen and hydroxide from 300 C, three phases: the oxygen-rich liquid boils",
+         {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv3, 20.0, 0.0, 300.0, -139.741, ""},
+        // With one liquid the oxygen dissolves in the water only where its vapour is past the
+        // virial equation's range.
         {"the same, two phases: one liquid", {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv2, 20.0, 0.0,
-         300.0, -147.5659, ""},
+         300.0, none, "virial equation's range"},
         // The first crossing of VF 1 (one branch of the one-liquid splits ending) is a vapour that
         // a water-rich liquid would split: the dew point lies past it, on the other branch.
         {"a dew point past a branch's end", {"ETHANOL", "WATER", "OXYGEN", "TOLUENE", "METHANOL"},
@@ -553,15 +557,16 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         // two liquids of one composition are one liquid, no three-phase split
         {"the same by its enthalpy", {"OXYGEN", "OH-", "WATER"},
          {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, ph3, 3.0151910079097823,
-         -0.40179362242085298, 25.0, -125.4477, ""},
+         -0.40158378227314018, 25.0, -125.45, ""},
         // An ion that a liquid holds none of to the doubles' precision is still a split.
         {"two liquids of which one holds no ions", {"WATER", "OH-", "CL-", "TOLUENE"},
          {0.54221746419021166, 0.28760185145018707, 0.062319920808844478, 0.36691494613914377}, tp3, 178.25,
          15.825381881616545, 0.0, 178.25, ""},
-        // A liquid short of its bubble point is no answer for VF 0: there the TP form's VF jumps.
-        {"a bubble point where VF jumps", {"OH-", "TOLUENE", "WATER", "OXYGEN"},
+        // A liquid short of its bubble point is no answer for VF 0: the answer is where the vapour
+        // about to appear sums like the feed.
+        {"a three-phase bubble point beside toluene", {"OH-", "TOLUENE", "WATER", "OXYGEN"},
          {0.49450417290236526, 0.53516054673488489, 0.73672898761780314, 0.0}, pv3, 22.540895576782958, 0.0, 25.0,
-         none, "goes from"},
+         233.9314, ""},
         // VF falls with P, then rises again where water's vapour fugacity coefficient at 109 K
         // makes it volatile: the dew point lies the other way from the start.
         {"nitrogen with 1e-8 water at -164 C: the dew pressure above the start", {"NITROGEN", "WATER"}, {1.0, 1e-8}, tv2,
@@ -828,6 +833,95 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerThatWouldSplitFurther) {
         EXPECT_FALSE(routines::flash::meetsSpecification(m, z, vapour, tp, nullptr, &why));
         EXPECT_NE(why.cause.find("not stable"), std::string::npos) << why.cause;
     }
+}
+
+// A salt, an acid or a base dissolved in water is one liquid with it, in both models: alone, beside
+// an alcohol, or beside an aromatic that forms a liquid of its own. Wherever the two-phase flash
+// answers, the three-phase flash answers too; where no second liquid forms, with the same split,
+// and where the aromatic's liquid forms, the ions stay with the water (that liquid holds them at
+// its own little water's molality). Both answers are sound (expectSound), and the ions' chemical
+// potentials are equal in two liquids (equal fugacities).
+TEST_F(FlashAnswers, BrinesAreOneLiquidInBothModelsForEveryCombination) {
+    struct Electrolyte {
+        const char* what;
+        const char *cation, *anion;
+    };
+    struct Solvent {
+        const char* what;
+        const char* other;  // nullptr: water alone
+        double share;       // of the solvent
+    };
+    const Electrolyte electrolytes[] = {{"NaCl", "NA+", "CL-"}, {"HCl", "H+", "CL-"}, {"NaOH", "NA+", "OH-"}};
+    const Solvent solvents[] = {{"water", nullptr, 0.0},          {"water and benzene", "BENZENE", 0.4},
+                                {"water and toluene", "TOLUENE", 0.4}, {"water and methanol", "METHANOL", 0.2},
+                                {"water and ethanol", "ETHANOL", 0.2}};
+    const Form tp2{Given::TP, false, false}, tp3{Given::TP, true, false}, pv2{Given::PV, false, false},
+        pv3{Given::PV, true, false};
+    int answered = 0;
+    for (const Electrolyte& e : electrolytes)
+        for (const Solvent& solvent : solvents)
+            for (double each : {1e-5, 1e-3, 0.05}) {
+                std::vector<std::string> names{"WATER", e.cation, e.anion};
+                const double rest = 1.0 - 2.0 * each;
+                std::vector<double> z{rest * (1.0 - solvent.share), each, each};
+                if (solvent.other) {
+                    names.push_back(solvent.other);
+                    z.push_back(rest * solvent.share);
+                }
+                use(names);
+                struct Spec {
+                    const Form *two, *three;
+                    double a, b;
+                };
+                std::vector<Spec> specs;
+                for (double p : {1.0, 10.0}) {
+                    for (double t : {0.0, 25.0, 60.0, 100.0, 150.0, 200.0}) specs.push_back({&tp2, &tp3, t, p});
+                    for (double vf : {0.0, 0.1, 0.5, 0.9, 0.97}) specs.push_back({&pv2, &pv3, p, vf});
+                }
+                for (const Spec& spec : specs) {
+                    SCOPED_TRACE(std::string(e.what) + " " + std::to_string(each) + " in " + solvent.what + ", " +
+                                 givenName(spec.two->given) + " " + std::to_string(spec.a) + ", " +
+                                 std::to_string(spec.b));
+                    const Answer two = flash(*spec.two, spec.a, spec.b, z, 50.0);
+                    const Answer three = flash(*spec.three, spec.a, spec.b, z, 50.0);
+                    if (two.status != 0) continue;
+                    ++answered;
+                    EXPECT_EQ(three.status, 0) << three.cause;
+                    if (three.status != 0) continue;
+                    expectSound(*spec.two, two, z, spec.b);
+                    expectSound(*spec.three, three, z, spec.b);
+                    const bool split = three.lf1 > 1e-9 && three.lf2 > 1e-9;
+                    if (!split) {
+                        const double lf1 = three.lf1 > 1e-9 ? three.lf1 : three.lf2;
+                        const std::vector<double>& x = three.lf1 > 1e-9 ? three.x[0] : three.x[1];
+                        EXPECT_NEAR(three.t, two.t, 1e-7 * std::max(1.0, std::fabs(two.t)));
+                        EXPECT_NEAR(three.vf, two.vf, 1e-8);
+                        EXPECT_NEAR(lf1, two.lf1, 1e-8);
+                        for (std::size_t i = 0; i < n; ++i) {
+                            EXPECT_NEAR(three.y[i], two.y[i], 1e-8) << "y of " << names[i];
+                            if (lf1 > 1e-9) {
+                                EXPECT_NEAR(x[i], two.x[0][i], 1e-8) << "x of " << names[i];
+                            }
+                        }
+                        continue;
+                    }
+                    // two liquids: the ions stay with the water, at equal fugacities
+                    EXPECT_TRUE(solvent.other && solvent.share > 0.3) << "a second liquid of " << solvent.what;
+                    const int watery = three.x[0][0] > three.x[1][0] ? 0 : 1;
+                    const double lf[2] = {three.lf1, three.lf2};
+                    const std::vector<double> phi1 = coefficients(1, three.t, three.p, three.x[0]);
+                    const std::vector<double> phi2 = coefficients(1, three.t, three.p, three.x[1]);
+                    for (std::size_t i : {std::size_t{1}, std::size_t{2}}) {
+                        EXPECT_GT(lf[watery] * three.x[watery][i], 0.99 * z[i]) << names[i] << " with the water";
+                        EXPECT_NEAR(phi1[i] * three.x[0][i], phi2[i] * three.x[1][i], 1e-8 * phi1[i] * three.x[0][i])
+                            << "fugacity of " << names[i];
+                    }
+                }
+            }
+    // Most of the table has an answer (882 of its 990 specifications: the two-phase model's one
+    // liquid beside an aromatic jumps between branches, and near dryness the liquid of the most
+    // concentrated feeds is past water's critical temperature).
+    EXPECT_GT(answered, 800);
 }
 
 // Two liquids close to their critical point (a component whose NRTL pair with water, the same

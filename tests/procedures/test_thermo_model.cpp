@@ -245,6 +245,13 @@ TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
             return std::sqrt(g[1] * g[2]);
         };
     };
+    // water's activity gamma_w x_w over NaCl at a molality
+    auto waterActivity = [](double m) {
+        return [=](Thermo& f) {
+            const double xw = 1.0 / (1.0 + 2.0 * m * 0.018015), xi = m * 0.018015 * xw;
+            return xw * f.gamma(f.list({"WATER", "NA+", "CL-"}), 25.0, {xw, xi, xi})[0];
+        };
+    };
     auto pKw = [](double t) {
         return [=](Thermo& f) { return -f.lnK(f.list({"WATER", "H+", "OH-"}), t, {-1, 1, 1}) / kLn10; };
     };
@@ -412,6 +419,29 @@ TEST_F(Thermo, EveryRoutineAgainstHandbookValues) {
          6.7, 0.1 * 6.7},
         {"NaCl in water", "25 C, 0.1 mol/kg", "mean activity coefficient, Rigorix gpilax", meanGamma(0.1), 0.778, 0.04},
         {"NaCl in water", "25 C, 1 mol/kg", "mean activity coefficient, Rigorix gpilax", meanGamma(1.0), 0.657, 0.035},
+        // water's activity over NaCl and the osmotic coefficient, -ln a_w / (2 m M_w) (Robinson
+        // and Stokes: 0.9669 and 0.936 at 1 mol/kg, 0.7604 at 6 mol/kg)
+        {"NaCl in water", "25 C, 1 mol/kg", "water's activity, Rigorix gpilax", waterActivity(1.0), 0.9669, 0.002},
+        {"NaCl in water", "25 C, 1 mol/kg", "osmotic coefficient, Rigorix gpilax",
+         [=](Thermo& f) { return -std::log(waterActivity(1.0)(f)) / (2.0 * 1.0 * 0.018015); }, 0.936, 0.01},
+        {"NaCl in water", "25 C, 6 mol/kg", "water's activity, Rigorix gpilax", waterActivity(6.0), 0.7604, 0.005},
+        // the boiling point of 0.5 mol/kg NaCl at 1 atm above water's, K: Kb 0.512 K kg/mol
+        // times 2 m and the osmotic coefficient there, about 0.93
+        {"NaCl in water", "0.5 mol/kg, 1 atm", "boiling point rise, Rigorix gpidlfu / gpidvfu",
+         [](Thermo& f) {
+             const double m = 0.5, xw = 1.0 / (1.0 + 2.0 * m * 0.018015), xi = m * 0.018015 * xw;
+             auto* cl = f.list({"WATER", "NA+", "CL-"});
+             // water alone evaporates: x_w phiL_w = phiV_w
+             auto boils = [&](const std::vector<double>& x) {
+                 return root(
+                     [&](double t) {
+                         return x[0] * f.phiL(cl, t, kAtm, x)[0] / f.phiV(cl, t, kAtm, {1, 0, 0})[0] - 1.0;
+                     },
+                     90.0, 110.0);
+             };
+             return boils({xw, xi, xi}) - boils({1, 0, 0});
+         },
+         0.48, 0.04},
         // bubble points of equimolar mixtures with water at 1 atm, C (VLE data compilations)
         {"methanol-water 50/50", "1 atm", "bubble point, Rigorix gpidlfu / gpidvfu", bubble("METHANOL"), 73.0, 3.0},
         {"ethanol-water 50/50", "1 atm", "bubble point, Rigorix gpidlfu / gpidvfu", bubble("ETHANOL"), 80.0, 3.0},
@@ -650,6 +680,57 @@ TEST_F(Thermo, MixtureEntropiesGiveTheGibbsEnergyOfTheFugacities) {
         for (double& v : twice) v *= 2.0;
         EXPECT_NEAR(c.vapour ? sV(cl, c.t, c.p, twice) : sL(cl, c.t, twice, c.p), 2.0 * entropy,
                     1e-12 * std::fabs(entropy));
+    }
+}
+
+// A liquid's chemical potentials are the slopes of its Gibbs energy, so they sum to it and obey
+// Gibbs and Duhem's relation: each mu_k = G_k + R T ln(f_k / 1 bar), from the fugacity routine,
+// is dG/dn_k of G(n) = H(n) - T S(n), the enthalpy and entropy routines taking amounts, by a
+// central difference. Liquids with ions (salt, acid, base; beside alcohols, an aromatic, a
+// dissolved gas and the salt's crystal species; a liquid of one ion alone) up to 6 mol/kg.
+TEST_F(Thermo, LiquidPotentialsAreTheSlopesOfItsGibbsEnergy) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<double> n;
+        double t;
+    };
+    const Case cases[] = {
+        {"dilute brine", {"WATER", "NA+", "CL-"}, {0.9998, 1e-4, 1e-4}, 25.0},
+        {"brine at 1 mol/kg", {"WATER", "NA+", "CL-"}, {0.9653, 0.01736, 0.01736}, 25.0},
+        {"brine at 6 mol/kg", {"WATER", "NA+", "CL-"}, {0.822, 0.089, 0.089}, 90.0},
+        {"brine with ethanol", {"WATER", "ETHANOL", "NA+", "CL-"}, {0.78, 0.18, 0.02, 0.02}, 60.0},
+        {"acid beside benzene", {"WATER", "BENZENE", "H+", "CL-"}, {0.95, 4e-4, 0.0248, 0.0248}, 25.0},
+        {"base with methanol and carbon dioxide", {"WATER", "METHANOL", "CO2", "NA+", "OH-"},
+         {0.7, 0.25, 0.01, 0.02, 0.02}, 40.0},
+        {"salt solution with its crystal species", {"WATER", "NA+", "CL-", "NACL"}, {0.85, 0.06, 0.06, 0.03}, 50.0},
+        {"hydroxide alone", {"WATER", "OH-"}, {0.9, 0.1}, 25.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* cl = list(c.names);
+        const std::size_t n = c.names.size();
+        const double tk = kelvin(c.t), rt = kRkJ * 1e-6 * tk, p = kAtm;  // GJ/kmol
+        auto gibbs = [&](const std::vector<double>& amounts) {
+            return hL(cl, c.t, amounts, p) - tk * sL(cl, c.t, amounts, p) * 1e-6;
+        };
+        const std::vector<double> g0 =
+            ok("Rigorix", "DE55RE_gpizgx_idlgas", cl, {scalar(c.t), array(c.n)}, {many(static_cast<long long>(n))}).out[0];
+        double total = 0.0, sum = 0.0;
+        for (double v : c.n) total += v;
+        std::vector<double> x = c.n;  // the fugacity routine takes mole fractions
+        for (double& v : x) v /= total;
+        const std::vector<double> phi = phiL(cl, c.t, p, x);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double mu = g0[k] + rt * std::log(phi[k] * x[k] * p);
+            sum += c.n[k] * mu;
+            const double h = 1e-3 * c.n[k];  // truncation (h / n)^2 / 6 of R T, rounding 1e-16 G / h
+            std::vector<double> up = c.n, down = c.n;
+            up[k] += h;
+            down[k] -= h;
+            EXPECT_NEAR((gibbs(up) - gibbs(down)) / (2.0 * h), mu, 1e-6 * rt) << c.names[k];
+        }
+        EXPECT_NEAR(gibbs(c.n), sum, 1e-10 * std::fabs(sum));
     }
 }
 

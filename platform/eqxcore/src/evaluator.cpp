@@ -964,10 +964,13 @@ struct Quotient {
     double truncation = 0.0;  // of the central quotient, from the quotient over twice the step
     bool usable = false;      // the trial points evaluated on the point's own branch
 
-    // A kink at the point (max or min at a tie, abs at 0) leaves no derivative to compare: the
-    // one-sided quotients disagree.
+    // A kink at the point (max or min at a tie, abs at 0, a term of a fraction that counts only
+    // from zero up) leaves no derivative to compare: the one-sided quotients disagree, by a tenth
+    // of the larger and by more than their rounding (a smooth residual's differ by the step
+    // times its curvature).
     bool kink() const {
-        return std::fabs(forward - backward) > 0.1 * std::max({1.0, std::fabs(forward), std::fabs(backward)});
+        const double apart = std::fabs(forward - backward);
+        return apart > 0.1 * std::max(std::fabs(forward), std::fabs(backward)) && apart > 10.0 * rounding;
     }
     double allowance() const { return rounding + truncation; }
 };

@@ -188,6 +188,55 @@ private:
     std::vector<double> m_trial;
 };
 
+bool ion(const Mixture& m, std::size_t i) { return m[static_cast<long long>(i)].kind == eqx::ComponentKind::Ion; }
+
+// Whether the liquid x holds its ions as an electroneutral amount (to round-off of its charges).
+bool electroneutral(const Mixture& m, const std::vector<double>& x) {
+    double charge = 0.0, scale = 0.0;
+    for (long long i = 0; i < m.size(); ++i) {
+        const double q = m[i].charge * x[static_cast<std::size_t>(i)];
+        if (m[i].kind != eqx::ComponentKind::Ion || !(q != 0.0)) continue;
+        charge += q;
+        scale += std::fabs(q);
+    }
+    return std::fabs(charge) <= 1e-12 * scale;
+}
+
+// Shifts the ions of x by exp(-lambda z_i) to a charge of zero: lambda is the root of
+// ln P(lambda) = ln N(lambda), the positive and the negative charges, which falls in lambda. Where
+// ions of one sign are missing, no amount of the others is neutral.
+void neutralise(const Mixture& m, std::vector<double>& x) {
+    auto sums = [&](double lambda, double& p, double& q, double& dp, double& dq) {
+        p = q = dp = dq = 0.0;
+        for (long long i = 0; i < m.size(); ++i) {
+            const double z = m[i].charge, c = x[static_cast<std::size_t>(i)];
+            if (m[i].kind != eqx::ComponentKind::Ion || !(c > 0.0) || z == 0.0) continue;
+            const double e = c * std::exp(-lambda * z);
+            (z > 0.0 ? p : q) += std::fabs(z) * e;
+            (z > 0.0 ? dp : dq) += z * z * e;
+        }
+    };
+    double p, q, dp, dq, lambda = 0.0;
+    sums(lambda, p, q, dp, dq);
+    if (!(p > 0.0) || !(q > 0.0)) {
+        if (p > 0.0 || q > 0.0)
+            for (long long i = 0; i < m.size(); ++i)
+                if (m[i].kind == eqx::ComponentKind::Ion && m[i].charge != 0.0) x[static_cast<std::size_t>(i)] = 0.0;
+        return;
+    }
+    // h = ln P - ln N; h' = -dP / P - dN / N (Newton's steps on a convex-enough h; one step for
+    // charges of one size)
+    for (int it = 0; it < 60; ++it) {
+        const double h = std::log(p / q), slope = -dp / p - dq / q;
+        if (std::fabs(h) <= 1e-15 || !(slope < 0.0)) break;
+        lambda -= h / slope;
+        sums(lambda, p, q, dp, dq);
+        if (!(p > 0.0) || !(q > 0.0) || !std::isfinite(p + q)) return;
+    }
+    for (long long i = 0; i < m.size(); ++i)
+        if (m[i].kind == eqx::ComponentKind::Ion) x[static_cast<std::size_t>(i)] *= std::exp(-lambda * m[i].charge);
+}
+
 // Newton steps on the chemical potentials stop below this difference between phases.
 constexpr double kPotentialTolerance = 1e-13;
 // Newton steps that stall at a double root (a fold of the splits) count as converged below
@@ -236,10 +285,15 @@ bool solveDense(int n, std::vector<double>& a, std::vector<double>& r) {
 // incipient against the vapour, which then gives the vapour's chemical potentials):
 // D(w) = sum w_i (ln w_i + ln gamma_i(w) - ln ref_i - ln gamma_i(ref)) at trial liquids w that
 // start water-rich and organic-rich (only pairs with water interact) and move towards the
-// stationary points, w_i proportional to ref_i gamma_i(ref) / gamma_i(w). A negative D at any
-// trial shows a liquid of lower Gibbs energy; at the phase found itself D is 0 (less the log of
-// its sum). Trials closer than `apart` to ref in every mole fraction do not count. `trial`,
-// where given, receives the trial of the lowest D (unnormalised).
+// stationary points, w_i proportional to ref_i gamma_i(ref) / gamma_i(w), gamma on the
+// mole-fraction scale. A negative D at any trial shows a liquid of lower Gibbs energy; at the
+// phase found itself D is 0 (less the log of its sum). Trials closer than `apart` to ref in
+// every mole fraction do not count. `trial`, where given, receives the trial of the lowest D
+// (unnormalised).
+//
+// A liquid holds its ions as electroneutral amounts: where ref does, so does every trial, its
+// ions shifted by exp(-lambda z_i) to a charge of zero (the stationary points of D on the
+// neutral liquids). They hold ions only beside water, where the ions have a molality.
 double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<double>& ref, double apart,
                                   std::vector<double>* trial) {
     const long long w = m.water;
@@ -253,22 +307,28 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
         ideal = !(ref[i] > 0.0) || (pairs[i].tauTo == 0.0 && pairs[i].tauFrom == 0.0 && thermo::volatileComponent(m[static_cast<long long>(i)]));
     if (ideal) return 0.0;
     std::vector<double> lng(n), lnA(n, 0.0), s(n);
-    if (!thermo::lnActivityCoefficients(m, t, ref.data(), lng.data())) return std::nan("");
+    if (!thermo::lnMoleFractionActivityCoefficients(m, t, ref.data(), lng.data())) return std::nan("");
+    // the components that are neither water nor ions; the ions go with the water
     double organic = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         if (!(ref[i] > 0.0)) continue;
         lnA[i] = std::log(ref[i]) + lng[i];
-        if (i != W) organic += ref[i];
+        if (i != W && !ion(m, i)) organic += ref[i];
     }
     if (!(organic > 0.0)) return 0.0;
+    const bool neutral = electroneutral(m, ref);
     double lowest = 0.0;
-    std::vector<double> step(n), last(n);
+    std::vector<double> step(n), last(n), next(n);
     for (double waterShare : {0.999, 0.001}) {
-        for (std::size_t i = 0; i < n; ++i)
-            s[i] = i == W ? waterShare : (ref[i] > 0.0 ? (1.0 - waterShare) * ref[i] / organic : 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(ref[i] > 0.0)) s[i] = 0.0;
+            else if (i == W) s[i] = waterShare;
+            else if (ion(m, i)) s[i] = waterShare * ref[i] / ref[W];  // at the molality of ref
+            else s[i] = (1.0 - waterShare) * ref[i] / organic;
+        }
         last.assign(n, 0.0);
         for (int it = 0; it < 200; ++it) {
-            if (!thermo::lnActivityCoefficients(m, t, s.data(), lng.data())) return std::nan("");
+            if (!thermo::lnMoleFractionActivityCoefficients(m, t, s.data(), lng.data())) return std::nan("");
             // D = sum w_i (ln s_i - ln S + ln gamma_i - ln a_i), w = s / S; the step to
             // s_i = a_i / gamma_i moves ln s_i by the same ln a_i - ln gamma_i - ln s_i
             const double total = sumOf(s);
@@ -307,8 +367,17 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
                 const double next = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
                 if (s[i] > 0.0 && !(next > 0.0 && std::isfinite(next))) extra = 0.0;
             }
+            // D depends on the trial's fractions only: where the step would carry an amount past
+            // the doubles (a trial whose water an ion's steep potential draws back), the trial is
+            // scaled down as a whole.
+            double highest = -std::numeric_limits<double>::infinity();
             for (std::size_t i = 0; i < n; ++i)
-                if (s[i] > 0.0) s[i] = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
+                if (s[i] > 0.0) highest = std::max(highest, next[i] = std::log(s[i]) + (1.0 + extra) * step[i]);
+            const double shift = highest > 600.0 ? highest : 0.0;
+            if (shift != 0.0) last.assign(n, 0.0);
+            for (std::size_t i = 0; i < n; ++i)
+                if (s[i] > 0.0) s[i] = std::exp(next[i] - shift);
+            if (neutral) neutralise(m, s);
         }
     }
     return lowest;
@@ -359,7 +428,7 @@ bool Flash::setState(double t, double p) {
 }
 
 bool Flash::activity(const double* x, double* lng, double* dT, double* dx) const {
-    return thermo::lnActivityCoefficients(m_m, m_s.t, x, lng, dT, dx);
+    return thermo::lnMoleFractionActivityCoefficients(m_m, m_s.t, x, lng, dT, dx);
 }
 
 double Flash::phaseSum(int phase) const { return sumOf(m_s.c[phase]); }

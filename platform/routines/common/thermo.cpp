@@ -239,50 +239,32 @@ double debyeHueckelA(double t, double* dT) {
 // derivatives stay finite in a liquid without ions.
 constexpr double kSmallestIonicStrength = 1e-10;
 
-}  // namespace
+// The Debye-Hueckel part of the excess Gibbs energy per kg of water, over R T, as a function
+// of the ionic strength: f(I) = -4 A (I / 2 - sqrt I + ln(1 + sqrt I)), whose slope
+// f'(I) = -2 A sqrt I / (1 + sqrt I) gives each ion its -A z^2 sqrt I / (1 + sqrt I). With the
+// curvature f''(I) and f and f' per unit A (their slopes by T are A' times these).
+struct DebyeHueckel {
+    double f = 0.0, f1 = 0.0, f2 = 0.0;  // per unit A
+};
 
-const std::vector<Mixture::WaterPair>& Mixture::waterPairs() const {
-    if (m_pairs.size() == data.size() && m_pairsWater == water) return m_pairs;
-    m_pairs.assign(data.size(), WaterPair{});
-    for (long long i = 0; i < size(); ++i) {
-        const ComponentData& c = (*this)[i];
-        if (i == water || !volatileComponent(c)) continue;
-        WaterPair& p = m_pairs[static_cast<std::size_t>(i)];
-        p.tauTo = c.tauToWater;
-        p.tauFrom = c.tauFromWater;
-        p.gTo = std::exp(-c.alphaWater * p.tauTo);
-        p.gFrom = std::exp(-c.alphaWater * p.tauFrom);
-    }
-    m_pairsWater = water;
-    return m_pairs;
+DebyeHueckel debyeHueckel(double ionic) {
+    const double i = std::max(ionic, 0.0), root = std::sqrt(i);
+    const double r = std::sqrt(std::max(i, kSmallestIonicStrength));
+    return {-4.0 * (0.5 * i - root + std::log1p(root)), -2.0 * root / (1.0 + root), -1.0 / (r * (1.0 + r) * (1.0 + r))};
 }
 
-bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, double* lng, double* dT, double* dx) {
+// NRTL with tau and G = exp(-alpha tau) nonzero only between water and another component, on
+// the fractions x (ions left out by the caller; `total` their sum):
+// S_i = sum_k x_k G_ki, Q_i = sum_k x_k tau_ki G_ki / S_i,
+// ln gamma_i = Q_i + sum_j x_j G_ij (tau_ij - Q_j) / S_j; with dx[i * n + k] its slope by x_k
+// for the columns that `column` marks.
+void nrtl(const Mixture& m, const double* x, double total, const bool* column, double* lng, double* dx) {
     const long long n = m.size();
     const long long w = m.water;
-    // One scratch for the clipped composition and the NRTL sums, kept between calls.
     thread_local std::vector<double> scratch;
-    scratch.resize(3 * static_cast<std::size_t>(n));
-    double* x = scratch.data();
-    double* s = x + n;
+    scratch.resize(2 * static_cast<std::size_t>(n));
+    double* s = scratch.data();
     double* q = s + n;
-    double total = 0.0;
-    for (long long i = 0; i < n; ++i) {
-        // a solver's overshoot below zero counts as none
-        x[i] = xIn[i] > 0.0 ? xIn[i] : 0.0;
-        total += x[i];
-    }
-    for (long long i = 0; i < n; ++i) lng[i] = 0.0;
-    if (dT)
-        for (long long i = 0; i < n; ++i) dT[i] = 0.0;
-    if (dx)
-        for (long long i = 0; i < n * n; ++i) dx[i] = 0.0;
-    if (!std::isfinite(total)) return false;
-    if (w < 0 || !(total > 0.0)) return true;  // nothing to interact with: ideal
-
-    // NRTL with tau and G = exp(-alpha tau) nonzero only between water and another component:
-    // S_i = sum_k x_k G_ki, Q_i = sum_k x_k tau_ki G_ki / S_i,
-    // ln gamma_i = Q_i + sum_j x_j G_ij (tau_ij - Q_j) / S_j.
     const std::size_t W = static_cast<std::size_t>(w);
     const double xw = x[W];
     const std::vector<Mixture::WaterPair>& pairs = m.waterPairs();
@@ -324,88 +306,234 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
         if (i == w) lng[i] = q[W] + sumWater - xw * q[W] / sw;
         else lng[i] = q[I] - sumQ + xw * gIW(I) * (tIW(I) - q[W]) / sw;
     }
-    if (dx) {
-        // d ln gamma_i / d x_k = G_ki (tau_ki - Q_i) / S_i + G_ik (tau_ik - Q_k) / S_k
-        //                        - sum_j x_j G_ij G_kj (tau_ij + tau_kj - 2 Q_j) / S_j^2
-        auto tau = [&](long long a, long long b) {
-            if (a == w && b != w) return tWI(static_cast<std::size_t>(b));
-            if (b == w && a != w) return tIW(static_cast<std::size_t>(a));
-            return 0.0;
-        };
-        auto g = [&](long long a, long long b) {
-            if (a == w && b != w) return gWI(static_cast<std::size_t>(b));
-            if (b == w && a != w) return gIW(static_cast<std::size_t>(a));
-            return 1.0;
-        };
-        // Between two components other than water every G is 1 and every tau 0, so those
-        // entries reduce to -Q_i / S_i - Q_k / S_k - D - x_w G_iw G_kw (tau_iw + tau_kw - 2 Q_w) / S_w^2.
-        const double sw2 = sw * sw;
-        for (long long i = 0; i < n; ++i) {
-            const std::size_t I = static_cast<std::size_t>(i);
-            double* row = dx + i * n;
-            if (i != w) {
-                const double qsI = q[I] / s[I] + dD, bI = xw * gIW(I) / sw2, cI = tIW(I) - 2.0 * q[W];
-                for (long long k = 0; k < n; ++k) {
-                    if (k == w) continue;
-                    const std::size_t K = static_cast<std::size_t>(k);
-                    row[k] = xIn[k] < 0.0 ? 0.0 : -qsI - q[K] / s[K] - bI * gIW(K) * (cI + tIW(K));
-                }
-            }
+    if (!dx) return;
+    // d ln gamma_i / d x_k = G_ki (tau_ki - Q_i) / S_i + G_ik (tau_ik - Q_k) / S_k
+    //                        - sum_j x_j G_ij G_kj (tau_ij + tau_kj - 2 Q_j) / S_j^2
+    auto tau = [&](long long a, long long b) {
+        if (a == w && b != w) return tWI(static_cast<std::size_t>(b));
+        if (b == w && a != w) return tIW(static_cast<std::size_t>(a));
+        return 0.0;
+    };
+    auto g = [&](long long a, long long b) {
+        if (a == w && b != w) return gWI(static_cast<std::size_t>(b));
+        if (b == w && a != w) return gIW(static_cast<std::size_t>(a));
+        return 1.0;
+    };
+    // Between two components other than water every G is 1 and every tau 0, so those
+    // entries reduce to -Q_i / S_i - Q_k / S_k - D - x_w G_iw G_kw (tau_iw + tau_kw - 2 Q_w) / S_w^2.
+    const double sw2 = sw * sw;
+    for (long long i = 0; i < n; ++i) {
+        const std::size_t I = static_cast<std::size_t>(i);
+        double* row = dx + i * n;
+        if (i != w) {
+            const double qsI = q[I] / s[I] + dD, bI = xw * gIW(I) / sw2, cI = tIW(I) - 2.0 * q[W];
             for (long long k = 0; k < n; ++k) {
-                if (i != w && k != w) continue;
+                if (k == w) continue;
                 const std::size_t K = static_cast<std::size_t>(k);
-                const double others = i != w ? (k != w ? dD : dE) : (k != w ? dE : dF);
-                const double waterTerm = xw * g(i, w) * g(k, w) * (tau(i, w) + tau(k, w) - 2.0 * q[W]) / sw2;
-                double v = g(k, i) * (tau(k, i) - q[I]) / s[I] + g(i, k) * (tau(i, k) - q[K]) / s[K] - others -
-                           waterTerm;
-                if (xIn[k] < 0.0) v = 0.0;
-                row[k] = v;
+                row[k] = column[k] ? -qsI - q[K] / s[K] - bI * gIW(K) * (cI + tIW(K)) : 0.0;
             }
+        }
+        for (long long k = 0; k < n; ++k) {
+            if (i != w && k != w) continue;
+            const std::size_t K = static_cast<std::size_t>(k);
+            const double others = i != w ? (k != w ? dD : dE) : (k != w ? dE : dF);
+            const double waterTerm = xw * g(i, w) * g(k, w) * (tau(i, w) + tau(k, w) - 2.0 * q[W]) / sw2;
+            const double v =
+                g(k, i) * (tau(k, i) - q[I]) / s[I] + g(i, k) * (tau(i, k) - q[K]) / s[K] - others - waterTerm;
+            row[k] = column[k] ? v : 0.0;
+        }
+    }
+}
+
+bool isIon(const ComponentData& c) { return c.kind == ComponentKind::Ion; }
+
+}  // namespace
+
+const std::vector<Mixture::WaterPair>& Mixture::waterPairs() const {
+    if (m_pairs.size() == data.size() && m_pairsWater == water) return m_pairs;
+    m_pairs.assign(data.size(), WaterPair{});
+    for (long long i = 0; i < size(); ++i) {
+        const ComponentData& c = (*this)[i];
+        if (i == water || !volatileComponent(c)) continue;
+        WaterPair& p = m_pairs[static_cast<std::size_t>(i)];
+        p.tauTo = c.tauToWater;
+        p.tauFrom = c.tauFromWater;
+        p.gTo = std::exp(-c.alphaWater * p.tauTo);
+        p.gFrom = std::exp(-c.alphaWater * p.tauFrom);
+    }
+    m_pairsWater = water;
+    return m_pairs;
+}
+
+// The liquid's Gibbs energy over R T, for amounts n (x as given):
+//   G / R T = sum_s n_s (g_s + ln(n_s / N_s) + ln gamma_s^NRTL) + sum_ion n_i (g_i + ln m_i - 1)
+//             + W (f(I) + I J),
+// s over the components that are no ions (N_s their total), W = n_w M_w the kilograms of water,
+// m_i = n_i / W, I = 1/2 sum z_i^2 m_i and J = 1/2 sum b_i m_i. Each chemical potential is its
+// slope: an ion's mu_i / R T - g_i = ln m_i + ln gamma_i with
+//   ln gamma_i = -A z_i^2 sqrt I / (1 + sqrt I) + (b_i I + z_i^2 J) / 2
+// (b_i I, as the extended law has it, where every ion's b_i / z_i^2 is the same); a component
+// that is no ion has a_s = (n_s / N_s) gamma_s^NRTL, on the mole fractions of the liquid without
+// its ions; and water, of whose amount W grows, takes the counterpart of both ion terms,
+//   ln a_w = ln(x'_w gamma_w^NRTL) + M_w (-sum m_i + f - I f' - I J)
+// (its osmotic coefficient). So Gibbs and Duhem's relation holds, and a liquid's potentials
+// sum to its Gibbs energy. Here the activity coefficients are returned on the scale of each
+// component's reference state, the mole fraction of the whole liquid for a component that is
+// no ion (a_s = gamma_s x_s: gamma_s carries N / N_s) and the molality for an ion.
+bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, double* lng, double* dT, double* dx) {
+    const long long n = m.size();
+    const long long w = m.water;
+    const std::size_t N = static_cast<std::size_t>(n);
+    // One scratch for the clipped compositions and the columns that have slopes, kept between
+    // calls.
+    thread_local std::vector<double> scratch;
+    thread_local std::vector<char> columns;
+    scratch.resize(2 * N);
+    columns.resize(N);
+    double* x = scratch.data();
+    double* xs = x + n;  // without the ions
+    bool* column = reinterpret_cast<bool*>(columns.data());
+    double total = 0.0, totalS = 0.0;
+    bool ions = false;
+    for (long long i = 0; i < n; ++i) {
+        // a solver's overshoot below zero counts as none, and has no slope
+        x[i] = xIn[i] > 0.0 ? xIn[i] : 0.0;
+        column[i] = !(xIn[i] < 0.0);
+        total += x[i];
+        const bool ion = isIon(m[i]);
+        xs[i] = ion ? 0.0 : x[i];
+        totalS += xs[i];
+        ions = ions || (ion && x[i] > 0.0);
+    }
+    for (long long i = 0; i < n; ++i) lng[i] = 0.0;
+    if (dT)
+        for (long long i = 0; i < n; ++i) dT[i] = 0.0;
+    if (dx)
+        for (std::size_t i = 0; i < N * N; ++i) dx[i] = 0.0;
+    if (!std::isfinite(total)) return false;
+    if (!(total > 0.0)) return true;  // nothing to interact with: ideal
+
+    // The components that are no ions: NRTL on the liquid without its ions.
+    if (w >= 0 && totalS > 0.0) {
+        thread_local std::vector<char> nrtlColumns;
+        nrtlColumns.resize(N);
+        bool* nrtlColumn = reinterpret_cast<bool*>(nrtlColumns.data());
+        for (long long k = 0; k < n; ++k) nrtlColumn[k] = column[k] && !isIon(m[k]);
+        nrtl(m, xs, totalS, nrtlColumn, lng, dx);
+        for (long long i = 0; i < n; ++i) {
+            if (!isIon(m[i])) continue;
+            lng[i] = 0.0;
+            if (dx)
+                for (long long k = 0; k < n; ++k) dx[i * n + k] = 0.0;
+        }
+    }
+    if (!ions) return true;
+    // their mole fractions in the liquid without its ions, as fractions of the whole liquid
+    if (totalS > 0.0) {
+        const double shift = std::log(total / totalS);
+        for (long long i = 0; i < n; ++i) {
+            if (isIon(m[i])) continue;
+            lng[i] += shift;
+            if (!dx) continue;
+            for (long long k = 0; k < n; ++k)
+                if (column[k]) dx[i * n + k] += 1.0 / total - (isIon(m[k]) ? 0.0 : 1.0 / totalS);
         }
     }
 
-    // Ions: the extended Debye-Hueckel law on the molality scale.
-    if (!(xw > 0.0)) return true;
-    const double perKg = 1.0 / (xw * m[w].mw * 1e-3);
-    const double ionic = ionicStrength(m, x);
+    // The ions, and water's counterpart of their terms.
+    if (w < 0 || !(x[w] > 0.0)) return true;  // no molality: the callers say so
+    const double xw = x[w];
+    const double mw = m[w].mw * 1e-3;  // kg/mol
+    const double perKg = 1.0 / (xw * mw);
+    double ionic = 0.0, bSum = 0.0, molal = 0.0;  // I, J and the sum of the molalities
     for (long long i = 0; i < n; ++i) {
-        if (m[i].kind != ComponentKind::Ion) continue;
-        double gT, gI;
-        lng[i] += ionLnGamma(m[i], t, ionic, &gT, &gI);
-        if (dT) dT[i] += gT;
+        if (!isIon(m[i]) || !(x[i] > 0.0)) continue;
+        const double mi = x[i] * perKg;
+        ionic += 0.5 * m[i].charge * m[i].charge * mi;
+        bSum += 0.5 * m[i].ionB * mi;
+        molal += mi;
+    }
+    double aT;
+    const double a = debyeHueckelA(t, &aT);
+    const DebyeHueckel dh = debyeHueckel(ionic);
+    const double f2 = a * dh.f2;
+    // ln gamma_i of each ion, dF/dm_i, and its slopes d2F/dm_i dm_k
+    for (long long i = 0; i < n; ++i) {
+        if (!isIon(m[i])) continue;
+        const double zi2 = m[i].charge * m[i].charge, bi = m[i].ionB;
+        lng[i] = 0.5 * zi2 * a * dh.f1 + 0.5 * (bi * ionic + zi2 * bSum);
+        if (dT) dT[i] = 0.5 * zi2 * aT * dh.f1;
         if (!dx) continue;
+        double* row = dx + i * n;
+        double byWater = 0.0;  // sum_k m_k d2F/dm_i dm_k
         for (long long k = 0; k < n; ++k) {
-            double dIk = 0.0;  // dI / dx_k
-            if (k == w) dIk = -ionic / xw;
-            else if (m[k].kind == ComponentKind::Ion) dIk = 0.5 * m[k].charge * m[k].charge * perKg;
-            if (xIn[k] < 0.0) dIk = 0.0;
-            dx[i * n + k] += gI * dIk;
+            if (!isIon(m[k])) continue;
+            const double zk2 = m[k].charge * m[k].charge, bk = m[k].ionB;
+            const double fik = 0.25 * zi2 * zk2 * f2 + 0.25 * (zi2 * bk + bi * zk2);
+            if (column[k]) row[k] = fik * perKg;
+            if (x[k] > 0.0) byWater += x[k] * perKg * fik;
+        }
+        if (column[w]) row[w] = -byWater / xw;
+    }
+    // water: M_w (-sum m + f - I f' - I J)
+    {
+        const double phi = -molal + a * (dh.f - ionic * dh.f1) - ionic * bSum;
+        lng[w] += mw * phi;
+        if (dT) dT[w] += mw * aT * (dh.f - ionic * dh.f1);
+        if (dx) {
+            double* row = dx + w * n;
+            for (long long k = 0; k < n; ++k) {
+                if (!isIon(m[k]) || !column[k]) continue;
+                const double zk2 = m[k].charge * m[k].charge, bk = m[k].ionB;
+                // dPhi/dm_k = -1 - sum_i m_i d2F/dm_i dm_k; M_w perKg = 1 / x_w
+                row[k] += (-1.0 - 0.5 * zk2 * f2 * ionic - 0.5 * (zk2 * bSum + bk * ionic)) / xw;
+            }
+            if (column[w]) row[w] += mw * (molal + f2 * ionic * ionic + 2.0 * ionic * bSum) / xw;
         }
     }
     return true;
 }
 
-double ionicStrength(const Mixture& m, const double* x) {
-    if (m.water < 0 || !(x[m.water] > 0.0)) return 0.0;
-    const double perKg = 1.0 / (x[m.water] * m[m.water].mw * 1e-3);
-    double ionic = 0.0;
-    for (long long i = 0; i < m.size(); ++i)
-        if (m[i].kind == ComponentKind::Ion && x[i] > 0.0) ionic += 0.5 * m[i].charge * m[i].charge * x[i] * perKg;
-    return ionic;
+bool lnMoleFractionActivityCoefficients(const Mixture& m, double t, const double* x, double* lng, double* dT,
+                                        double* dx) {
+    if (!lnActivityCoefficients(m, t, x, lng, dT, dx)) return false;
+    const long long n = m.size();
+    const long long w = m.water;
+    double total = 0.0;
+    bool ions = false;
+    for (long long i = 0; i < n; ++i) {
+        if (x[i] > 0.0) total += x[i];
+        ions = ions || (isIon(m[i]) && x[i] > 0.0);
+    }
+    if (!ions) return true;
+    if (w < 0 || !(x[w] > 0.0)) return false;  // no molality
+    // ln m_i - ln(x_i / X) = ln(X / (x_w M_w))
+    const double shift = std::log(total / (x[w] * m[w].mw * 1e-3));
+    for (long long i = 0; i < n; ++i) {
+        if (!isIon(m[i])) continue;
+        lng[i] += shift;
+        if (!dx) continue;
+        for (long long k = 0; k < n; ++k)
+            if (!(x[k] < 0.0)) dx[i * n + k] += 1.0 / total - (k == w ? 1.0 / x[w] : 0.0);
+    }
+    return std::isfinite(shift);
 }
 
-double ionLnGamma(const ComponentData& ion, double t, double ionic, double* dT, double* dI) {
-    double aT;
-    const double a = debyeHueckelA(t, &aT);
+IonicSums ionicSums(const Mixture& m, const double* x) {
+    IonicSums s;
+    if (m.water < 0 || !(x[m.water] > 0.0)) return s;
+    const double perKg = 1.0 / (x[m.water] * m[m.water].mw * 1e-3);
+    for (long long i = 0; i < m.size(); ++i)
+        if (isIon(m[i]) && x[i] > 0.0) {
+            s.ionic += 0.5 * m[i].charge * m[i].charge * x[i] * perKg;
+            s.b += 0.5 * m[i].ionB * x[i] * perKg;
+        }
+    return s;
+}
+
+double ionLnGamma(const ComponentData& ion, double t, const IonicSums& s) {
     const double z2 = ion.charge * ion.charge;
-    const double root = std::sqrt(std::max(ionic, 0.0));
-    const double f = root / (1.0 + root);
-    if (dT) *dT = -aT * z2 * f;
-    if (dI) {
-        const double r = std::sqrt(std::max(ionic, kSmallestIonicStrength));
-        *dI = -a * z2 / (2.0 * r * (1.0 + r) * (1.0 + r)) + ion.ionB;
-    }
-    return -a * z2 * f + ion.ionB * ionic;
+    return 0.5 * z2 * debyeHueckelA(t, nullptr) * debyeHueckel(s.ionic).f1 + 0.5 * (ion.ionB * s.ionic + z2 * s.b);
 }
 
 bool molality(const Mixture& m, long long i, const double* x, double& mi) {

@@ -28,7 +28,10 @@
 // table row; every other pair mixes ideally. The interaction parameters do not depend on
 // temperature, so mixing is athermal: the liquid's enthalpy is the mole-fraction-weighted sum
 // of its components'. Ions follow an extended Debye-Hueckel law on the molality scale,
-// ln gamma_i = -A(T) z_i^2 sqrt(I) / (1 + sqrt(I)) + b_i I, m_i = x_i / (x_w M_w).
+// ln gamma_i = -A(T) z_i^2 sqrt(I) / (1 + sqrt(I)) + b_i I, m_i = x_i / (x_w M_w), and the
+// components that are no ions mix on the liquid's mole fractions without its ions; water takes
+// the Gibbs-Duhem counterpart of the ions' terms (its osmotic coefficient), so that every
+// chemical potential of the liquid is the slope of one Gibbs energy.
 // Phase equilibrium: f_V = phi_i y_i P = f_L = gamma_i x_i Psat_i phi_i(Psat_i), so
 // K_i = gamma_i Psat_i exp(B_i (Psat_i - P) / (R T)) / P; ions and salts never enter the
 // vapour (K = 0).
@@ -136,19 +139,31 @@ bool physicalTemperature(double t);
 bool physicalPressure(double p);
 bool physicalState(double t, double p);
 
-// ln gamma of every component of a liquid of (possibly unnormalised) mole fractions x at t.
-// Derivatives when asked: dT[i], and dx[i * n + j] = d ln gamma_i / d x_j. The result does
-// not depend on the scale of x. False where a molality cannot be formed (ions without water).
+// ln gamma of every component of a liquid of (possibly unnormalised) mole fractions x at t, each
+// on the scale of its reference state: a_i = gamma_i x_i (x_i of the whole liquid) for a
+// component that is no ion, a_i = gamma_i m_i / (1 mol/kg) for an ion. Every ln a_i is the slope
+// of one Gibbs energy (thermo.cpp), so sum x_i d ln a_i = 0. Derivatives when asked: dT[i], and
+// dx[i * n + j] = d ln gamma_i / d x_j. The result does not depend on the scale of x. False
+// where a fraction or their sum is not finite; ions without water have no molality, and their
+// coefficients are then left at 0 (the callers refuse such a liquid).
 bool lnActivityCoefficients(const Mixture& m, double t, const double* x, double* lng, double* dT = nullptr,
                             double* dx = nullptr);
+// The same on the mole-fraction scale for every component (a_i = gamma_i x_i, an ion's gamma
+// times m_i / x_i), the scale on which a flash compares its liquids' chemical potentials. False
+// also for ions without water.
+bool lnMoleFractionActivityCoefficients(const Mixture& m, double t, const double* x, double* lng,
+                                        double* dT = nullptr, double* dx = nullptr);
 
 // Molality (mol/kg) of a component i in a liquid x: x_i / (x_w M_w); false without water.
 bool molality(const Mixture& m, long long i, const double* x, double& mi);
-// Ionic strength (mol/kg) of a liquid x, 0 without water.
-double ionicStrength(const Mixture& m, const double* x);
-// ln gamma of an ion at ionic strength I (mol/kg) by the extended Debye-Hueckel law, with its
-// slopes by T and by I.
-double ionLnGamma(const ComponentData& ion, double t, double ionic, double* dT = nullptr, double* dI = nullptr);
+// The ionic strength I = 1/2 sum z_i^2 m_i and J = 1/2 sum b_i m_i (mol/kg) of a liquid x, 0
+// without water.
+struct IonicSums {
+    double ionic = 0.0, b = 0.0;
+};
+IonicSums ionicSums(const Mixture& m, const double* x);
+// ln gamma (molality scale) of an ion, in the liquid or a trace of it, at the liquid's sums.
+double ionLnGamma(const ComponentData& ion, double t, const IonicSums& sums);
 
 // K_i at (t, p) given ln gamma_i: gamma_i Psat_i exp(B_i (Psat_i - P) / (R T)) / P, with
 // d ln K / dT (less the activity's) and d ln K / dP; K = 0 (and both 0) for components that
