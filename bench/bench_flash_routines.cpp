@@ -6,6 +6,7 @@
 // costs (solver inputs) further calls of the same price. The organics mix ideally with water.
 // FlashTPWithWater: the same TP flash where every organic has an NRTL term with water (gamma
 // of water about 5 to 10 in the organic liquid), so the liquid's gamma is iterated.
+// FlashTPBrine: the TP flash of salt water where it boils, two-phase (2) and three-phase (3).
 // YkxResidualAndJacobian: residuals and Jacobian of the rigorous y = K x relation, one routine
 // call with its own derivatives. Goal: flat per component squared (the Jacobian has n (3n + 2)
 // entries).
@@ -52,6 +53,14 @@ struct Mixture {
         }
         list.setOwnList(names);
         for (int i = 0; i < n; ++i) z.push_back(var(i == 0 ? 0.02 : 0.98 / (n - 1)));
+    }
+    // Components of the built-in table with their feed fractions.
+    Mixture(const std::vector<std::string>& components, const std::vector<double>& fractions) {
+        eqx::Flowsheet::current().reset();
+        ZQ_SetValue names(ZQ_VK_SET);
+        for (const std::string& c : components) names.addText(c);
+        list.setOwnList(names);
+        for (double f : fractions) z.push_back(var(f));
     }
     ZQ_REALVARIABLE* var(double v) {
         vars.push_back(std::make_unique<ZQ_REALVARIABLE>(true));
@@ -121,6 +130,30 @@ void FlashPV(benchmark::State& state) {
     run(state, p, vf, 0.5);
 }
 
+// Salt water (water 0.98, NA+ and CL- 0.01 each) at 1 bar and 101 C, where it boils, by the
+// two-phase flash (2) and the three-phase flash (3), which also tests its liquid for a second one.
+void FlashTPBrine(benchmark::State& state) {
+    Mixture m({"WATER", "NA+", "CL-"}, {0.98, 0.01, 0.01});
+    auto* t = m.var(101.0);
+    ZQ_ProcedureType* p = nullptr;
+    if (state.range(0) == 2) {
+        p = argbinding::emitted<ZQProc_PFLASH>(&m.list, {bound(t), bound(m.var(1.0)), vec(m.z), vec(m.vector(0.1)),
+                                                         vec(m.vector(0.1)), bound(m.var(0.5)), bound(m.var(0)),
+                                                         bound(m.var(0))});
+    } else {
+        ZQ_STRINGPARAMETER rigor(true), method(true), key(true);
+        rigor.SetCurrentValue("FULL");
+        method.SetCurrentValue("Density");
+        p = argbinding::emitted<ZQProc_PFLASH3KC>(
+            &m.list, {bound(t), bound(m.var(1.0)), vec(m.z), bound(&rigor), bound(&method), vec({&key}),
+                      vec(m.vector(0.1)), vec(m.vector(0.1)), vec(m.vector(0.1)), bound(m.var(0.5)), bound(m.var(0)),
+                      bound(m.var(0)), bound(m.var(0)), bound(m.var(0))});
+        run(state, p, t, 101.0);
+        return;
+    }
+    run(state, p, t, 101.0);
+}
+
 void YkxResidualAndJacobian(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Mixture m(n);
@@ -151,4 +184,5 @@ BENCHMARK(FlashTP)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlashTPWithWater)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlashPH)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlashPV)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlashTPBrine)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(YkxResidualAndJacobian)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
