@@ -164,6 +164,7 @@ private:
     long long m_nc;
     int m_liquids;
     bool m_feedValid = false;
+    bool m_ions = false;            // the feed holds ions
     double m_sum = 0.0;             // of the feed
     std::vector<double> m_zIn;      // the feed as given
     std::vector<double> m_z;        // the feed normalised
@@ -172,6 +173,7 @@ private:
     std::vector<double> m_d;        // sum_j b_j e_ij
     State m_s;
     double m_lastChange = 0.0;      // of ln gamma in the last substitution step
+    double m_changeRatio = 1.0;     // of that change to the one before
     double m_k0At[2] = {};          // the T and P m_k0 holds K at
     std::vector<double> m_work[3];  // substitution's
     Split m_split;

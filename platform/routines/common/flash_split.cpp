@@ -403,6 +403,7 @@ Flash::Flash(const Mixture& m, const double* z, int liquids) : m_m(m), m_nc(m.si
         m_sum += z[i];
     }
     m_feedValid = m_feedValid && m_sum > 0.0 && std::isfinite(m_sum);
+    for (long long i = 0; i < m_nc; ++i) m_ions = m_ions || (z[i] > 0.0 && m[i].kind == eqx::ComponentKind::Ion);
     if (m_feedValid)
         for (long long i = 0; i < m_nc; ++i) m_z[static_cast<std::size_t>(i)] = z[i] / m_sum;
 }
@@ -549,8 +550,11 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
         for (int j = 1; j <= liquids; ++j) {
             if (!activity(m_s.c[j].data(), lng.data())) return false;
             for (std::size_t i = 0; i < n; ++i) {
-                if (m_z[i] > 0.0) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
-                step[(j - 1) * n + i] = m_z[i] > 0.0 ? lng[i] - m_s.lng[j][i] : 0.0;
+                // beside the vapour alone, a component that never evaporates (an ion) stays in
+                // the liquid whatever its gamma: only the others move the split
+                const bool moves = m_z[i] > 0.0 && (liquids == 2 || m_k0[i] > 0.0);
+                if (moves) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
+                step[(j - 1) * n + i] = moves ? lng[i] - m_s.lng[j][i] : 0.0;
                 m_s.lng[j][i] = lng[i];
             }
         }
@@ -595,6 +599,7 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
             }
         }
         last = step;
+        m_changeRatio = it > 0 && m_lastChange > 0.0 ? change / m_lastChange : 1.0;
         m_lastChange = change;
         // converged: the split in hand was made at gamma within the tolerance of these
         if (change <= kGammaTolerance) {
@@ -818,6 +823,12 @@ bool Flash::converge(int liquids) {
     bool done = false;
     if (!substitute(liquids, 6, done)) return false;
     if (done) return true;
+    // Steps that shrink fast (a liquid whose gamma its composition moves little, as a dilute
+    // brine's water) reach the tolerance in a few more: cheaper than Newton's.
+    if (m_changeRatio < 0.2) {
+        if (!substitute(liquids, 10, done)) return false;
+        if (done) return true;
+    }
     // Newton steps, again on the phases present after them where a phase appeared or vanished
     auto steps = [&](bool descent) {
         for (int round = 0; round < 3; ++round) {
@@ -892,6 +903,8 @@ bool Flash::equilibrium(double t, double p) {
     m_s.beta[0] = m_s.beta[1] = 0.5;
     m_s.beta[2] = 0.0;
     for (auto& l : m_s.lng) l.assign(l.size(), 0.0);
+    // A liquid with ions starts from the feed's gamma, which their molality moves far from 1.
+    if (m_ions && !activity(m_z.data(), m_s.lng[1].data())) m_s.lng[1].assign(m_s.lng[1].size(), 0.0);
     if (!(splitAtGamma(1) && converge(1)) && !fromLiquidStarts()) return false;
     m_s.beta[2] = 0.0;
     m_s.c[2] = m_s.c[1];

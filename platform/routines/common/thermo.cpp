@@ -258,12 +258,12 @@ DebyeHueckel debyeHueckel(double ionic) {
 // S_i = sum_k x_k G_ki, Q_i = sum_k x_k tau_ki G_ki / S_i,
 // ln gamma_i = Q_i + sum_j x_j G_ij (tau_ij - Q_j) / S_j; with dx[i * n + k] its slope by x_k
 // for the columns that `column` marks.
-void nrtl(const Mixture& m, const double* x, double total, const bool* column, double* lng, double* dx) {
+// `sums` has room for 2 n values.
+void nrtl(const Mixture& m, const double* x, double total, const bool* column, double* sums, double* lng,
+          double* dx) {
     const long long n = m.size();
     const long long w = m.water;
-    thread_local std::vector<double> scratch;
-    scratch.resize(2 * static_cast<std::size_t>(n));
-    double* s = scratch.data();
+    double* s = sums;
     double* q = s + n;
     const std::size_t W = static_cast<std::size_t>(w);
     const double xw = x[W];
@@ -384,17 +384,23 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
     const long long n = m.size();
     const long long w = m.water;
     const std::size_t N = static_cast<std::size_t>(n);
-    // One scratch for the clipped compositions and the columns that have slopes, kept between
-    // calls.
-    thread_local std::vector<double> scratch;
-    thread_local std::vector<char> columns;
-    scratch.resize(2 * N);
-    columns.resize(N);
-    double* x = scratch.data();
+    // One scratch for the clipped compositions, the NRTL sums and the columns that have slopes,
+    // kept between calls: a flash asks at every step.
+    struct Scratch {
+        std::vector<double> values;
+        std::vector<char> columns;
+    };
+    thread_local Scratch scratch;
+    scratch.values.resize(4 * N);
+    scratch.columns.resize(2 * N);
+    double* x = scratch.values.data();
     double* xs = x + n;  // without the ions
-    bool* column = reinterpret_cast<bool*>(columns.data());
+    double* sums = xs + n;
+    bool* column = reinterpret_cast<bool*>(scratch.columns.data());
+    bool* nrtlColumn = column + n;
+    const std::vector<Mixture::WaterPair>& pairs = m.waterPairs();
     double total = 0.0, totalS = 0.0;
-    bool ions = false;
+    bool ions = false, interacting = false;
     for (long long i = 0; i < n; ++i) {
         // a solver's overshoot below zero counts as none, and has no slope
         x[i] = xIn[i] > 0.0 ? xIn[i] : 0.0;
@@ -402,8 +408,11 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
         total += x[i];
         const bool ion = isIon(m[i]);
         xs[i] = ion ? 0.0 : x[i];
+        nrtlColumn[i] = column[i] && !ion;
         totalS += xs[i];
         ions = ions || (ion && x[i] > 0.0);
+        const Mixture::WaterPair& pair = pairs[static_cast<std::size_t>(i)];
+        interacting = interacting || (xs[i] > 0.0 && (pair.tauTo != 0.0 || pair.tauFrom != 0.0));
     }
     for (long long i = 0; i < n; ++i) lng[i] = 0.0;
     if (dT)
@@ -413,13 +422,10 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
     if (!std::isfinite(total)) return false;
     if (!(total > 0.0)) return true;  // nothing to interact with: ideal
 
-    // The components that are no ions: NRTL on the liquid without its ions.
-    if (w >= 0 && totalS > 0.0) {
-        thread_local std::vector<char> nrtlColumns;
-        nrtlColumns.resize(N);
-        bool* nrtlColumn = reinterpret_cast<bool*>(nrtlColumns.data());
-        for (long long k = 0; k < n; ++k) nrtlColumn[k] = column[k] && !isIon(m[k]);
-        nrtl(m, xs, totalS, nrtlColumn, lng, dx);
+    // The components that are no ions: NRTL on the liquid without its ions (nothing where no
+    // component with a pair term is present).
+    if (w >= 0 && totalS > 0.0 && interacting) {
+        nrtl(m, xs, totalS, nrtlColumn, sums, lng, dx);
         for (long long i = 0; i < n; ++i) {
             if (!isIon(m[i])) continue;
             lng[i] = 0.0;
