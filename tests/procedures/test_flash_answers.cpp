@@ -533,7 +533,7 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         // An oxygen-rich liquid forms beside the water with hydroxide and boils at 20 bar close to
         // oxygen's own boiling point: the three-phase bubble point is its plateau's lower end.
         {"water, oxygen and hydroxide from 300 C, three phases: the oxygen-rich liquid boils",
-         {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv3, 20.0, 0.0, 300.0, -139.741, ""},
+         {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv3, 20.0, 0.0, 300.0, -139.6909, ""},
         // With one liquid the oxygen dissolves in the water only where its vapour is past the
         // virial equation's range.
         {"the same, two phases: one liquid", {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv2, 20.0, 0.0,

@@ -317,6 +317,8 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
     }
     if (!(organic > 0.0)) return 0.0;
     const bool neutral = electroneutral(m, ref);
+    bool withIons = false;
+    for (std::size_t i = 0; i < n; ++i) withIons = withIons || (ion(m, i) && ref[i] > 0.0);
     double lowest = 0.0;
     std::vector<double> step(n), last(n), next(n);
     for (double waterShare : {0.999, 0.001}) {
@@ -349,16 +351,21 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             // Close to a critical point the steps shrink slowly, each nearly the last one
             // scaled: every fourth is extrapolated by that ratio.
             double extra = 0.0;
+            double ss = 0.0, sl = 0.0, ll = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                ss += step[i] * step[i];
+                sl += step[i] * last[i];
+                ll += last[i] * last[i];
+            }
             if (it % 4 == 3) {
-                double ss = 0.0, sl = 0.0, ll = 0.0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    ss += step[i] * step[i];
-                    sl += step[i] * last[i];
-                    ll += last[i] * last[i];
-                }
                 const double ratio = sl > 0.0 ? ss / sl : 0.0;
                 if (sl * sl >= 0.99 * ss * ll && ratio > 0.0 && ratio < 1.0) extra = std::min(ratio / (1.0 - ratio), 1e5);
             }
+            // Ions and the water they are dissolved in drive each other's steps back and forth
+            // (water's osmotic term is steep in an ion's molality): a step that reverses the last
+            // one is damped by 1 / (1 - lambda), lambda the ratio of the two along the last, the
+            // fixed point of the linearised iteration.
+            if (withIons && sl < 0.0 && ll > 0.0) extra = 1.0 / (1.0 - sl / ll) - 1.0;
             last = step;
             // An extrapolation that would carry a trace past the range of the doubles is not taken.
             // The step is taken on ln s: a trace of an ion driven out of the trial moves by
