@@ -172,6 +172,7 @@ private:
     std::vector<double> m_e[3];     // the split's weights per phase (see above)
     std::vector<double> m_d;        // sum_j b_j e_ij
     State m_s;
+    State m_good;                   // the last split substitution made that held
     double m_lastChange = 0.0;      // of ln gamma in the last substitution step
     double m_changeRatio = 1.0;     // of that change to the one before
     double m_k0At[2] = {};          // the T and P m_k0 holds K at

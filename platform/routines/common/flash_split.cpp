@@ -352,7 +352,7 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             // scaled: every fourth is extrapolated by that ratio.
             double extra = 0.0;
             double ss = 0.0, sl = 0.0, ll = 0.0;
-            for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t i = 0; i < n && (withIons || it % 4 == 3); ++i) {
                 ss += step[i] * step[i];
                 sl += step[i] * last[i];
                 ll += last[i] * last[i];
@@ -377,13 +377,18 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             // D depends on the trial's fractions only: where the step would carry an amount past
             // the doubles (a trial whose water an ion's steep potential draws back), the trial is
             // scaled down as a whole.
-            double highest = -std::numeric_limits<double>::infinity();
-            for (std::size_t i = 0; i < n; ++i)
-                if (s[i] > 0.0) highest = std::max(highest, next[i] = std::log(s[i]) + (1.0 + extra) * step[i]);
-            const double shift = highest > 600.0 ? highest : 0.0;
-            if (shift != 0.0) last.assign(n, 0.0);
-            for (std::size_t i = 0; i < n; ++i)
-                if (s[i] > 0.0) s[i] = std::exp(next[i] - shift);
+            if ((1.0 + extra) * change < 100.0) {
+                for (std::size_t i = 0; i < n; ++i)
+                    if (s[i] > 0.0) s[i] = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
+            } else {
+                double highest = -std::numeric_limits<double>::infinity();
+                for (std::size_t i = 0; i < n; ++i)
+                    if (s[i] > 0.0) highest = std::max(highest, next[i] = std::log(s[i]) + (1.0 + extra) * step[i]);
+                const double shift = highest > 600.0 ? highest : 0.0;
+                if (shift != 0.0) last.assign(n, 0.0);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (s[i] > 0.0) s[i] = std::exp(next[i] - shift);
+            }
             if (neutral) neutralise(m, s);
         }
     }
@@ -455,6 +460,25 @@ bool Flash::splitAtGamma(int liquids) {
         }
     for (int j = liquids + 1; j < 3; ++j) m_s.beta[j] = 0.0;
     if (liquids == 1) return rachfordRice();
+    // Ions go with the water of the split being made: an ion's weight in each liquid is the
+    // water's there times 1 / gamma on the molality scale (ln gamma_m = ln gamma + ln(x_w M_w / X)
+    // at the composition its gamma was taken at), so every liquid holds it at the molality its
+    // potential asks, whatever water the split gives it. Its weight at the last split's water
+    // would leave a liquid that the split gives ions but little water at a molality of thousands.
+    const long long w = m_m.water;
+    if (m_ions && w >= 0)
+        for (int j = 1; j <= liquids; ++j) {
+            const std::size_t W = static_cast<std::size_t>(w);
+            const double total = sumOf(m_s.c[j]), xw = m_s.c[j][W];
+            if (!(xw > 0.0) || !(total > 0.0)) continue;
+            const double toMolality = std::log(xw * m_m[w].mw * 1e-3 / total);
+            for (long long i = 0; i < m_nc; ++i) {
+                if (m_m[i].kind != eqx::ComponentKind::Ion) continue;
+                const std::size_t I = static_cast<std::size_t>(i);
+                m_e[j][I] = std::clamp(std::exp(-m_s.lng[j][W] - m_s.lng[j][I] - toMolality),
+                                       std::numeric_limits<double>::min(), std::numeric_limits<double>::max());
+            }
+        }
     // a start that holds every component somewhere
     bool held = true;
     for (long long i = 0; i < m_nc && held; ++i) {
@@ -552,10 +576,19 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
     step.assign(2 * n, 0.0);
     last.assign(2 * n, 0.0);
     converged = false;
+    // Beside ions two liquids' substitution can run away (a liquid that takes ions without the
+    // water they need: water's osmotic term then plunges): it stops at the last split that held,
+    // for Newton's steps to go on from.
+    const bool guarded = m_ions && liquids == 2;
     for (int it = 0; it < iterations; ++it) {
+        if (guarded) m_good = m_s;
+        auto stop = [&] {
+            m_s = m_good;
+            return true;
+        };
         double change = 0.0;
         for (int j = 1; j <= liquids; ++j) {
-            if (!activity(m_s.c[j].data(), lng.data())) return false;
+            if (!activity(m_s.c[j].data(), lng.data())) return guarded ? stop() : false;
             for (std::size_t i = 0; i < n; ++i) {
                 // beside the vapour alone, a component that never evaporates (an ion) stays in
                 // the liquid whatever its gamma: only the others move the split
@@ -605,6 +638,7 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
                 }
             }
         }
+        if (guarded && it > 0 && change > 1.0 && change > 10.0 * m_lastChange) return stop();
         last = step;
         m_changeRatio = it > 0 && m_lastChange > 0.0 ? change / m_lastChange : 1.0;
         m_lastChange = change;
@@ -613,7 +647,7 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
             converged = true;
             return true;
         }
-        if (!splitAtGamma(liquids)) return false;
+        if (!splitAtGamma(liquids)) return guarded ? stop() : false;
     }
     return true;
 }
@@ -899,6 +933,19 @@ void Flash::threeWay(const std::vector<double>& trial) {
             m_s.c[1].swap(m_s.c[2]);
             m_s.lng[1].swap(m_s.lng[2]);
         }
+        return;
+    }
+    // The trial liquid alone beside the vapour: where the liquid found vanishes from the split (an
+    // organic liquid that held a feed's ions only while no water-rich liquid was there), its
+    // two liquids' substitution can find no footing. The check then judges that split in turn.
+    m_s = saved;
+    for (std::size_t i = 0; i < trial.size(); ++i) m_s.c[1][i] = trial[i] / sum;
+    m_s.beta[0] = m_s.beta[1] = 0.5;
+    m_s.beta[2] = 0.0;
+    if (m_ions && activity(m_s.c[1].data(), m_s.lng[1].data()) && splitAtGamma(1) && converge(1) &&
+        m_s.beta[1] > 0.0 && distance(m_s.c[1], saved.c[1]) > kSameLiquid) {
+        m_s.c[2] = m_s.c[1];
+        m_s.lng[2] = m_s.lng[1];
         return;
     }
     // one liquid, as found

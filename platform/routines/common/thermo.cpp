@@ -259,15 +259,14 @@ DebyeHueckel debyeHueckel(double ionic) {
 // ln gamma_i = Q_i + sum_j x_j G_ij (tau_ij - Q_j) / S_j; with dx[i * n + k] its slope by x_k
 // for the columns that `column` marks.
 // `sums` has room for 2 n values.
-void nrtl(const Mixture& m, const double* x, double total, const bool* column, double* sums, double* lng,
-          double* dx) {
+void nrtl(const Mixture& m, const std::vector<Mixture::WaterPair>& pairs, const double* x, double total,
+          const bool* column, double* sums, double* lng, double* dx) {
     const long long n = m.size();
     const long long w = m.water;
     double* s = sums;
     double* q = s + n;
     const std::size_t W = static_cast<std::size_t>(w);
     const double xw = x[W];
-    const std::vector<Mixture::WaterPair>& pairs = m.waterPairs();
     auto tIW = [&](std::size_t i) { return pairs[i].tauTo; };
     auto tWI = [&](std::size_t i) { return pairs[i].tauFrom; };
     auto gIW = [&](std::size_t i) { return pairs[i].gTo; };
@@ -380,7 +379,11 @@ const std::vector<Mixture::WaterPair>& Mixture::waterPairs() const {
 // sum to its Gibbs energy. Here the activity coefficients are returned on the scale of each
 // component's reference state, the mole fraction of the whole liquid for a component that is
 // no ion (a_s = gamma_s x_s: gamma_s carries N / N_s) and the molality for an ion.
-bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, double* lng, double* dT, double* dx) {
+namespace {
+
+// Both scales at once (see the header): `moleFraction` turns the ions' onto mole fractions.
+bool activityCoefficients(const Mixture& m, double t, const double* xIn, double* lng, double* dT, double* dx,
+                          bool moleFraction) {
     const long long n = m.size();
     const long long w = m.water;
     const std::size_t N = static_cast<std::size_t>(n);
@@ -400,7 +403,7 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
     bool* nrtlColumn = column + n;
     const std::vector<Mixture::WaterPair>& pairs = m.waterPairs();
     double total = 0.0, totalS = 0.0;
-    bool ions = false, interacting = false;
+    bool ions = false, ionComponents = false, interacting = false;
     for (long long i = 0; i < n; ++i) {
         // a solver's overshoot below zero counts as none, and has no slope
         x[i] = xIn[i] > 0.0 ? xIn[i] : 0.0;
@@ -411,6 +414,7 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
         nrtlColumn[i] = column[i] && !ion;
         totalS += xs[i];
         ions = ions || (ion && x[i] > 0.0);
+        ionComponents = ionComponents || ion;
         const Mixture::WaterPair& pair = pairs[static_cast<std::size_t>(i)];
         interacting = interacting || (xs[i] > 0.0 && (pair.tauTo != 0.0 || pair.tauFrom != 0.0));
     }
@@ -425,8 +429,8 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
     // The components that are no ions: NRTL on the liquid without its ions (nothing where no
     // component with a pair term is present).
     if (w >= 0 && totalS > 0.0 && interacting) {
-        nrtl(m, xs, totalS, nrtlColumn, sums, lng, dx);
-        for (long long i = 0; i < n; ++i) {
+        nrtl(m, pairs, xs, totalS, nrtlColumn, sums, lng, dx);
+        for (long long i = 0; i < n && ionComponents; ++i) {
             if (!isIon(m[i])) continue;
             lng[i] = 0.0;
             if (dx)
@@ -447,7 +451,8 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
     }
 
     // The ions, and water's counterpart of their terms.
-    if (w < 0 || !(x[w] > 0.0)) return true;  // no molality: the callers say so
+    // no molality: the callers say so (on the mole-fraction scale an ion has no potential)
+    if (w < 0 || !(x[w] > 0.0)) return !moleFraction;
     const double xw = x[w];
     const double mw = m[w].mw * 1e-3;  // kg/mol
     const double perKg = 1.0 / (xw * mw);
@@ -497,32 +502,30 @@ bool lnActivityCoefficients(const Mixture& m, double t, const double* xIn, doubl
             if (column[w]) row[w] += mw * (molal + f2 * ionic * ionic + 2.0 * ionic * bSum) / xw;
         }
     }
+    // on the mole-fraction scale: ln m_i - ln(x_i / X) = ln(X / (x_w M_w))
+    if (moleFraction) {
+        const double toFraction = std::log(total * perKg);
+        for (long long i = 0; i < n; ++i) {
+            if (!isIon(m[i])) continue;
+            lng[i] += toFraction;
+            if (!dx) continue;
+            for (long long k = 0; k < n; ++k)
+                if (column[k]) dx[i * n + k] += 1.0 / total - (k == w ? 1.0 / xw : 0.0);
+        }
+        return std::isfinite(toFraction);
+    }
     return true;
+}
+
+}  // namespace
+
+bool lnActivityCoefficients(const Mixture& m, double t, const double* x, double* lng, double* dT, double* dx) {
+    return activityCoefficients(m, t, x, lng, dT, dx, false);
 }
 
 bool lnMoleFractionActivityCoefficients(const Mixture& m, double t, const double* x, double* lng, double* dT,
                                         double* dx) {
-    if (!lnActivityCoefficients(m, t, x, lng, dT, dx)) return false;
-    const long long n = m.size();
-    const long long w = m.water;
-    double total = 0.0;
-    bool ions = false;
-    for (long long i = 0; i < n; ++i) {
-        if (x[i] > 0.0) total += x[i];
-        ions = ions || (isIon(m[i]) && x[i] > 0.0);
-    }
-    if (!ions) return true;
-    if (w < 0 || !(x[w] > 0.0)) return false;  // no molality
-    // ln m_i - ln(x_i / X) = ln(X / (x_w M_w))
-    const double shift = std::log(total / (x[w] * m[w].mw * 1e-3));
-    for (long long i = 0; i < n; ++i) {
-        if (!isIon(m[i])) continue;
-        lng[i] += shift;
-        if (!dx) continue;
-        for (long long k = 0; k < n; ++k)
-            if (!(x[k] < 0.0)) dx[i * n + k] += 1.0 / total - (k == w ? 1.0 / x[w] : 0.0);
-    }
-    return std::isfinite(shift);
+    return activityCoefficients(m, t, x, lng, dT, dx, true);
 }
 
 IonicSums ionicSums(const Mixture& m, const double* x) {
