@@ -1,6 +1,7 @@
-// Component and energy balances (groups 226 to 228). Every flow and rate is per hour, so the
-// holdups' time derivatives, taken per model time unit of TIMESCALER seconds, are scaled by
-// 3600/TIMESCALER.
+// Groups 226 to 228, statements 337 to 348 and EnergyBalance.
+//
+// Component and energy balances. Every flow and rate is per hour, so the holdups' time
+// derivatives, taken per model time unit of TIMESCALER seconds, are scaled by 3600/TIMESCALER.
 
 #include "vessel/vessmod.h"
 

@@ -1,8 +1,10 @@
-// Connections to the sub-models of a vessel in phase equilibrium (groups 76 to 134): the
-// vapour or liquid property model of a single-phase vessel, the electrolyte flash of a
-// liquid-only or vapour-liquid vessel in true components, the two-phase flash and the
-// free-water split. The vessel hands each its temperature, pressure and mixture composition
-// and takes back what the sub-model works out. At most one of them is present.
+// Groups 76 to 134, statements 1 to 59.
+//
+// Connections to the sub-models of a vessel in phase equilibrium: the vapour or liquid
+// property model of a single-phase vessel, the electrolyte flash of a liquid-only or
+// vapour-liquid vessel in true components, the two-phase flash and the free-water split. The
+// vessel hands each its temperature, pressure and mixture composition and takes back what the
+// sub-model works out. At most one of them is present.
 //
 // Each is element 1 of its array, and only while its condition holds (the same condition that
 // made the element); a composition runs over the components the element's list shares with

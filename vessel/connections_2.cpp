@@ -1,9 +1,11 @@
+// Groups 135 to 187, statements 60 to 112.
+//
 // Connections to the three-phase flash, the solid, the bulk phase property models, the charge
-// flash and the user kinetics (groups 135 to 187). In phase equilibrium a vapour-liquid-liquid
-// vessel takes its phases from the three-phase flash; without it, each phase the vessel may
-// hold gets a property model at the vessel's temperature and pressure and that phase's
-// composition, and the charge flash takes the vessel's temperature and pressure. The solid
-// model follows the salts, the user kinetics their types.
+// flash and the user kinetics. In phase equilibrium a vapour-liquid-liquid vessel takes its
+// phases from the three-phase flash; without it, each phase the vessel may hold gets a
+// property model at the vessel's temperature and pressure and that phase's composition, and
+// the charge flash takes the vessel's temperature and pressure. The solid model follows the
+// salts, the user kinetics their types.
 //
 // As with the first connections: element 1 of an array while its condition holds, and a
 // composition over the components the element's list shares with the vessel's.

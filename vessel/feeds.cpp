@@ -1,4 +1,6 @@
-// Continuous feeds and the flash of each feed without phase equilibrium (groups 211 and 212).
+// Groups 211 and 212, statements 294 to 312.
+//
+// Continuous feeds and the flash of each feed without phase equilibrium.
 
 #include <string>
 

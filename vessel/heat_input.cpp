@@ -1,5 +1,7 @@
+// Groups 205 to 207, statements 186 to 199 and the QCalc_ labels.
+//
 // Heat input and temperature control, the pot's volume or pressure, the component mole
-// weights (groups 205 to 207).
+// weights.
 
 #include "procedures/vessel_procs.h"
 #include "vessel/vessmod.h"

@@ -1,4 +1,6 @@
-// Holdups, feed accumulation and the overflows (groups 213 to 225).
+// Groups 213 to 225, statements 313 to 336.
+//
+// Holdups, feed accumulation and the overflows.
 
 #include "procedures/vessel_procs.h"
 #include "vessel/vessmod.h"

@@ -1,7 +1,8 @@
-// The streams that leave the vessel and the cumulative amounts fed, drawn and vented
-// (groups 229 to 240). The accumulators' derivatives are per model time unit, unscaled; those of
-// the draw and the vent carry a vanishing term of their own value, which keeps their columns in
-// the Jacobian.
+// Groups 229 to 240, statements 350 to 379.
+//
+// The streams that leave the vessel and the cumulative amounts fed, drawn and vented. The
+// accumulators' derivatives are per model time unit, unscaled; those of the draw and the vent
+// carry a vanishing term of their own value, which keeps their columns in the Jacobian.
 
 #include "vessel/vessmod.h"
 

@@ -1,5 +1,7 @@
-// Reaction sets and user kinetics (groups 208 to 210): the vessel hands its state to the
-// models that compute reaction rates and takes their rates back.
+// Groups 208 to 210, statements 200 to 293.
+//
+// Reaction sets and user kinetics: the vessel hands its state to the models that compute
+// reaction rates and takes their rates back.
 //
 // Each reaction set i (1 to NRXNCFG) has a configuration model, which takes the component
 // mole weights, and a reaction-set model, which takes temperature, pressure and, for each

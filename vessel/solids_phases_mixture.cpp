@@ -1,4 +1,6 @@
-// Solids split, phase fractions and mixture properties (groups 188 to 192).
+// Groups 188 to 192, statements 113 to 150.
+//
+// Solids split, phase fractions and mixture properties.
 
 #include "procedures/vessel_procs.h"
 #include "vessel/vessmod.h"

@@ -1,5 +1,6 @@
-// The vent, the bookkeeping over the inlets, the pressure controller and the cumulative duty
-// (groups 201 to 204).
+// Groups 201 to 204, statements 173 to 185, run-time conditions 21 and 22.
+//
+// The vent, the bookkeeping over the inlets, the pressure controller and the cumulative duty.
 
 #include "vessel/vessmod.h"
 

@@ -5,7 +5,21 @@
 // property, flash, user-kinetics and reaction-set sub-models as arrays over hidden index sets.
 //
 // Its members, their registration, array sizing and destruction come from vessel/vessmod.rows.
-// Its statements are split by topic, one file each, walked in the order of their groups.
+// Its statements are split by topic, one file each (connections_1.cpp to outlets.cpp), and
+// `statements` (vessmod.cpp) walks the topics in the order of their groups.
+//
+// Numbering. An equation statement carries a number n and a group g: p.equation(n, g, ...),
+// p.connect(n, g, ...), p.procedure(proc<...>, {n, g, id, flag}, ...). Its equations are named
+// ZQ_Eqn<n> (a procedure's take it as their base name) and lie in group base + g, base being
+// the vessel's group base (the dump shows the absolute group and g as its offset). A few
+// statements carry a label instead (EnergyBalance, QCalc_...); a run-time condition k is named
+// ZQ_If<k>. The groups run from 76 to 240 and the numbers from 1 to 379, both rising from topic
+// to topic: each group belongs to one topic, each number to one statement, and the first line
+// of each topic file gives its range of both. A new statement takes a number that no other
+// statement uses (the vessel's tests check names, and report one that two statements give).
+// The assignment pass numbers its statements by their ordinals, a(member, value, n): 1 to 157
+// the globals' defaults (assignments_globals.cpp), 158 to 182 the hidden sets, 183 to 517 the
+// rest, in the ranges that assignments() lists.
 
 #include "flash/chemistry.h"
 #include "flash/eflash.h"
@@ -52,14 +66,14 @@ class VESSMOD_API ZQ_VESSMOD : public frame::Frame<ZQ_VESSMOD, ZQ_GENERICMODEL> 
     static PhaseLayout phaseLayout(const char* validPhases);
 
 private:
-    // Topics of the assignment pass, in statement order.
-    void ownDefaults(const frame::Assignments& a);           // 183 to 342
-    void phaseDefaults(const frame::Assignments& a);         // 343 to 420
-    void handDowns(const frame::Assignments& a);             // 421 to 426
-    void optionSpecifications(const frame::Assignments& a);  // 427 to 432
-    void reactionSets(const frame::Assignments& a);          // 433 to 466
-    void userKineticsLayout(const frame::Assignments& a);    // 467 to 509
-    void finalSpecifications(const frame::Assignments& a);   // 510 to 517
+    // Topics of the assignment pass, in statement order, and their files.
+    void ownDefaults(const frame::Assignments& a);          // assignments.cpp
+    void phaseDefaults(const frame::Assignments& a);        // assignments.cpp
+    void handDowns(const frame::Assignments& a);            // assignments_handdown.cpp
+    void optionSpecifications(const frame::Assignments& a); // assignments.cpp
+    void reactionSets(const frame::Assignments& a);         // assignments_handdown.cpp
+    void userKineticsLayout(const frame::Assignments& a);   // assignments_handdown.cpp
+    void finalSpecifications(const frame::Assignments& a);  // assignments.cpp
 
     // The port of the k-th connection of the inlet or the draw multiport, in its set's order;
     // null, and the pass stopped naming it, when it does not exist.
@@ -72,29 +86,29 @@ private:
         return p.at(OUT_D.CONNECTION, frame::SetKey(OUT_D.ConnectionSet.contents(), k));
     }
 
-    // The topics of the statements, in the order of their groups.
+    // The topics of the statements, in the order of their groups, and their files.
     template <class Pass>
-    void connectionsI(Pass& p);  // groups 76 to 134
+    void connectionsI(Pass& p);  // connections_1.cpp
     template <class Pass>
-    void connectionsII(Pass& p);  // groups 135 to 187
+    void connectionsII(Pass& p);  // connections_2.cpp
     template <class Pass>
-    void solidsPhasesMixture(Pass& p);  // groups 188 to 192
+    void solidsPhasesMixture(Pass& p);  // solids_phases_mixture.cpp
     template <class Pass>
-    void volumesEnthalpy(Pass& p);  // groups 193 to 200
+    void volumesEnthalpy(Pass& p);  // volumes_enthalpy.cpp
     template <class Pass>
-    void ventPressure(Pass& p);  // groups 201 to 204
+    void ventPressure(Pass& p);  // vent_pressure.cpp
     template <class Pass>
-    void heatInput(Pass& p);  // groups 205 to 207
+    void heatInput(Pass& p);  // heat_input.cpp
     template <class Pass>
-    void reactionConnections(Pass& p);  // groups 208 and 209
+    void reactionConnections(Pass& p);  // reactions.cpp
     template <class Pass>
-    void reactionRates(Pass& p);  // group 210
+    void reactionRates(Pass& p);  // reactions.cpp
     template <class Pass>
-    void feeds(Pass& p);  // groups 211 and 212
+    void feeds(Pass& p);  // feeds.cpp
     template <class Pass>
-    void holdupsOverflow(Pass& p);  // groups 213 to 225
+    void holdupsOverflow(Pass& p);  // holdups_overflow.cpp
     template <class Pass>
-    void balances(Pass& p);  // groups 226 to 228
+    void balances(Pass& p);  // balances.cpp
     template <class Pass>
-    void outlets(Pass& p);  // groups 229 to 240
+    void outlets(Pass& p);  // outlets.cpp
 };

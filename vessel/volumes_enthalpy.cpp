@@ -1,4 +1,6 @@
-// Volumes, mixture enthalpy and the temperature trackers (groups 193 to 200).
+// Groups 193 to 200, statements 151 to 172.
+//
+// Volumes, mixture enthalpy and the temperature trackers.
 
 #include "vessel/vessmod.h"
 

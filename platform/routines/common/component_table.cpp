@@ -12,120 +12,209 @@ struct NamedComponent {
     ComponentData data;
 };
 
-struct Water {
-    double tauTo, tauFrom, alpha;
+// The fields of a row, grouped as the model reads them. Rows name every field (designated
+// initialisers, in declaration order), so a value cannot land in another field unseen.
+
+// The reference state's heat capacity, GJ/kmol/K: a + b T + c T^2, T in C (c only where the
+// curve bends over the range it is used in).
+struct HeatCapacity {
+    double a, b, c = 0.0;
 };
-constexpr Water kIdealWithWater{0.0, 0.0, 0.3};
+// ln(Psat/bar) = a - b / (T + c), T in C.
+struct Antoine {
+    double a, b, c;
+};
+// For the second virial coefficient: Tc (K), Pc (bar), acentric factor.
+struct Critical {
+    double tc, pc, omega;
+};
+// The liquid's (a salt: the crystal's) molar density, kmol/m3, at tRho (C), and its volume
+// expansion, 1/K.
+struct Density {
+    double rho, tRho, expansion;
+};
+// Enthalpy and Gibbs energy of formation of the reference state at 25 C and 1 bar, GJ/kmol.
+struct Formation {
+    double hf, gf;
+};
+// The NRTL pair of component i with water w, in NRTL's terms (tau_ji = (g_ji - g_ii) / R T, a
+// molecule j about a central i; G_ji = exp(-alpha tau_ji)): tauToWater is tau_iw, tauFromWater
+// is tau_wi, alpha the pair's non-randomness. Infinitely dilute in water, ln gamma_i = tau_wi +
+// tau_iw G_iw; water infinitely dilute in i, ln gamma_w = tau_iw + tau_wi G_wi. Zero taus: ideal.
+struct WaterPair {
+    double tauToWater = 0.0, tauFromWater = 0.0, alpha = 0.3;
+};
 
-// A molecular component: mole weight; ideal-gas cp a, b (GJ/kmol/K, T in C; a curvature c
-// where given by withCurvature); Antoine A, B, C
-// (ln P/bar, T in C); Tc (K), Pc (bar), acentric factor; liquid molar density (kmol/m3) at
-// tRho (C) and its volume expansion (1/K); ideal-gas formation enthalpy and Gibbs energy at
-// 25 C and 1 bar (GJ/kmol); NRTL parameters with water.
+// A molecular component (it has a vapour; its reference state is the ideal gas). Its mole
+// weight is in kg/kmol.
 //
-// The water parameters reproduce infinite-dilution activity coefficients at 25 C: methanol
-// in water 2.2, water in methanol 1.65 (and so the bubble points of methanol-water at 1 atm
-// within 1 K); ethanol in water 5.0, water in ethanol 2.6 (the azeotrope near x = 0.9 at
-// 78.2 C); benzene in water 2440, water in benzene 365 (solubilities x 4.2e-4 and 2.9e-3);
-// toluene in water 9900, water in toluene 490 (1.0e-4 and 2.1e-3); of the gases, Henry
-// constants in water at 25 C of 8.65e4 bar (nitrogen), 4.26e4 bar (oxygen) and 1670 bar (carbon
-// dioxide), gamma Psat phi(Psat) with the extrapolated vapour pressures.
-NamedComponent molecular(const char* name, double mw, double cpA, double cpB, double antA, double antB, double antC,
-                         double tc, double pc, double omega, double rho, double tRho, double expansion, double hf,
-                         double gf, Water w) {
+// The water pairs reproduce infinite-dilution activity coefficients at 25 C: methanol in water
+// 2.2, water in methanol 1.65 (and so the bubble points of methanol-water at 1 atm within 1 K);
+// ethanol in water 5.0, water in ethanol 2.6 (the azeotrope near x = 0.9 at 78.2 C); benzene in
+// water 2440, water in benzene 365 (solubilities x 4.2e-4 and 2.9e-3); toluene in water 9900,
+// water in toluene 490 (1.0e-4 and 2.1e-3); of the gases, Henry constants in water at 25 C of
+// 8.65e4 bar (nitrogen), 4.26e4 bar (oxygen) and 1670 bar (carbon dioxide), gamma Psat
+// phi(Psat) with the extrapolated vapour pressures.
+struct Molecular {
+    const char* name;
+    double mw;
+    HeatCapacity cp;  // of the ideal gas
+    Antoine antoine;
+    Critical critical;
+    Density liquid;
+    Formation formation;  // of the ideal gas
+    WaterPair water{};
+};
+
+NamedComponent molecular(const Molecular& r) {
     ComponentData d;
-    d.mw = mw;
-    d.cpA = cpA;
-    d.cpB = cpB;
-    d.cpC = 0.0;
-    d.antA = antA;
-    d.antB = antB;
-    d.antC = antC;
-    d.tc = tc;
-    d.pc = pc;
-    d.omega = omega;
-    d.rho = rho;
-    d.tRho = tRho;
-    d.expansion = expansion;
-    d.hf = hf;
-    d.gf = gf;
-    d.tauToWater = w.tauTo;
-    d.tauFromWater = w.tauFrom;
-    d.alphaWater = w.alpha;
+    d.mw = r.mw;
+    d.cpA = r.cp.a;
+    d.cpB = r.cp.b;
+    d.cpC = r.cp.c;
+    d.antA = r.antoine.a;
+    d.antB = r.antoine.b;
+    d.antC = r.antoine.c;
+    d.tc = r.critical.tc;
+    d.pc = r.critical.pc;
+    d.omega = r.critical.omega;
+    d.rho = r.liquid.rho;
+    d.tRho = r.liquid.tRho;
+    d.expansion = r.liquid.expansion;
+    d.hf = r.formation.hf;
+    d.gf = r.formation.gf;
+    d.tauToWater = r.water.tauToWater;
+    d.tauFromWater = r.water.tauFromWater;
+    d.alphaWater = r.water.alpha;
     d.kind = ComponentKind::Molecular;
-    return {name, d};
+    return {r.name, d};
 }
 
-// A molecular component whose ideal-gas cp bends over the range it is used in: the term c T^2.
-NamedComponent withCurvature(NamedComponent c, double cpC) {
-    c.data.cpC = cpC;
-    return c;
-}
+// An ion: its reference state is the dissolved ion in its standard state (1 mol/kg). The
+// Debye-Hueckel term b (kg/mol) is fitted so that sodium chloride saturates at 6.2 mol/kg at
+// 25 C and 6.6 at 100 C. An ion takes the molar volume of the water it dissolves in.
+struct Ion {
+    const char* name;
+    double mw;
+    double charge;
+    Formation formation;
+    double cp;  // standard partial molar heat capacity, GJ/kmol/K
+    double debyeHueckelB;
+};
 
-// An ion: mole weight, charge, formation values of the dissolved ion in its standard state
-// (1 mol/kg), its standard partial molar heat capacity (GJ/kmol/K), and its Debye-Hueckel
-// term b (kg/mol), fitted so that sodium chloride saturates at 6.2 mol/kg at 25 C and 6.6 at
-// 100 C. An ion takes the molar volume of the water it dissolves in.
-NamedComponent ion(const char* name, double mw, double charge, double hf, double gf, double cp, double b) {
+NamedComponent ion(const Ion& r) {
     ComponentData d;
-    d.mw = mw;
-    d.cpA = cp;
+    d.mw = r.mw;
+    d.cpA = r.cp;
     d.cpB = d.cpC = 0.0;
     d.tc = d.pc = d.omega = 0.0;
     d.rho = 55.345;
     d.tRho = 25.0;
     d.expansion = 5.4e-4;
-    d.hf = hf;
-    d.gf = gf;
+    d.hf = r.formation.hf;
+    d.gf = r.formation.gf;
     d.kind = ComponentKind::Ion;
-    d.charge = charge;
-    d.ionB = b;
-    return {name, d};
+    d.charge = r.charge;
+    d.ionB = r.debyeHueckelB;
+    return {r.name, d};
 }
 
-// A salt: mole weight, the crystal's heat capacity, molar density and thermal expansion, and
-// its formation values.
-NamedComponent salt(const char* name, double mw, double cp, double rho, double expansion, double hf, double gf) {
+// A salt: its reference state is the crystal, whose density is given at 25 C.
+struct Salt {
+    const char* name;
+    double mw;
+    double cp;  // the crystal's heat capacity, GJ/kmol/K
+    double rho;
+    double expansion;
+    Formation formation;
+};
+
+NamedComponent salt(const Salt& r) {
     ComponentData d;
-    d.mw = mw;
-    d.cpA = cp;
+    d.mw = r.mw;
+    d.cpA = r.cp;
     d.cpB = d.cpC = 0.0;
     d.tc = d.pc = d.omega = 0.0;
-    d.rho = rho;
+    d.rho = r.rho;
     d.tRho = 25.0;
-    d.expansion = expansion;
-    d.hf = hf;
-    d.gf = gf;
+    d.expansion = r.expansion;
+    d.hf = r.formation.hf;
+    d.gf = r.formation.gf;
     d.kind = ComponentKind::Salt;
-    return {name, d};
+    return {r.name, d};
 }
 
+// clang-format off
 const NamedComponent kTable[] = {
-    molecular("WATER", 18.015, 3.35e-5, 6.9e-9, 11.9645, 3984.92, 233.43, 647.1, 220.64, 0.345, 55.345, 25.0, 5.4e-4,
-              -0.241818, -0.228572, kIdealWithWater),
-    molecular("METHANOL", 32.042, 4.20e-5, 8.5e-8, 11.9868, 3643.31, 239.73, 512.6, 80.97, 0.565, 24.55, 25.0, 1.28e-3,
-              -0.20094, -0.16224, {-0.3098, 1.1399, 0.3}),
-    molecular("ETHANOL", 46.069, 6.10e-5, 1.6e-7, 12.2704, 3782.89, 230.30, 513.9, 61.48, 0.649, 17.04, 25.0, 1.24e-3,
-              -0.23495, -0.16785, {-0.0588, 1.6599, 0.3}),
-    molecular("BENZENE", 78.114, 7.40e-5, 3.3e-7, 9.2807, 2788.51, 220.79, 562.0, 48.98, 0.210, 11.184, 25.0, 1.32e-3,
-              0.08293, 0.12966, {4.0925, 5.9948, 0.2}),
+    molecular({.name = "WATER", .mw = 18.015,
+               .cp = {.a = 3.35e-5, .b = 6.9e-9},
+               .antoine = {.a = 11.9645, .b = 3984.92, .c = 233.43},
+               .critical = {.tc = 647.1, .pc = 220.64, .omega = 0.345},
+               .liquid = {.rho = 55.345, .tRho = 25.0, .expansion = 5.4e-4},
+               .formation = {.hf = -0.241818, .gf = -0.228572}}),
+    molecular({.name = "METHANOL", .mw = 32.042,
+               .cp = {.a = 4.20e-5, .b = 8.5e-8},
+               .antoine = {.a = 11.9868, .b = 3643.31, .c = 239.73},
+               .critical = {.tc = 512.6, .pc = 80.97, .omega = 0.565},
+               .liquid = {.rho = 24.55, .tRho = 25.0, .expansion = 1.28e-3},
+               .formation = {.hf = -0.20094, .gf = -0.16224},
+               .water = {.tauToWater = -0.3098, .tauFromWater = 1.1399, .alpha = 0.3}}),
+    molecular({.name = "ETHANOL", .mw = 46.069,
+               .cp = {.a = 6.10e-5, .b = 1.6e-7},
+               .antoine = {.a = 12.2704, .b = 3782.89, .c = 230.30},
+               .critical = {.tc = 513.9, .pc = 61.48, .omega = 0.649},
+               .liquid = {.rho = 17.04, .tRho = 25.0, .expansion = 1.24e-3},
+               .formation = {.hf = -0.23495, .gf = -0.16785},
+               .water = {.tauToWater = -0.0588, .tauFromWater = 1.6599, .alpha = 0.3}}),
+    molecular({.name = "BENZENE", .mw = 78.114,
+               .cp = {.a = 7.40e-5, .b = 3.3e-7},
+               .antoine = {.a = 9.2807, .b = 2788.51, .c = 220.79},
+               .critical = {.tc = 562.0, .pc = 48.98, .omega = 0.210},
+               .liquid = {.rho = 11.184, .tRho = 25.0, .expansion = 1.32e-3},
+               .formation = {.hf = 0.08293, .gf = 0.12966},
+               .water = {.tauToWater = 4.0925, .tauFromWater = 5.9948, .alpha = 0.2}}),
     // toluene's cp from 25 C to 230 C within 0.2 J/mol/K (103.7, 140.1 and 171.4 J/mol/K at
     // 298.15, 400 and 500 K)
-    withCurvature(molecular("TOLUENE", 92.141, 9.40e-5, 3.9e-7, 9.3935, 3096.52, 219.48, 591.8, 41.06, 0.264, 9.358,
-                            25.0, 1.24e-3, 0.05017, 0.12220, {4.5122, 7.3699, 0.2}),
-                  -2.19e-10),
-    molecular("NITROGEN", 28.013, 2.91e-5, 1.0e-9, 8.3341, 588.72, 266.55, 126.2, 33.98, 0.037, 28.78, -195.8, 6.0e-3,
-              0.0, 0.0, {3.2778, 3.4799, 0.2}),
-    molecular("OXYGEN", 31.999, 2.93e-5, 4.0e-9, 8.7874, 734.55, 266.70, 154.6, 50.43, 0.022, 35.66, -183.0, 4.2e-3,
-              0.0, 0.0, {3.4341, 2.9977, 0.2}),
-    molecular("CO2", 44.010, 3.60e-5, 4.2e-8, 10.7234, 1922.80, 268.22, 304.1, 73.83, 0.225, 23.45, -20.0, 3.9e-3,
-              -0.39351, -0.39436, {1.8677, 2.5117, 0.3}),
-    ion("NA+", 22.990, 1.0, -0.24012, -0.261905, 46.4e-6, 0.133),
-    ion("CL-", 35.453, -1.0, -0.167159, -0.131228, -136.4e-6, 0.133),
-    ion("H+", 1.008, 1.0, 0.0, 0.0, 0.0, 0.133),
-    ion("OH-", 17.007, -1.0, -0.22999, -0.15724, -148.5e-6, 0.133),
-    salt("NACL", 58.443, 50.5e-6, 37.045, 1.2e-4, -0.411153, -0.384138),
+    molecular({.name = "TOLUENE", .mw = 92.141,
+               .cp = {.a = 9.40e-5, .b = 3.9e-7, .c = -2.19e-10},
+               .antoine = {.a = 9.3935, .b = 3096.52, .c = 219.48},
+               .critical = {.tc = 591.8, .pc = 41.06, .omega = 0.264},
+               .liquid = {.rho = 9.358, .tRho = 25.0, .expansion = 1.24e-3},
+               .formation = {.hf = 0.05017, .gf = 0.12220},
+               .water = {.tauToWater = 4.5122, .tauFromWater = 7.3699, .alpha = 0.2}}),
+    molecular({.name = "NITROGEN", .mw = 28.013,
+               .cp = {.a = 2.91e-5, .b = 1.0e-9},
+               .antoine = {.a = 8.3341, .b = 588.72, .c = 266.55},
+               .critical = {.tc = 126.2, .pc = 33.98, .omega = 0.037},
+               .liquid = {.rho = 28.78, .tRho = -195.8, .expansion = 6.0e-3},
+               .formation = {.hf = 0.0, .gf = 0.0},
+               .water = {.tauToWater = 3.2778, .tauFromWater = 3.4799, .alpha = 0.2}}),
+    molecular({.name = "OXYGEN", .mw = 31.999,
+               .cp = {.a = 2.93e-5, .b = 4.0e-9},
+               .antoine = {.a = 8.7874, .b = 734.55, .c = 266.70},
+               .critical = {.tc = 154.6, .pc = 50.43, .omega = 0.022},
+               .liquid = {.rho = 35.66, .tRho = -183.0, .expansion = 4.2e-3},
+               .formation = {.hf = 0.0, .gf = 0.0},
+               .water = {.tauToWater = 3.4341, .tauFromWater = 2.9977, .alpha = 0.2}}),
+    molecular({.name = "CO2", .mw = 44.010,
+               .cp = {.a = 3.60e-5, .b = 4.2e-8},
+               .antoine = {.a = 10.7234, .b = 1922.80, .c = 268.22},
+               .critical = {.tc = 304.1, .pc = 73.83, .omega = 0.225},
+               .liquid = {.rho = 23.45, .tRho = -20.0, .expansion = 3.9e-3},
+               .formation = {.hf = -0.39351, .gf = -0.39436},
+               .water = {.tauToWater = 1.8677, .tauFromWater = 2.5117, .alpha = 0.3}}),
+    ion({.name = "NA+", .mw = 22.990, .charge = 1.0,
+         .formation = {.hf = -0.24012, .gf = -0.261905}, .cp = 46.4e-6, .debyeHueckelB = 0.133}),
+    ion({.name = "CL-", .mw = 35.453, .charge = -1.0,
+         .formation = {.hf = -0.167159, .gf = -0.131228}, .cp = -136.4e-6, .debyeHueckelB = 0.133}),
+    ion({.name = "H+", .mw = 1.008, .charge = 1.0,
+         .formation = {.hf = 0.0, .gf = 0.0}, .cp = 0.0, .debyeHueckelB = 0.133}),
+    ion({.name = "OH-", .mw = 17.007, .charge = -1.0,
+         .formation = {.hf = -0.22999, .gf = -0.15724}, .cp = -148.5e-6, .debyeHueckelB = 0.133}),
+    salt({.name = "NACL", .mw = 58.443, .cp = 50.5e-6, .rho = 37.045, .expansion = 1.2e-4,
+          .formation = {.hf = -0.411153, .gf = -0.384138}}),
 };
+// clang-format on
 
 }  // namespace
 

@@ -53,7 +53,8 @@ struct ComponentData {
     double hf = 0.0;
     double gf = 0.0;
     // NRTL interaction with water (molecular components): tau of this component towards
-    // water, tau of water towards it, and the pair's non-randomness alpha. Zero: ideal.
+    // water (tau_iw), tau of water towards it (tau_wi), and the pair's non-randomness alpha.
+    // Zero: ideal.
     double tauToWater = 0.0;
     double tauFromWater = 0.0;
     double alphaWater = 0.3;
