@@ -727,6 +727,37 @@ TEST(EqxhostCli, AFailedBuildPrintsItsDumpBeforeItsErrorLine) {
     }
 }
 
+// A build whose emission disagrees with its counting poses another system than its counts
+// say: it fails as other builds do (its dump, then the line), naming the instance and both
+// figures, for dump and eval alike. The test type MISCOUNTED counts one thing more than it
+// writes; without it, it builds and evaluates.
+TEST(EqxhostCli, EmissionThatDisagreesWithCountingFailsTheBuild) {
+    const struct {
+        const char* plant;
+        const char* says;
+    } cases[] = {
+        {"Equation", "emission of ZQ_MC_MODEL gave 2 equations, counting 3"},
+        {"Branch", "emission of ZQ_MC_MODEL closed 0 conditional branches, counting 2"},
+        {"Entries", "emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"},
+    };
+    for (const char* command : {"dump", "eval"}) {
+        SCOPED_TRACE(command);
+        const std::string line = std::string(command) + " MISCOUNTED " + kTestModel + " --json";
+        const HostRun agreed = eqxhost(line);
+        EXPECT_EQ(agreed.code, 0) << agreed.err;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.plant);
+            const HostRun r = eqxhost(line + " --option PLANT=" + c.plant);
+            EXPECT_EQ(r.code, eqxhost::ExitBuild);
+            // an equation counted in excess counts its pattern entry too, named after it
+            EXPECT_EQ(r.err.rfind(std::string("eqxhost: build failed: ") + c.says, 0), 0u) << r.err;
+            const Json d = parsed(r.out);
+            EXPECT_EQ(d["type"], "MISCOUNTED");
+            EXPECT_EQ(d["messages"][0], c.says);
+        }
+    }
+}
+
 TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {
     struct Case {
         double T;

@@ -233,16 +233,18 @@ int Build::run() {
             status = in.emitResult;
             continue;
         }
-        // Counting and emission must agree: equations, groups and pattern entries.
-        if (in.emitResult != in.countResult)
-            fs.report("emission of " + where + " gave " + std::to_string(in.emitResult) + " equations, counting " +
-                      std::to_string(in.countResult));
-        if (m->emittedConditionals() != m->tally().conditionals)
-            fs.report("emission of " + where + " closed " + std::to_string(m->emittedConditionals()) +
-                      " conditional branches, counting " + std::to_string(m->tally().conditionals));
-        if (m->patternEntriesWritten() != expected)
-            fs.report("emission of " + where + " wrote " + std::to_string(m->patternEntriesWritten()) +
-                      " pattern entries, counting " + std::to_string(expected));
+        // Counting and emission must agree: equations, conditional branches and pattern
+        // entries. A build where they do not poses another system than its counts say, and
+        // fails, naming the instance and both figures.
+        const auto disagree = [&](const char* verb, long long emitted, const char* what, long long counted) {
+            if (emitted == counted) return;
+            fs.report("emission of " + where + " " + verb + " " + std::to_string(emitted) + " " + what + ", counting " +
+                      std::to_string(counted));
+            status = kMiscounted;
+        };
+        disagree("gave", in.emitResult, "equations", in.countResult);
+        disagree("closed", m->emittedConditionals(), "conditional branches", m->tally().conditionals);
+        disagree("wrote", m->patternEntriesWritten(), "pattern entries", expected);
         offset += expected;
         firstRow += in.emitResult;
     }
