@@ -191,6 +191,7 @@ int Build::run() {
     // Counting.
     int ordinal = 0;
     for (auto& in : m_instances) {
+        if (memoryBudgetSpent()) return kRefused;
         auto* m = dynamic_cast<ZQ_ModelType*>(in.object);
         ++ordinal;
         if (!m) continue;
@@ -212,11 +213,17 @@ int Build::run() {
     for (const auto& in : m_instances)
         if (auto* m = dynamic_cast<ZQ_ModelType*>(in.object); m && in.countResult >= 0)
             nnz += m->tally().nonZeroCalls + m->m_nNonZeros;
+    // The pattern is the build's largest single allocation: it is asked of the memory budget
+    // first, so that a build it does not fit stops here, before anything is allocated for it.
+    const auto patternBytes = 2 * static_cast<std::size_t>(nnz) * sizeof(long long);
+    if (!chargeMemory(patternBytes)) return kRefused;
+    releaseMemory(patternBytes);
     m_rows.assign(static_cast<std::size_t>(nnz), -1);
     m_cols.assign(static_cast<std::size_t>(nnz), -1);
     long long offset = 0;
     long long firstRow = 0;
     for (auto& in : m_instances) {
+        if (memoryBudgetSpent()) return kRefused;
         auto* m = dynamic_cast<ZQ_ModelType*>(in.object);
         if (!m || in.countResult < 0) continue;
         const long long expected = m->tally().nonZeroCalls + m->m_nNonZeros;

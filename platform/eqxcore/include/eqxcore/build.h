@@ -31,7 +31,7 @@ public:
     // and emission. Returns 0, or negative when a pass failed, the framework heap refused
     // part of the tree since the flowsheet was reset, or an instance's emission disagreed with
     // its counting (kMiscounted; the messages say which). Once the memory budget is spent it
-    // stops where it is (kRefused).
+    // stops at its next instance (kRefused).
     int run();
     static constexpr int kRefused = -6;
     static constexpr int kMiscounted = -7;
