@@ -758,6 +758,20 @@ TEST(EqxhostCli, EmissionThatDisagreesWithCountingFailsTheBuild) {
     }
 }
 
+// A routine's refusal through the host names the state and what fails there: a brine at the
+// flashes' highest temperature, whose answer the check turns down.
+TEST(EqxhostCli, AFlashRefusalNamesTheStateAndWhatFails) {
+    const HostRun r = eqxhost(
+        "eval PROPS_FLASH2 --components WATER,NA+,CL- --option FLASHBASIS=Procedure --value T=1000 --value P=10 "
+        "--value 'Z(WATER)=0.9' --value 'Z(NA+)=0.05' --value 'Z(CL-)=0.05'");
+    EXPECT_EQ(r.code, eqxhost::ExitEval) << r.err;
+    EXPECT_NE(r.err.find("reported a failure: "), std::string::npos) << r.err;
+    const std::regex state(" at -?[0-9.e+-]+ C and [0-9.e+-]+ bar");
+    const std::regex what("the vapour|the liquid|liquid [12]|component [0-9]+|the feed|the split");
+    EXPECT_TRUE(std::regex_search(r.err, state)) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, what)) << r.err;
+}
+
 TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {
     struct Case {
         double T;
