@@ -88,6 +88,11 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         // Words left over are named in the order they were given.
         {"dump VESSMOD first second third", eqxhost::ExitUsage, "The following arguments were not expected: first second third"},
         {"dump VESSMOD first", eqxhost::ExitUsage, "The following argument was not expected: first"},
+        // Also those after "--", which ends the command's words, and those before the command.
+        {"eval PROPS_VAPOR a b -- c", eqxhost::ExitUsage, "The following arguments were not expected: a b c"},
+        {"eval PROPS_VAPOR a -- b c", eqxhost::ExitUsage, "The following arguments were not expected: a b c"},
+        {"eval PROPS_VAPOR -- a b", eqxhost::ExitUsage, "The following arguments were not expected: a b"},
+        {"a eval PROPS_VAPOR b -- c", eqxhost::ExitUsage, "The following arguments were not expected: a b c"},
         {"dump TESTVESSEL --option MODE", eqxhost::ExitUsage, "--option: needs NAME=VALUE, got \"MODE\""},
         {"dump TESTVESSEL --value", eqxhost::ExitUsage, "--value: 1 required"},
         {"dump TESTVESSEL --value 'Z(A=0.5'", eqxhost::ExitUsage, "unbalanced '('"},
@@ -106,6 +111,9 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         {"dump TESTVESSEL --structure MAIN=NOSUCH " + kTestModel, eqxhost::ExitLoad, "(--structure MAIN=NOSUCH)"},
         {"dump TESTVESSEL --structure MAIN= " + kTestModel, eqxhost::ExitUsage, "--structure: needs NAME=TYPE"},
         {"dump TESTVESSEL --option MODE=Fancy " + kTestModel, eqxhost::ExitSetting, "not one of: Detailed, Simple"},
+        // A list that holds the empty text names it.
+        {"dump CUSTOMVARSTRUCT --components WATER,METHANOL --option VARPHASE=Bogus", eqxhost::ExitSetting,
+         "value \"Bogus\" of VARPHASE is not one of: \"\", Liquid, Liquid+Solid, Liquid1, Liquid2, Vapor"},
         {"dump TESTVESSEL --value NOPE=1 " + kTestModel, eqxhost::ExitSetting, "no member \"NOPE\""},
         {"dump TESTVESSEL --value T=warm " + kTestModel, eqxhost::ExitSetting, "cannot set T"},
         {"dump TESTVESSEL --fix MODE " + kTestModel, eqxhost::ExitSetting, "--fix MODE: an option, not a variable"},
