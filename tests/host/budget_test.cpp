@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eqxcore/heap.h"
@@ -72,6 +75,60 @@ TEST(EqxhostBudget, WhatNoBudgetHoldsEndsWithinItAtItsLine) {
         EXPECT_EQ(r.code, eqxhost::ExitOutput) << r.err;
         EXPECT_EQ(r.err.rfind("eqxhost: the memory budget of ", 0), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+// Wherever the budget runs out -- while the tree is made, while it is built, while its report is
+// made or torn down (the JSON library allocates to destroy a document, where a refusal cannot be
+// thrown) -- the run ends with exit 7 and the budget's one line, or, where the budget holds it,
+// with its report: never by a signal. Budgets from 1 to 64 MiB over large builds, dumped and
+// evaluated, as text and as JSON; the budgets are spread so that each build runs out in each of
+// its stages, the report's among them (where a refusal thrown at once ended about ten of these 160
+// runs by SIGABRT). The runs go side by side.
+TEST(EqxhostBudget, EveryBudgetEndsTheRunWithItsLineOrItsReportForEveryCombination) {
+    const std::vector<std::string> builds = {
+        "CHEMISTRY --components WATER," + names("C", 999) + " --value NRXN=1000 --option METHOD=NoLog",
+        // a value in another spelling of its list: the block is built twice
+        "CHEMISTRY --components WATER," + names("C", 499) + " --value NRXN=200 --option METHOD=nolog",
+        "CHEMISTRY --components WATER," + names("C", 1999) + " --value NRXN=200",
+        "VESSMOD --components WATER,METHANOL --option VALIDPHASES=Vapor-Liquid --value NURID=20",
+        "ARTRXNCFG --components A,B,C --option RXNSET=" + names("R", 100),
+    };
+    const int budgets[] = {1, 5, 7, 10, 16, 20, 31, 64};
+    struct Run {
+        std::string args;
+        int budget = 0;
+        std::future<hostrun::HostRun> result;
+    };
+    std::vector<Run> runs;
+    for (const std::string& build : builds)
+        for (const char* command : {"dump ", "eval "})
+            for (const char* form : {"", " --json"})
+                for (int budget : budgets) runs.push_back({command + build + form, budget, {}});
+    // As many at once as there are cores; each a process of its own.
+    const std::size_t wide = std::max(2u, std::thread::hardware_concurrency());
+    for (std::size_t first = 0; first < runs.size(); first += wide) {
+        const std::size_t last = std::min(runs.size(), first + wide);
+        for (std::size_t k = first; k < last; ++k)
+            runs[k].result = std::async(std::launch::async, hostrun::eqxhost,
+                                        runs[k].args + " --memory-budget " + std::to_string(runs[k].budget),
+                                        std::string("timeout 120 "));
+        for (std::size_t k = first; k < last; ++k) {
+            const hostrun::HostRun r = runs[k].result.get();
+            SCOPED_TRACE(runs[k].args.substr(0, 40) + "... --memory-budget " + std::to_string(runs[k].budget));
+            // (through `timeout`, a signal shows as 128 and its number)
+            EXPECT_TRUE(r.code >= 0 && r.code < 128) << "ended by a signal: " << r.code << " " << r.err;
+            if (r.code == eqxhost::ExitOk) {
+                EXPECT_FALSE(r.out.empty());
+                EXPECT_TRUE(r.err.empty()) << r.err;
+                continue;
+            }
+            EXPECT_EQ(r.code, eqxhost::ExitOutput) << r.err;
+            const std::string line = "eqxhost: the memory budget of " + std::to_string(runs[k].budget) + " MiB ran out while making the ";
+            EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+            EXPECT_TRUE(r.out.empty());
+        }
     }
 }
 

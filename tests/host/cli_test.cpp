@@ -88,6 +88,11 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         // Words left over are named in the order they were given.
         {"dump VESSMOD first second third", eqxhost::ExitUsage, "The following arguments were not expected: first second third"},
         {"dump VESSMOD first", eqxhost::ExitUsage, "The following argument was not expected: first"},
+        // Also those after "--", which ends the command's words, and those before the command.
+        {"eval PROPS_VAPOR a b -- c", eqxhost::ExitUsage, "The following arguments were not expected: a b c"},
+        {"eval PROPS_VAPOR a -- b c", eqxhost::ExitUsage, "The following arguments were not expected: a b c"},
+        {"eval PROPS_VAPOR -- a b", eqxhost::ExitUsage, "The following arguments were not expected: a b"},
+        {"a eval PROPS_VAPOR b -- c", eqxhost::ExitUsage, "The following arguments were not expected: a b c"},
         {"dump TESTVESSEL --option MODE", eqxhost::ExitUsage, "--option: needs NAME=VALUE, got \"MODE\""},
         {"dump TESTVESSEL --value", eqxhost::ExitUsage, "--value: 1 required"},
         {"dump TESTVESSEL --value 'Z(A=0.5'", eqxhost::ExitUsage, "unbalanced '('"},
@@ -106,6 +111,9 @@ TEST(EqxhostCli, BadInputGivesOneLineAndNonZeroExit) {
         {"dump TESTVESSEL --structure MAIN=NOSUCH " + kTestModel, eqxhost::ExitLoad, "(--structure MAIN=NOSUCH)"},
         {"dump TESTVESSEL --structure MAIN= " + kTestModel, eqxhost::ExitUsage, "--structure: needs NAME=TYPE"},
         {"dump TESTVESSEL --option MODE=Fancy " + kTestModel, eqxhost::ExitSetting, "not one of: Detailed, Simple"},
+        // A list that holds the empty text names it.
+        {"dump CUSTOMVARSTRUCT --components WATER,METHANOL --option VARPHASE=Bogus", eqxhost::ExitSetting,
+         "value \"Bogus\" of VARPHASE is not one of: \"\", Liquid, Liquid+Solid, Liquid1, Liquid2, Vapor"},
         {"dump TESTVESSEL --value NOPE=1 " + kTestModel, eqxhost::ExitSetting, "no member \"NOPE\""},
         {"dump TESTVESSEL --value T=warm " + kTestModel, eqxhost::ExitSetting, "cannot set T"},
         {"dump TESTVESSEL --fix MODE " + kTestModel, eqxhost::ExitSetting, "--fix MODE: an option, not a variable"},
@@ -725,6 +733,51 @@ TEST(EqxhostCli, AFailedBuildPrintsItsDumpBeforeItsErrorLine) {
         EXPECT_FALSE(d["messages"].empty());
         EXPECT_EQ(d["system"]["equations"], 0);
     }
+}
+
+// A build whose emission disagrees with its counting poses another system than its counts
+// say: it fails as other builds do (its dump, then the line), naming the instance and both
+// figures, for dump and eval alike. The test type MISCOUNTED counts one thing more than it
+// writes; without it, it builds and evaluates.
+TEST(EqxhostCli, EmissionThatDisagreesWithCountingFailsTheBuild) {
+    const struct {
+        const char* plant;
+        const char* says;
+    } cases[] = {
+        {"Equation", "emission of ZQ_MC_MODEL gave 2 equations, counting 3"},
+        {"Branch", "emission of ZQ_MC_MODEL closed 0 conditional branches, counting 2"},
+        {"Entries", "emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"},
+    };
+    for (const char* command : {"dump", "eval"}) {
+        SCOPED_TRACE(command);
+        const std::string line = std::string(command) + " MISCOUNTED " + kTestModel + " --json";
+        const HostRun agreed = eqxhost(line);
+        EXPECT_EQ(agreed.code, 0) << agreed.err;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.plant);
+            const HostRun r = eqxhost(line + " --option PLANT=" + c.plant);
+            EXPECT_EQ(r.code, eqxhost::ExitBuild);
+            // an equation counted in excess counts its pattern entry too, named after it
+            EXPECT_EQ(r.err.rfind(std::string("eqxhost: build failed: ") + c.says, 0), 0u) << r.err;
+            const Json d = parsed(r.out);
+            EXPECT_EQ(d["type"], "MISCOUNTED");
+            EXPECT_EQ(d["messages"][0], c.says);
+        }
+    }
+}
+
+// A routine's refusal through the host names the state and what fails there: a brine at the
+// flashes' highest temperature, whose answer the check turns down.
+TEST(EqxhostCli, AFlashRefusalNamesTheStateAndWhatFails) {
+    const HostRun r = eqxhost(
+        "eval PROPS_FLASH2 --components WATER,NA+,CL- --option FLASHBASIS=Procedure --value T=1000 --value P=10 "
+        "--value 'Z(WATER)=0.9' --value 'Z(NA+)=0.05' --value 'Z(CL-)=0.05'");
+    EXPECT_EQ(r.code, eqxhost::ExitEval) << r.err;
+    EXPECT_NE(r.err.find("reported a failure: "), std::string::npos) << r.err;
+    const std::regex state(" at -?[0-9.e+-]+ C and [0-9.e+-]+ bar");
+    const std::regex what("the vapour|the liquid|liquid [12]|component [0-9]+|the feed|the split");
+    EXPECT_TRUE(std::regex_search(r.err, state)) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, what)) << r.err;
 }
 
 TEST(EqxhostCli, EvalReportsResidualsOfTheActiveBranchAndAJacobianCheck) {

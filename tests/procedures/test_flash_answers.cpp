@@ -678,6 +678,56 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerOffItsSpecification) {
     }
 }
 
+// Every refusal of the check names the state of the split it turns down and what fails there:
+// the phase, the component, and the two values compared, each to as many digits as tell them
+// apart.
+TEST_F(FlashAnswers, TheCheckSaysWhereAndWhatFails) {
+    using routines::flash::Specification;
+    using routines::flash::Split;
+    using Kind = Specification::Kind;
+    const routines::flash::Mixture m = mixtureOf({"BENZENE", "TOLUENE"});
+    const double z[2] = {0.2, 0.8};
+    const Specification tp{Kind::TP, 104.0, 1.01325, 0.0, 0.0};
+    routines::flash::Flash f(m, z, 1);
+    ASSERT_TRUE(f.solve(tp, 0.0)) << f.cause();
+    const Split good = f.split();
+    const double vf = good.beta[0], h = f.enthalpy();
+    struct Row {
+        const char* what;
+        Specification spec;
+        void (*apply)(Split&);
+        std::vector<std::string> says;  // beside the state
+    };
+    const auto none = [](Split&) {};
+    const Row rows[] = {
+        {"a VF off the one asked", {Kind::PV, 0.0, tp.p, 0.0, vf + 1e-6}, none, {"the split", "has VF ", ", where ", " was asked"}},
+        {"an H off the one asked", {Kind::PH, 0.0, tp.p, h * (1 + 1e-6), 0.0}, none, {"the split", "has H ", " was asked"}},
+        {"another T", {Kind::TP, 104.000000001, tp.p, 0.0, 0.0}, none, {"is not at the T asked (104.000000001 C)"}},
+        {"a fraction outside 0 to 1", tp, [](Split& s) { s.beta[0] = -0.1; },
+         {"the fraction of the vapour", "is -0.1, outside 0 to 1"}},
+        {"a value not finite", tp, [](Split& s) { s.comp[1][1] = std::nan(""); },
+         {"the mole fraction of component 2 in the liquid", "nan"}},
+        {"a vapour off its balance", tp, [](Split& s) { s.comp[0][0] *= 1 + 1e-7; },
+         {"the phases", "do not balance the feed in component 1 (they hold 0.2000000", ", the feed 0.2)"}},
+        {"both phases moved along the balance, off equilibrium", tp,
+         [](Split& s) {
+             const double d = 1e-6, l = s.beta[1] / s.beta[0];
+             s.comp[0][0] += d, s.comp[0][1] -= d;
+             s.comp[1][0] -= d / l, s.comp[1][1] += d / l;
+         },
+         {"the vapour and the liquid", "are not in equilibrium in component 1 (y ", ", K x "}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Split bad = good;
+        row.apply(bad);
+        routines::flash::Refusal why;
+        ASSERT_FALSE(routines::flash::meetsSpecification(m, z, bad, row.spec, nullptr, &why));
+        EXPECT_NE(why.cause.find(" at 104 C and 1.01325 bar"), std::string::npos) << why.cause;
+        for (const std::string& part : row.says) EXPECT_NE(why.cause.find(part), std::string::npos) << why.cause;
+    }
+}
+
 // An incipient phase is checked as a present one: at a bubble point the vapour that would
 // form, at a dew point the liquid, in the three-phase model the second liquid that is absent.
 TEST_F(FlashAnswers, TheCheckTurnsDownAnIncipientPhaseOffEquilibrium) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -20,7 +21,8 @@ struct HostRun {
 
 // Runs the host of this build; `prefix` goes before it (variables, `timeout`).
 inline HostRun eqxhost(const std::string& args, const std::string& prefix = "") {
-    static int counter = 0;
+    // Tests may run the host from several threads at once.
+    static std::atomic<int> counter = 0;
     // Test programs run side by side: the process id keeps their files apart.
     const std::string errFile = ::testing::TempDir() + "eqxhost_err_" + std::to_string(getpid()) + "_" +
                                 std::to_string(++counter) + ".txt";

@@ -191,6 +191,7 @@ int Build::run() {
     // Counting.
     int ordinal = 0;
     for (auto& in : m_instances) {
+        if (memoryBudgetSpent()) return kRefused;
         auto* m = dynamic_cast<ZQ_ModelType*>(in.object);
         ++ordinal;
         if (!m) continue;
@@ -212,11 +213,17 @@ int Build::run() {
     for (const auto& in : m_instances)
         if (auto* m = dynamic_cast<ZQ_ModelType*>(in.object); m && in.countResult >= 0)
             nnz += m->tally().nonZeroCalls + m->m_nNonZeros;
+    // The pattern is the build's largest single allocation: it is asked of the memory budget
+    // first, so that a build it does not fit stops here, before anything is allocated for it.
+    const auto patternBytes = 2 * static_cast<std::size_t>(nnz) * sizeof(long long);
+    if (!chargeMemory(patternBytes)) return kRefused;
+    releaseMemory(patternBytes);
     m_rows.assign(static_cast<std::size_t>(nnz), -1);
     m_cols.assign(static_cast<std::size_t>(nnz), -1);
     long long offset = 0;
     long long firstRow = 0;
     for (auto& in : m_instances) {
+        if (memoryBudgetSpent()) return kRefused;
         auto* m = dynamic_cast<ZQ_ModelType*>(in.object);
         if (!m || in.countResult < 0) continue;
         const long long expected = m->tally().nonZeroCalls + m->m_nNonZeros;
@@ -233,16 +240,18 @@ int Build::run() {
             status = in.emitResult;
             continue;
         }
-        // Counting and emission must agree: equations, groups and pattern entries.
-        if (in.emitResult != in.countResult)
-            fs.report("emission of " + where + " gave " + std::to_string(in.emitResult) + " equations, counting " +
-                      std::to_string(in.countResult));
-        if (m->emittedConditionals() != m->tally().conditionals)
-            fs.report("emission of " + where + " closed " + std::to_string(m->emittedConditionals()) +
-                      " conditional branches, counting " + std::to_string(m->tally().conditionals));
-        if (m->patternEntriesWritten() != expected)
-            fs.report("emission of " + where + " wrote " + std::to_string(m->patternEntriesWritten()) +
-                      " pattern entries, counting " + std::to_string(expected));
+        // Counting and emission must agree: equations, conditional branches and pattern
+        // entries. A build where they do not poses another system than its counts say, and
+        // fails, naming the instance and both figures.
+        const auto disagree = [&](const char* verb, long long emitted, const char* what, long long counted) {
+            if (emitted == counted) return;
+            fs.report("emission of " + where + " " + verb + " " + std::to_string(emitted) + " " + what + ", counting " +
+                      std::to_string(counted));
+            status = kMiscounted;
+        };
+        disagree("gave", in.emitResult, "equations", in.countResult);
+        disagree("closed", m->emittedConditionals(), "conditional branches", m->tally().conditionals);
+        disagree("wrote", m->patternEntriesWritten(), "pattern entries", expected);
         offset += expected;
         firstRow += in.emitResult;
     }

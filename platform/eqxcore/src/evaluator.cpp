@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "eqxcore/heap.h"
+
 namespace eqx {
 
 namespace {
@@ -746,6 +748,12 @@ ProcedureHook* procedureHook() { return g_procedureHook; }
 
 // ---- evaluator --------------------------------------------------------------------------
 
+namespace {
+// Where the run's memory budget is spent, the evaluation stops at its next row or column: what
+// it allocates past the budget is borrowed until then.
+EvalStatus budgetSpent() { return EvalStatus::fail(EvalStatus::NoStorage, "the memory budget ran out"); }
+}  // namespace
+
 EvalStatus Evaluator::compile(const Build& build) {
     *this = Evaluator();
     for (const Instance& inst : build.instances()) {
@@ -800,6 +808,7 @@ EvalStatus Evaluator::compileModel(ZQ_ModelType* model, const std::string& path)
     }
     const auto& slots = model->equations();
     for (std::size_t q = 0; q < slots.size(); ++q) {
+        if (memoryBudgetSpent()) return budgetSpent();
         const EquationSlot& slot = slots[q];
         const std::string where = prefix + (slot.then.name.empty() ? "#" + std::to_string(q) : slot.then.name);
         if (!slot.then.present)
@@ -937,6 +946,7 @@ EvalStatus Evaluator::jacobian(const std::vector<double>& x, std::vector<double>
     jac.assign(m_rows.size(), {});
     if (branch) branch->assign(m_rows.size(), 1);
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (memoryBudgetSpent()) return budgetSpent();
         bool then = true;
         s = evalRow(i, x.data(), true, r[i], &jac[i], then);
         if (branch) (*branch)[i] = then ? 1 : 0;
@@ -1027,6 +1037,7 @@ EvalStatus Evaluator::checkJacobian(const std::vector<double>& x, JacobianCheck&
         return true;
     };
     for (std::size_t j = 0; j < cols.size(); ++j) {
+        if (memoryBudgetSpent()) return budgetSpent();
         if (cols[j].element->valueKind() != ZQ_VK_REAL) continue;
         // A parameter is no unknown: the solver never moves it, and a procedure that reads one
         // gives it no column, so its derivatives are not the Jacobian's.

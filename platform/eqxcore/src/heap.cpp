@@ -65,10 +65,6 @@ void setMemoryBudget(std::int64_t bytes) {
     g_spent = false;
 }
 
-void raiseMemoryBudget(std::int64_t bytes) {
-    if (g_budget.load() > 0) g_budget += bytes;
-}
-
 std::int64_t memoryBudget() { return g_budget.load(); }
 bool memoryBudgetSpent() { return g_spent.load(); }
 std::int64_t memoryCharged() { return g_charged.load(); }
@@ -80,6 +76,16 @@ bool chargeMemory(std::size_t bytes) {
     if (budget == 0 || now <= budget) return true;
     g_charged.fetch_sub(n, std::memory_order_relaxed);
     g_spent.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+bool borrowMemory(std::size_t bytes, std::int64_t beyond) {
+    g_spent.store(true, std::memory_order_relaxed);
+    const auto n = static_cast<std::int64_t>(bytes);
+    const std::int64_t now = g_charged.fetch_add(n, std::memory_order_relaxed) + n;
+    const std::int64_t budget = g_budget.load(std::memory_order_relaxed);
+    if (budget == 0 || beyond < 0 || now <= budget + beyond) return true;
+    g_charged.fetch_sub(n, std::memory_order_relaxed);
     return false;
 }
 

@@ -62,8 +62,13 @@ bool parseInteger(const std::string& text, std::int64_t& out) {
 
 std::string notInValidList(const ZQ_SetValue* valid, const std::string& name, const std::string& text) {
     if (!valid || valid->empty() || valid->containsCI(text.c_str())) return {};
+    // The empty text is a value like the others where a list holds it: it is named, as "".
     std::string items;
-    for (const std::string& item : valid->items()) items += (items.empty() ? "" : ", ") + item;
+    bool first = true;
+    for (const std::string& item : valid->items()) {
+        items += (first ? "" : ", ") + (item.empty() ? std::string("\"\"") : item);
+        first = false;
+    }
     return "value \"" + text + "\" of " + name + " is not one of: " + items;
 }
 

@@ -181,6 +181,21 @@ void collect(const CLI::App& app, HostOptions& o) {
     }
 }
 
+// The words the command line did not expect, in the order they were given. CLI11 keeps them
+// per command: the command's own, and the program's, which are those before the command and
+// those after a "--" that ended it; it lists the program's first.
+std::vector<std::string> notExpected(const CLI::App& app, const std::vector<std::string>& args) {
+    std::vector<std::string> words = app.remaining(false);
+    if (app.get_subcommands().empty()) return words;
+    const CLI::App* command = app.get_subcommands().front();
+    const std::vector<std::string> own = command->remaining(true);
+    // The program takes no word before the command: each is one it did not expect.
+    const auto at = std::find(args.begin(), args.end(), command->get_name());
+    const auto before = std::min(words.size(), static_cast<std::size_t>(at - args.begin()));
+    words.insert(words.begin() + static_cast<std::ptrdiff_t>(before), own.begin(), own.end());
+    return words;
+}
+
 }  // namespace
 
 Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
@@ -223,10 +238,8 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& o, std:
             const auto word = std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.empty() || a[0] != '-'; });
             error = word != args.end() ? "unknown command \"" + *word + "\" (dump, eval or script)"
                                        : "missing command (dump, eval or script)";
-        } else if (const std::vector<std::string> extra = app.remaining(true);
+        } else if (const std::vector<std::string> extra = notExpected(app, args);
                    dynamic_cast<const CLI::ExtrasError*>(&e) && !extra.empty()) {
-            // CLI11 lists the words it did not expect back to front; they are named in the
-            // order they were given.
             error = extra.size() > 1 ? "The following arguments were not expected:" : "The following argument was not expected:";
             for (const std::string& word : extra) error += " " + word;
         } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "corvex/corvex.h"
@@ -32,22 +33,23 @@ std::string buildFailure(const eqx::Flowsheet& fs, int status) {
     return line;
 }
 
-// What the run is making, for the line that says its memory budget ran out.
+// What the run is making and its budget, for the line that says the budget ran out.
 const char* g_making = "the run";
+std::int64_t g_budgetMiB = 0;
 
 // One line naming the budget and what was being made, with what the framework heap refused
 // when that is known.
-int budgetRanOut(const HostOptions& o, std::string refused, std::string& error) {
-    error = "the memory budget of " + std::to_string(o.memoryBudgetMiB) + " MiB ran out while making " + g_making +
-            " (--memory-budget MIB sets another)";
+int budgetRanOut(std::string refused, std::string& error) {
+    char line[200];
+    error.assign(line, budgetLine(line, sizeof line));
     if (!refused.empty()) error += ": " + refused;
     return ExitOutput;
 }
 
 // A block or structure that the framework heap refused fails the run as the heap's other
 // refusals do.
-int blockRefused(const HostOptions& o, std::string& error) {
-    return eqx::memoryBudgetSpent() ? budgetRanOut(o, error, error) : ExitBuild;
+int blockRefused(std::string& error) {
+    return eqx::memoryBudgetSpent() ? budgetRanOut(error, error) : ExitBuild;
 }
 
 // Owns the block and the flowsheet state for one run; tears them down before the library
@@ -259,7 +261,7 @@ int runOnce(const HostOptions& o, std::vector<Respelling>& respelled, std::strin
         ZQ_Container* s = session.library.create(type, error);
         if (!s) {
             error += " (--structure " + name + "=" + type + ")";
-            return session.library.heapRefusedBlock() ? blockRefused(o, error) : ExitLoad;
+            return session.library.heapRefusedBlock() ? blockRefused(error) : ExitLoad;
         }
         session.structures.push_back(s);
         auto* st = dynamic_cast<ZQ_ModelType*>(s);
@@ -271,7 +273,7 @@ int runOnce(const HostOptions& o, std::vector<Respelling>& respelled, std::strin
     }
     std::string type = o.type;
     session.block = session.library.create(type, error);
-    if (!session.block) return session.library.heapRefusedBlock() ? blockRefused(o, error) : ExitLoad;
+    if (!session.block) return session.library.heapRefusedBlock() ? blockRefused(error) : ExitLoad;
     for (const auto& [port, connection] : o.connections)
         if (!eqx::connectPort(session.block, port, connection, error)) return ExitSetting;
 
@@ -304,7 +306,7 @@ int runOnce(const HostOptions& o, std::vector<Respelling>& respelled, std::strin
         return ExitOk;
     };
     // A build that ran out of its memory budget stops, and its report would need more.
-    const auto spent = [&] { return eqx::memoryBudgetSpent() ? budgetRanOut(o, fs.firstRefusal(), error) : ExitOk; };
+    const auto spent = [&] { return eqx::memoryBudgetSpent() ? budgetRanOut(fs.firstRefusal(), error) : ExitOk; };
     int fresh = 0;
     if (int rc = applyReady(fresh); rc != ExitOk) return rc;
     for (int round = 0; round < kMaxSettingRounds; ++round) {
@@ -372,11 +374,18 @@ int runCommand(const HostOptions& o, std::string& out, std::string& error) {
 }
 }  // namespace
 
+std::size_t budgetLine(char* buffer, std::size_t size) noexcept {
+    const int n = std::snprintf(buffer, size, "the memory budget of %lld MiB ran out while making %s (--memory-budget MIB sets another)",
+                                static_cast<long long>(g_budgetMiB), g_making);
+    return n < 0 ? 0 : std::min(static_cast<std::size_t>(n), size - 1);
+}
+
 int runHost(const HostOptions& o, std::string& out, std::string& error) {
     // Each run has its own budget; a process that runs the host again and again (the tests)
     // keeps the one it had.
     const std::int64_t outer = eqx::memoryBudget();
     eqx::setMemoryBudget(o.memoryBudgetMiB << 20);
+    g_budgetMiB = o.memoryBudgetMiB;
     g_making = "the run";
     int rc = runCommand(o, out, error);
     // Whatever the budget refused, nothing made after it can be trusted to be what an
@@ -385,7 +394,7 @@ int runHost(const HostOptions& o, std::string& out, std::string& error) {
         // A line of its own says more than that memory ran out.
         const bool says = rc != ExitOk && rc != ExitOutput;
         out.clear();
-        rc = budgetRanOut(o, says ? error : std::string(), error);
+        rc = budgetRanOut(says ? error : std::string(), error);
     }
     eqx::setMemoryBudget(outer);
     return rc;

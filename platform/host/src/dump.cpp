@@ -4,10 +4,15 @@
 #include <unordered_set>
 #include <utility>
 
+#include "eqxcore/heap.h"
 #include "eqxcore/procedure.h"
 #include "eqxhost/text.h"
 
 namespace eqxhost {
+
+void stopIfBudgetSpent() {
+    if (eqx::memoryBudgetSpent()) throw std::bad_alloc();
+}
 
 namespace {
 
@@ -62,6 +67,7 @@ Json elementValues(const ZQ_ArrayBase& arr) {
     Json values = Json::array();
     for (const auto& e : arr.elements()) {
         if (dynamic_cast<ZQ_Container*>(e.object)) continue;
+        stopIfBudgetSpent();
         Json v = Json::object();
         v["key"] = e.key;
         auto* vp = dynamic_cast<ZQ_VarParamProp*>(e.object);
@@ -79,6 +85,7 @@ Json elementValues(const ZQ_ArrayBase& arr) {
 }  // namespace
 
 Json memberJson(const ZQ_Container::Registration& r) {
+    stopIfBudgetSpent();
     ZQ_Containable* m = r.member;
     Json j = Json::object();
     j["name"] = r.name;
@@ -151,6 +158,7 @@ Json procedureJson(const eqx::Equation& e) {
 
 Json equationJson(const eqx::Equation& e, int index, int groupBase, const ZQ_Container* self,
                   const std::string& condition, const char* branch) {
+    stopIfBudgetSpent();
     Json j = Json::object();
     j["index"] = index;
     j["name"] = e.name;
@@ -200,6 +208,7 @@ Json instanceJson(const eqx::Instance& in) {
         }
         for (std::size_t k = 0; k < conds.size(); ++k) {
             const eqx::Condition& cond = conds[k];
+            stopIfBudgetSpent();
             Json cj = Json::object();
             cj["name"] = cond.name;
             cj["program"] = strings(eqx::programTokens(cond.program, c));
@@ -288,6 +297,7 @@ namespace {
 
 // The writable form of a value: non-finite numbers spelled as strings, texts made UTF-8.
 Json writable(const Json& v) {
+    stopIfBudgetSpent();
     switch (v.type()) {
         case Json::value_t::number_float: {
             const double x = v.get<double>();
@@ -354,6 +364,7 @@ std::string tokensText(const Json& tokens) {
 // A member's line: its name, kind and type, then every further key that has a value. The
 // element values show as KEY=VALUE pairs; a member without a direction shows none.
 std::string memberText(const Json& m) {
+    stopIfBudgetSpent();
     std::string out = "    " + lineText(m["name"]) + "  " + lineText(m["kind"]) + " " + lineText(m["type"]);
     for (const auto& item : m.items()) {
         const std::string& k = item.key();
@@ -385,6 +396,7 @@ std::string dumpText(const Json& d) {
         for (const Json& m : in["members"]) out += memberText(m);
         out += "  equations\n";
         for (const Json& e : in["equations"]) {
+            stopIfBudgetSpent();
             out += "    [" + scalarText(e["index"]) + "] " + lineText(e["name"]) + "  group " + scalarText(e["group"]) +
                    " (+" + scalarText(e["group_offset"]) + ")";
             if (e.contains("condition")) out += "  " + lineText(e["condition"]) + " " + lineText(e["branch"]);

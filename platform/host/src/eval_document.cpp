@@ -26,6 +26,7 @@ int evalDocument(const eqx::Build& build, Json& doc, std::string& error) {
     doc = Json::object();
     Json res = Json::array();
     for (std::size_t i = 0; i < r.size(); ++i) {
+        stopIfBudgetSpent();
         Json e = Json::object();
         e["path"] = ev.rowPath(i);
         e["name"] = ev.equationName(i, branch[i] != 0);
@@ -45,6 +46,7 @@ int evalDocument(const eqx::Build& build, Json& doc, std::string& error) {
 std::string evalText(const Json& d) {
     std::string out = "residuals\n";
     for (const Json& r : d["residuals"]) {
+        stopIfBudgetSpent();
         const std::string path = lineText(r["path"]);
         out += "  " + (path.empty() ? std::string() : path + ".") + lineText(r["name"]) + " = " + scalarText(r["value"]) + "\n";
     }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "eqxcore/heap.h"
 #include "eqxhost/driver.h"
+#include "eqxhost/memory.h"
 #include "eqxhost/text.h"
 
 namespace {
@@ -32,10 +32,10 @@ bool write(const std::string& text) {
 }
 
 // Tearing down a large report allocates too (the JSON library destroys a deep tree through a
-// stack of its own), and an exception out of a destructor aborts. A reserve given back when an
-// allocation first fails leaves the unwinding that follows the memory it needs, so running out
-// of memory, or out of the run's memory budget, ends in an error line and exit 7 rather than an
-// abort. The reserve is kept outside the budget, which lends it to the unwinding.
+// stack of its own), and an exception out of a destructor aborts. A reserve given back when the
+// system's memory first runs out leaves the unwinding that follows the memory it needs, so that
+// running out ends in an error line and exit 7 rather than an abort. (The run's memory budget
+// does not come here: past it, allocations borrow until the run stops; see memory.cpp.)
 constexpr std::size_t kReserveBytes = 32u << 20;
 void* g_reserve = nullptr;
 
@@ -43,9 +43,20 @@ void outOfMemory() {
     if (g_reserve) {
         std::free(g_reserve);
         g_reserve = nullptr;
-        eqx::raiseMemoryBudget(kReserveBytes);
     }
     throw std::bad_alloc();
+}
+
+// A run past its budget that cannot even borrow more ends the process where it is, with the
+// budget's line: no report has been written yet, and nothing it would tear down matters now.
+void overBudget() noexcept {
+    char line[256] = "eqxhost: ";
+    std::size_t n = std::strlen(line);
+    n += eqxhost::budgetLine(line + n, sizeof line - n - 1);
+    line[n++] = '\n';
+    std::fwrite(line, 1, n, stderr);
+    std::fflush(stderr);
+    std::_Exit(eqxhost::ExitOutput);
 }
 
 }  // namespace
@@ -53,6 +64,7 @@ void outOfMemory() {
 int main(int argc, char** argv) {
     g_reserve = std::malloc(kReserveBytes);
     std::set_new_handler(outOfMemory);
+    eqxhost::setOverBudget(overBudget);
     const std::vector<std::string> args(argv + 1, argv + argc);
     eqxhost::HostOptions options;
     std::string error;

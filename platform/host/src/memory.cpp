@@ -12,6 +12,7 @@
 #include <new>
 
 #include "eqxcore/heap.h"
+#include "eqxhost/memory.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ void give(std::size_t bytes) {
     }
 }
 
+// What a run may allocate past its budget before it reaches a point where it stops.
+constexpr std::int64_t kBeyond = std::int64_t{32} << 20;
+
+eqxhost::OverBudget g_overBudget = nullptr;
+
 // As the standard operator new does: the new handler is asked until the allocation succeeds or
 // it gives up (the host's throws, having given back its reserve).
 void* allocate(std::size_t size, std::size_t alignment) {
@@ -57,14 +63,15 @@ void* allocate(std::size_t size, std::size_t alignment) {
         else if (posix_memalign(&p, alignment, size) != 0) p = nullptr;
         if (p) {
             if (take(held(p))) return p;
-            // What the unwinding of an exception allocates (a destructor's, the JSON library's
-            // stack for tearing down a deep document) must not fail: that would end the process
-            // on the spot. The budget makes room for it; the run is failing already.
-            if (std::uncaught_exceptions() > 0) {
-                eqx::raiseMemoryBudget(static_cast<std::int64_t>(held(p)));
-                if (take(held(p))) return p;
-            }
+            // Past the budget, which is spent now. A refusal thrown from here could be a
+            // destructor's (the JSON library allocates a stack to tear down a tree), and that ends
+            // the process on the spot; so the run goes on, borrowing, to its next check of the
+            // budget (eqx::memoryBudgetSpent), where it stops and unwinds. The unwinding borrows
+            // what it needs, the rest no more than kBeyond: past that the process ends here.
+            if (eqx::borrowMemory(held(p), std::uncaught_exceptions() > 0 ? -1 : kBeyond)) return p;
             std::free(p);
+            if (g_overBudget) g_overBudget();
+            throw std::bad_alloc();
         }
         const std::new_handler handler = std::get_new_handler();
         if (!handler) return nullptr;
@@ -94,6 +101,8 @@ void release(void* p) noexcept {
 constexpr std::size_t kPlain = alignof(std::max_align_t);
 
 }  // namespace
+
+void eqxhost::setOverBudget(OverBudget end) { g_overBudget = end; }
 
 void* operator new(std::size_t n) { return allocateOrThrow(n, kPlain); }
 void* operator new[](std::size_t n) { return allocateOrThrow(n, kPlain); }

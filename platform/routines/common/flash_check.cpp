@@ -34,6 +34,16 @@ std::string textAll(double x) {
     return buffer;
 }
 
+// Two numbers a refusal compares, each to as many digits as tell them apart (six at least).
+std::pair<std::string, std::string> apart(double a, double b) {
+    char x[32], y[32];
+    for (int digits = 6;; ++digits) {
+        std::snprintf(x, sizeof x, "%.*g", digits, a);
+        std::snprintf(y, sizeof y, "%.*g", digits, b);
+        if (std::string(x) != y || digits == 17) return {x, y};
+    }
+}
+
 // The largest difference between two compositions, each normalised.
 double distance(const std::vector<double>& a, const std::vector<double>& b) {
     const double sa = sumOf(a), sb = sumOf(b);
@@ -88,41 +98,61 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
         if (why) *why = {outOfRange, std::move(cause)};
         return false;
     };
+    // what a refusal names: the state, the phase, the component
+    auto at = [&] { return " at " + thermo::causeState(s.t, s.p); };
+    auto phase = [&](int j) {
+        return j == 0 ? std::string("the vapour") : s.liquids == 1 ? std::string("the liquid") : "liquid " + std::to_string(j);
+    };
+    auto component = [](auto i) { return "component " + std::to_string(i + 1); };
     const long long n = m.size();
     const std::size_t nn = static_cast<std::size_t>(n);
     const int liquids = s.liquids;
-    if (liquids < 1 || liquids > 2) return refuse("a split of " + std::to_string(liquids) + " liquids");
+    if (liquids < 1 || liquids > 2) return refuse("a split of " + std::to_string(liquids) + " liquids" + at());
     for (int j = 0; j <= liquids; ++j)
-        if (s.comp[j].size() != nn) return refuse("a phase of another size than the feed");
+        if (s.comp[j].size() != nn)
+            return refuse(phase(j) + at() + " has " + std::to_string(s.comp[j].size()) + " components, the feed " +
+                          std::to_string(n));
     double sum = 0.0;
     for (long long i = 0; i < n; ++i) sum += z[i];
-    if (!(sum > 0.0) || !std::isfinite(sum)) return refuse("a feed without a positive finite sum");
+    if (!(sum > 0.0) || !std::isfinite(sum))
+        return refuse("the feed" + at() + " sums to " + text(sum) + ", not to a positive finite amount");
 
     const bool givenVF = spec.kind == Kind::PV || spec.kind == Kind::TV;
-    if ((spec.kind == Kind::TP || spec.kind == Kind::TV) && s.t != spec.t) return refuse("the split is at another T");
-    if (spec.kind != Kind::TV && s.p != spec.p) return refuse("the split is at another P");
-    if (!std::isfinite(s.t) || !(s.p > 0.0) || !std::isfinite(s.p)) return refuse("T or P not finite");
+    if ((spec.kind == Kind::TP || spec.kind == Kind::TV) && s.t != spec.t)
+        return refuse("the split" + at() + " is not at the T asked (" + apart(spec.t, s.t).first + " C)");
+    if (spec.kind != Kind::TV && s.p != spec.p)
+        return refuse("the split" + at() + " is not at the P asked (" + apart(spec.p, s.p).first + " bar)");
+    if (!std::isfinite(s.t) || !(s.p > 0.0) || !std::isfinite(s.p))
+        return refuse("the split" + at() + " has no finite T or no positive finite P");
     for (int j = 0; j <= liquids; ++j)
-        if (!(s.beta[j] >= 0.0 && s.beta[j] <= 1.0)) return refuse("a phase fraction outside 0 to 1");
-    if (givenVF && !(std::fabs(s.beta[0] - spec.vf) <= kAnswerTolerance))
-        return refuse("the split's VF " + text(s.beta[0]) + " is not the VF asked");
+        if (!(s.beta[j] >= 0.0 && s.beta[j] <= 1.0))
+            return refuse("the fraction of " + phase(j) + at() + " is " + text(s.beta[j]) + ", outside 0 to 1");
+    if (givenVF && !(std::fabs(s.beta[0] - spec.vf) <= kAnswerTolerance)) {
+        const auto [vf, asked] = apart(s.beta[0], spec.vf);
+        return refuse("the split" + at() + " has VF " + vf + ", where " + asked + " was asked");
+    }
 
     // the fractions as the equations read them
     const double vf = givenVF ? spec.vf : s.beta[0];
     const double lf2 = liquids == 2 ? s.beta[2] : 0.0;
     const double f[3] = {vf, 1.0 - vf - lf2, lf2};
     for (int j = 0; j <= liquids; ++j)
-        if (!(f[j] >= -kAnswerTolerance && f[j] <= 1.0 + kAnswerTolerance)) return refuse("a phase fraction outside 0 to 1");
+        if (!(f[j] >= -kAnswerTolerance && f[j] <= 1.0 + kAnswerTolerance))
+            return refuse("the fraction of " + phase(j) + at() + " is " + text(f[j]) + ", outside 0 to 1");
 
     for (long long i = 0; i < n; ++i) {
         double held = 0.0;
         for (int j = 0; j <= liquids; ++j) {
             const double c = s.comp[j][static_cast<std::size_t>(i)];
-            if (!std::isfinite(c) || c < 0.0) return refuse("a mole fraction negative or not finite");
+            if (!std::isfinite(c) || c < 0.0)
+                return refuse("the mole fraction of " + component(i) + " in " + phase(j) + at() + " is " + text(c));
             held += f[j] * c;
         }
-        if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum))
-            return refuse("the phases do not balance the feed");
+        if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum)) {
+            const auto [phases, feed] = apart(held, z[i]);
+            return refuse("the phases" + at() + " do not balance the feed in " + component(i) + " (they hold " +
+                          phases + ", the feed " + feed + ")");
+        }
     }
     // a phase present sums like the feed; an absent one (its incipient composition) to no more
     double sums[3] = {};
@@ -130,7 +160,8 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
         for (double c : s.comp[j]) sums[j] += c;
         const double sj = sums[j] / sum;
         if (f[j] > kAnswerTolerance ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
-            return refuse("a phase does not sum as the feed does");
+            return refuse(phase(j) + at() + " does not sum as the feed does (" + apart(sj, 1.0).first + " of it, " +
+                          (f[j] > kAnswerTolerance ? "present)" : "incipient)"));
     }
     // A VF given at a phase boundary is met by a split at that boundary, where the phase about to
     // appear sums like the feed: a liquid short of its bubble point has no vapour either, but
@@ -150,25 +181,32 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
         for (int j = 0; j <= liquids; ++j) {
             const double hj = j == 0 ? vapourEnthalpy(m, s.comp[0].data(), s.t, s.p)
                                      : liquidEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t);
-            if (!std::isfinite(hj)) return refuse("a phase's enthalpy has no value");
+            if (!std::isfinite(hj)) return refuse("the enthalpy of " + phase(j) + " has no value" + at());
             h += f[j] * hj;
             scale = std::max(scale, std::fabs(f[j] * hj));
         }
-        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale))
-            return refuse("the split's H is not the H asked");
+        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale)) {
+            const auto [held, asked] = apart(h, spec.h);
+            return refuse("the split" + at() + " has H " + held + ", where " + asked + " was asked");
+        }
     }
     // y = K(x) x for every liquid, present or incipient
     std::vector<double> k(nn);
     for (int j = 1; j <= liquids; ++j) {
         if (k0) {
-            if (!thermo::lnActivityCoefficients(m, s.t, s.comp[j].data(), k.data())) return refuse("no activity coefficients");
+            if (!thermo::lnActivityCoefficients(m, s.t, s.comp[j].data(), k.data()))
+                return refuse("the activity coefficients of " + phase(j) + " have no value" + at());
             for (std::size_t i = 0; i < nn; ++i) k[i] = k0[i] * std::exp(k[i]);
         } else if (!kValues(m, s.t, s.p, s.comp[j].data(), k.data())) {
-            return refuse("no K-values at " + text(s.t) + " C");
+            return refuse("the K-values of " + phase(j) + " have no value" + at());
         }
         for (std::size_t i = 0; i < nn; ++i) {
             const double y = s.comp[0][i], kx = k[i] * s.comp[j][i];
-            if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) return refuse("the phases are not in equilibrium");
+            if (!(std::fabs(y - kx) <= kAnswerTolerance * (y + kx))) {
+                const auto [vapour, liquid] = apart(y, kx);
+                return refuse("the vapour and " + phase(j) + at() + " are not in equilibrium in " + component(i) +
+                              " (y " + vapour + ", K x " + liquid + ")");
+            }
         }
     }
 

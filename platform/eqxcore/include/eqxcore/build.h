@@ -28,11 +28,13 @@ class EQX_API Build {
 public:
     void addBlock(ZQ_Container* block, const std::string& name = "");
     // Sweeps (SetDims, ExecuteAssignments, array sync) until nothing changes, then counting
-    // and emission. Returns 0, or negative when a pass failed or the framework heap refused
-    // part of the tree since the flowsheet was reset (the messages say which). Once the memory
-    // budget is spent it stops where it is (kRefused).
+    // and emission. Returns 0, or negative when a pass failed, the framework heap refused
+    // part of the tree since the flowsheet was reset, or an instance's emission disagreed with
+    // its counting (kMiscounted; the messages say which). Once the memory budget is spent it
+    // stops at its next instance (kRefused).
     int run();
     static constexpr int kRefused = -6;
+    static constexpr int kMiscounted = -7;
     // Only the sweeps.
     int sweep();
 

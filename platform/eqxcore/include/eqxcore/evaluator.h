@@ -28,6 +28,7 @@ struct EvalStatus {
         NonFinite = -3,      // a residual or derivative that is NaN or infinite
         Procedure = -4,      // the procedure layer failed or is missing
         Structure = -5,      // inconsistent store (condition without ELSE, bad operand)
+        NoStorage = -6,      // the run's memory budget is spent
     };
     int code = Ok;
     std::string message;

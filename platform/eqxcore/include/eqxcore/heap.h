@@ -32,8 +32,6 @@ EQX_API bool allocationFailurePending();
 // that a build that ran out stops making things rather than fill what others give back.
 // Setting a budget starts afresh (not spent); 0 is no budget.
 EQX_API void setMemoryBudget(std::int64_t bytes);
-// More room for a run that has spent its budget to end in (it stays spent).
-EQX_API void raiseMemoryBudget(std::int64_t bytes);
 EQX_API std::int64_t memoryBudget();
 EQX_API bool memoryBudgetSpent();
 // The bytes charged now, the framework heap's and a host's.
@@ -41,6 +39,11 @@ EQX_API std::int64_t memoryCharged();
 // A host's own allocations: false, with nothing charged, when `bytes` more would pass the
 // budget (which is then spent).
 EQX_API bool chargeMemory(std::size_t bytes);
+// What a run that has passed its budget allocates before it reaches a point where it can stop
+// (in a destructor, say, where a refusal cannot be thrown): charged beyond the budget, which is
+// spent, as long as the charge stays within `beyond` bytes past it (no limit when negative);
+// false, with nothing charged, past that.
+EQX_API bool borrowMemory(std::size_t bytes, std::int64_t beyond);
 EQX_API void releaseMemory(std::size_t bytes);
 
 // Class-level operator new/delete that route through the framework heap. Heap objects are

@@ -264,8 +264,8 @@ EQX_API bool iequals(const std::string& a, const std::string& b);
 EQX_API int icompare(const char* a, const char* b);
 EQX_API std::string formatReal(double x);  // shortest round-trip text
 // Why text is no value of the member `name` with the valid list `valid`: "value "X" of NAME is
-// not one of: A, B"; empty where there is no list or it holds the text (ignoring case, as the
-// member matches it).
+// not one of: A, B" (an empty text of the list as ""); empty where there is no list or it holds
+// the text (ignoring case, as the member matches it).
 EQX_API std::string notInValidList(const ZQ_SetValue* valid, const std::string& name, const std::string& text);
 // Strict readings of a number typed by a user: the whole text, decimal only, no blanks. A real
 // must be finite (no nan, inf or hexadecimal form, nothing that overflows); an integer must

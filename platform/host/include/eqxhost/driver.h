@@ -55,6 +55,10 @@ Parsed parseArguments(const std::vector<std::string>& args, HostOptions& out, st
 // exit code with a message in `error` (a failed build still reports its dump).
 int runHost(const HostOptions& options, std::string& out, std::string& error);
 
+// The line that says the running run's memory budget ran out, formed in `buffer` without
+// allocating (for a process that ends where it is); its length.
+std::size_t budgetLine(char* buffer, std::size_t size) noexcept;
+
 // The script command: the block's answer for a name, exactly as the block gives it, or the
 // listing of the script table its lookup walks. A name the block does not answer is an error
 // that names it (ExitSetting).
