@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "common/flash_internal.h"
@@ -32,6 +33,16 @@ std::string textAll(double x) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.17g", x);
     return buffer;
+}
+
+std::string textApart(double x, double other) {
+    char a[32], b[32];
+    for (int digits = 6; digits < 17; ++digits) {
+        std::snprintf(a, sizeof a, "%.*g", digits, x);
+        std::snprintf(b, sizeof b, "%.*g", digits, other);
+        if (std::strcmp(a, b) != 0) return a;
+    }
+    return textAll(x);
 }
 
 // The largest difference between two compositions, each normalised.
@@ -138,12 +149,14 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
     if (givenVF) {
         double liquid = 0.0;
         for (int j = 1; j <= liquids; ++j) liquid = std::max(liquid, sums[j] / sum);
-        if (s.beta[0] <= 0.0 && !(sums[0] / sum >= 1.0 - kAnswerTolerance))
+        // the sum to the digits that show it short of what a boundary's phase sums to
+        const double least = 1.0 - kAnswerTolerance;
+        if (s.beta[0] <= 0.0 && !(sums[0] / sum >= least))
             return refuse("the split has no vapour and is short of its bubble point (its first vapour sums to " +
-                          text(sums[0] / sum) + " of the feed)");
-        if (s.beta[0] >= 1.0 && !(liquid >= 1.0 - kAnswerTolerance))
-            return refuse("the split has no liquid and is past its dew point (its first liquid sums to " + text(liquid) +
-                          " of the feed)");
+                          textApart(sums[0] / sum, least) + " of the feed)");
+        if (s.beta[0] >= 1.0 && !(liquid >= least))
+            return refuse("the split has no liquid and is past its dew point (its first liquid sums to " +
+                          textApart(liquid, least) + " of the feed)");
     }
     if (spec.kind == Kind::PH) {
         double h = 0.0, scale = std::fabs(spec.h);
