@@ -676,6 +676,30 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerOffItsSpecification) {
         fault.apply(bad);
         EXPECT_FALSE(routines::flash::meetsSpecification(m, z, bad, tp)) << fault.what;
     }
+
+    // A liquid short of its bubble point is no answer for VF 0, however little short (1e-7 K:
+    // its first vapour sums to 1 - 2.8e-9), nor a vapour just past its dew point one for VF 1;
+    // the refusal shows the sum to the digits that set it below what the check asks.
+    for (double vf : {0.0, 1.0}) {
+        const Specification atBoundary{Specification::Kind::PV, 0.0, tp.p, 0.0, vf};
+        routines::flash::Flash boundary(m, z, 1);
+        ASSERT_TRUE(boundary.solve(atBoundary, 25.0)) << boundary.cause();
+        for (double dt : {1e-7, 1e-6, 1e-5}) {
+            SCOPED_TRACE(testing::Message() << (vf == 0.0 ? "short of the bubble point by " : "past the dew point by ")
+                                            << dt << " K");
+            routines::flash::Flash beside(m, z, 1);
+            const Specification there{Specification::Kind::TP, boundary.t() + (vf == 0.0 ? -dt : dt), tp.p, 0.0, 0.0};
+            ASSERT_TRUE(beside.solve(there, 0.0)) << beside.cause();
+            ASSERT_EQ(beside.fraction(0), vf);
+            routines::flash::Refusal why;
+            EXPECT_FALSE(routines::flash::meetsSpecification(m, z, beside.split(), atBoundary, nullptr, &why));
+            const std::size_t at = why.cause.find("sums to ");
+            EXPECT_NE(at, std::string::npos) << why.cause;
+            if (at != std::string::npos) {
+                EXPECT_LT(std::stod(why.cause.substr(at + 8)), 1.0 - routines::flash::kAnswerTolerance) << why.cause;
+            }
+        }
+    }
 }
 
 // Every refusal of the check names the state of the split it turns down and what fails there:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "common/flash_internal.h"
@@ -34,15 +35,18 @@ std::string textAll(double x) {
     return buffer;
 }
 
-// Two numbers a refusal compares, each to as many digits as tell them apart (six at least).
-std::pair<std::string, std::string> apart(double a, double b) {
-    char x[32], y[32];
-    for (int digits = 6;; ++digits) {
-        std::snprintf(x, sizeof x, "%.*g", digits, a);
-        std::snprintf(y, sizeof y, "%.*g", digits, b);
-        if (std::string(x) != y || digits == 17) return {x, y};
+std::string textApart(double x, double other) {
+    char a[32], b[32];
+    for (int digits = 6; digits < 17; ++digits) {
+        std::snprintf(a, sizeof a, "%.*g", digits, x);
+        std::snprintf(b, sizeof b, "%.*g", digits, other);
+        if (std::strcmp(a, b) != 0) return a;
     }
+    return textAll(x);
 }
+
+// Two numbers a refusal compares, each to as many digits as tell them apart (six at least).
+std::pair<std::string, std::string> apart(double a, double b) { return {textApart(a, b), textApart(b, a)}; }
 
 // The largest difference between two compositions, each normalised.
 double distance(const std::vector<double>& a, const std::vector<double>& b) {
@@ -169,12 +173,14 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
     if (givenVF) {
         double liquid = 0.0;
         for (int j = 1; j <= liquids; ++j) liquid = std::max(liquid, sums[j] / sum);
-        if (s.beta[0] <= 0.0 && !(sums[0] / sum >= 1.0 - kAnswerTolerance))
+        // the sum to the digits that show it short of what a boundary's phase sums to
+        const double least = 1.0 - kAnswerTolerance;
+        if (s.beta[0] <= 0.0 && !(sums[0] / sum >= least))
             return refuse("the split has no vapour and is short of its bubble point (its first vapour sums to " +
-                          text(sums[0] / sum) + " of the feed)");
-        if (s.beta[0] >= 1.0 && !(liquid >= 1.0 - kAnswerTolerance))
-            return refuse("the split has no liquid and is past its dew point (its first liquid sums to " + text(liquid) +
-                          " of the feed)");
+                          textApart(sums[0] / sum, least) + " of the feed)");
+        if (s.beta[0] >= 1.0 && !(liquid >= least))
+            return refuse("the split has no liquid and is past its dew point (its first liquid sums to " +
+                          textApart(liquid, least) + " of the feed)");
     }
     if (spec.kind == Kind::PH) {
         double h = 0.0, scale = std::fabs(spec.h);

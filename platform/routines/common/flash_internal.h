@@ -27,9 +27,11 @@ constexpr double kGammaTolerance = 1e-12;
 // The largest difference between two compositions, each normalised.
 double distance(const std::vector<double>& a, const std::vector<double>& b);
 
-// Numbers in a refusal, as every routine writes them; and to every digit.
+// Numbers in a refusal, as every routine writes them; to every digit; and to as many digits as
+// it takes to read apart from `other` (a bound the number misses, a boundary it is short of).
 std::string text(double x);
 std::string textAll(double x);
+std::string textApart(double x, double other);
 
 // Solves a x = r (n x n, row-major; both overwritten, x returned in r) by elimination with
 // partial pivoting; false where the system is singular.

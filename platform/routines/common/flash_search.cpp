@@ -237,7 +237,8 @@ bool Flash::search(const Specification& spec, double start) {
     auto value = [&](double v) { return byP ? std::exp(v) : v; };
     const char* unit = byP ? " bar" : " C";
     auto given = [&] { return byP ? " at " + text(spec.t) + " C" : " at " + text(spec.p) + " bar"; };
-    auto asked = [&] { return (byH ? "H " : "VF ") + text(target); };
+    // a VF just short of 0 or 1 reads as itself, not as the boundary
+    auto asked = [&] { return byH ? "H " + text(target) : "VF " + textApart(target, std::round(target)); };
     // A measured value as what it stands for (VF past the boundaries as 0 or 1), to every digit
     // where six would show the value asked.
     auto amount = [&](double r) {
