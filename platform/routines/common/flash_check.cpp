@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "common/flash_internal.h"
@@ -14,6 +15,9 @@
 namespace routines::flash {
 
 namespace {
+
+// A split's VF within this of 0 or 1 lies at the phase boundary.
+constexpr double kBoundary = 4.0 * std::numeric_limits<double>::epsilon();
 
 // A phase the model must describe: one present, or an incipient one at its boundary, where it
 // sums like the feed and is about to appear.
@@ -32,6 +36,15 @@ std::string textAll(double x) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.17g", x);
     return buffer;
+}
+
+std::string textAsked(double x) {
+    char buffer[32];
+    for (int digits = 6; digits < 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
+        if (std::strtod(buffer, nullptr) == x) return buffer;
+    }
+    return textAll(x);
 }
 
 // The largest difference between two compositions, each normalised.
@@ -124,26 +137,34 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
         if (!(std::fabs(held - z[i]) <= kAnswerTolerance * std::fabs(z[i]) + 1e-14 * sum))
             return refuse("the phases do not balance the feed");
     }
-    // a phase present sums like the feed; an absent one (its incipient composition) to no more
     double sums[3] = {};
-    for (int j = 0; j <= liquids; ++j) {
+    for (int j = 0; j <= liquids; ++j)
         for (double c : s.comp[j]) sums[j] += c;
-        const double sj = sums[j] / sum;
-        if (f[j] > kAnswerTolerance ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
-            return refuse("a phase does not sum as the feed does");
-    }
     // A VF given at a phase boundary is met by a split at that boundary, where the phase about to
     // appear sums like the feed: a liquid short of its bubble point has no vapour either, but
-    // its VF extended past the boundary is below 0 (and a vapour past its dew point above 1).
+    // its VF extended past the boundary is below 0 (and a vapour past its dew point above 1). A
+    // split's VF within round-off of 0 or 1 is that boundary: its vapour (or liquid) is checked
+    // as the one about to appear.
     if (givenVF) {
         double liquid = 0.0;
         for (int j = 1; j <= liquids; ++j) liquid = std::max(liquid, sums[j] / sum);
-        if (s.beta[0] <= 0.0 && !(sums[0] / sum >= 1.0 - kAnswerTolerance))
+        if (s.beta[0] <= kBoundary && !(sums[0] / sum >= 1.0 - kAnswerTolerance))
             return refuse("the split has no vapour and is short of its bubble point (its first vapour sums to " +
                           text(sums[0] / sum) + " of the feed)");
-        if (s.beta[0] >= 1.0 && !(liquid >= 1.0 - kAnswerTolerance))
+        if (s.beta[0] >= 1.0 - kBoundary && !(liquid >= 1.0 - kAnswerTolerance))
             return refuse("the split has no liquid and is past its dew point (its first liquid sums to " + text(liquid) +
                           " of the feed)");
+    }
+    // A phase present, however little of it, sums like the feed; an absent one (its incipient
+    // composition) to no more.
+    for (int j = 0; j <= liquids; ++j) {
+        const double sj = sums[j] / sum;
+        const bool present = s.beta[j] > 0.0 || f[j] > kAnswerTolerance;
+        if (present ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
+            return refuse(std::string(j == 0 ? "the vapour" : "liquid " + std::to_string(j)) +
+                          (present ? ", present at " + text(std::max(s.beta[j], f[j])) + " of the feed," : ", absent,") +
+                          " sums to " + (text(sj) == "1" ? textAll(sj) : text(sj)) +
+                          " of the feed: a phase does not sum as the feed does");
     }
     if (spec.kind == Kind::PH) {
         double h = 0.0, scale = std::fabs(spec.h);
