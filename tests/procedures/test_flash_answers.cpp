@@ -658,7 +658,7 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
 }
 
 // Specifications started from T (or P) across the range, from every start whose own state the
-// TP form answers and from those it does not: the same answer from each, or where VF passes the
+// TP form answers and from those it does not (which move until it does): the same answer from each, or where VF passes the
 // value asked twice (a trace that evaporates again at high pressure), one of the two. The search
 // passes over what the model does not answer (a liquid past its critical temperature, a vapour
 // past the virial equation's range, a TP flash without a split) as over a crossing that is no
@@ -709,6 +709,17 @@ TEST_F(FlashAnswers, EveryStartInsideTheRangeGivesOneAnswer) {
         {"nitrogen, toluene and benzene at 97.2 C", {"NITROGEN", "TOLUENE", "BENZENE"},
          {0.75984866205711699, 0.5274664284287498, 0.73298334575541246}, tv2, 97.239417306985132, 0.39772094205718911,
          {32.2327, 63.0140}},
+        // VF dips below the value asked between 49.90 and 59.40 bar, between two steps of the
+        // search that lie above it; from 100 bar (past the range) it starts at 60.65 bar
+        {"a trace of methanol, nitrogen and benzene at 110.5 C, three phases", {"METHANOL", "NITROGEN", "BENZENE"},
+         {1e-08, 0.6135227120664688, 0.87483391174584924}, tv3, 110.47179419171252, 0.45857134293241808,
+         {49.8970, 59.3995}},
+        // only a vapour above about 625 C lies inside the range: starts below move up to it
+        {"toluene with nitrogen by its enthalpy at 125.7 bar", {"TOLUENE", "NITROGEN"},
+         {0.76357330856097583, 0.3070631788998146}, ph2, 125.74837778048484, 0.20033472392684012, {965.4116}},
+        // and at 207 bar only above 992.5 C: the start moves to the end of the range
+        {"the same at 207 bar", {"TOLUENE", "NITROGEN"}, {0.76357330856097583, 0.3070631788998146}, ph2, 207.0,
+         0.205666488525, {997.0}},
     };
     const std::vector<double> temperatures{-250, -200, -160, -120, -80, -40, 0, 25, 60, 100, 150, 250, 400, 700},
         pressures{1e-5, 1e-3, 0.02, 0.1, 0.5, 1, 5, 15, 40, 100, 300};
@@ -717,11 +728,9 @@ TEST_F(FlashAnswers, EveryStartInsideTheRangeGivesOneAnswer) {
         use(row.names);
         const bool byP = row.form.given == Given::TV;
         const Form tp{Given::TP, row.form.three, false};
-        int evaluated = 0;
         for (double start : byP ? pressures : temperatures) {
             SCOPED_TRACE(testing::Message() << "from " << start);
             const Answer own = byP ? flash(tp, row.a, start, row.z, 0.0) : flash(tp, start, row.a, row.z, 0.0);
-            evaluated += own.status == 0;
             const Answer r = flash(row.form, row.a, row.b, row.z, start);
             ASSERT_EQ(r.status, 0) << (own.status == 0 ? "a start that evaluates: " : "") << r.cause;
             expectSound(row.form, r, row.z, row.b);
@@ -731,7 +740,6 @@ TEST_F(FlashAnswers, EveryStartInsideTheRangeGivesOneAnswer) {
             });
             EXPECT_TRUE(known) << "answers " << open;
         }
-        EXPECT_GE(evaluated, 3);
     }
 }
 
@@ -926,6 +934,19 @@ TEST_F(FlashAnswers, TheCheckHoldsEveryPhaseToItsSumAndTheBoundaryToItsOwn) {
         routines::flash::Refusal why;
         EXPECT_FALSE(routines::flash::meetsSpecification(m, z, s, c.spec, nullptr, &why));
         EXPECT_NE(why.cause.find(c.cause), std::string::npos) << why.cause;
+    }
+
+    // The routine's own: water, benzene and its ions at 0.186 bar, three phases, VF 0, where the
+    // TP form's VF jumps from 0 to 0.52 at 28.71 C. Its split below the jump, with a vapour of
+    // 5.6e-17 summing to 0.979 of the feed, was an answer; a VF 0 answer's vapour sums like the feed.
+    use({"WATER", "BENZENE", "H+", "OH-"});
+    const std::vector<double> brine{0.4483552435405386, 0.4245144383475648, 0.05, 0.05};
+    const Answer r = flash({Given::PV, true, false}, 0.1862653928274129, 0.0, brine, 25.0);
+    if (r.status == 0) {
+        const double zs = brine[0] + brine[1] + brine[2] + brine[3];
+        EXPECT_NEAR(r.y[0] + r.y[1] + r.y[2] + r.y[3], zs, 1e-9 * zs) << "the vapour at the bubble point";
+    } else {
+        EXPECT_NE(r.cause.find("goes from 0 to 0.517436 at 28.7149 C"), std::string::npos) << r.cause;
     }
 }
 
