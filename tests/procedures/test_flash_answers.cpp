@@ -1097,7 +1097,8 @@ TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
         {"a dew point whose liquid lies past its critical temperature", cn, {0.98, 0.02}, pv, 78.0, 1.0, 25.0,
          "past its critical temperature"},
         {"the same dew point, searched from above", cn, {0.98, 0.02}, pv, 78.0, 1.0, 100.0,
-         "past its critical temperature"},
+         "VF 1 lies between 28.894 and 32.5252 C at 78 bar, where the model has no answer: the liquid at 30 C and 78 "
+         "bar is past its critical temperature"},
         // A search that finds no answer says what it searched, what the TP form gave, and where the
         // model has none, naming a state inside that stretch: air with a little carbon dioxide and
         // water at 228 bar is all vapour from 189.521 C up, and its vapour below lies past the
