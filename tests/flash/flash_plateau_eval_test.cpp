@@ -262,10 +262,10 @@ TEST(FlashSearches, AnswerFromEveryStartWithTheirDerivatives) {
         }
         const std::vector<std::string> wn{"WATER", "NITROGEN"};
         for (double start : {0.0214, 0.5, 5.0, 12.0, 15.0, 20.0}) {
-            const HostFlash r =
-                flashOf(m, wn, "ProcedureTV",
-                        feed(wn, {1e-6, 0.999999},
-                             {{"T", -80.16448482462643}, {"VF", 1}, {"P", start}, {"Y(WATER)", 1e-6}, {"Y(NITROGEN)", 0.999999}}));
+            const HostFlash r = flashOf(m, wn, "ProcedureTV",
+                                        feed(wn, {1e-6, 0.999999},
+                                             {{"T", -80.16448482462643}, {"VF", 1}, {"P", start}, {"Y(WATER)", 1e-6},
+                                              {"Y(NITROGEN)", 0.999999}}));
             ASSERT_EQ(r.code, 0) << "from " << start << ": " << r.error;
             EXPECT_TRUE(std::fabs(r.out[0] - 0.960971) < 1e-5 || std::fabs(r.out[0] - 15.9273) < 1e-3)
                 << "from " << start << ": " << r.out[0];

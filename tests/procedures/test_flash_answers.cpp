@@ -430,12 +430,14 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
             // answers: an answer from one is an answer from all. Where VF passes the value twice
             // (a trace of water that evaporates again at high pressure), each start may find
             // either; every answer is checked on its own.
-            auto check = [&](const Form& f, double given, double target, const Scan& sc, const std::vector<double>& starts) {
+            auto check = [&](const Form& f, double given, double target, const Scan& sc,
+                             const std::vector<double>& starts) {
                 const bool byP = f.given == Given::TV;
                 bool answered = false, refused = false;
                 for (double start : starts) {
                     // the first start is tried whatever its state: one outside the range moves
-                    const Answer own = byP ? flash(tp, given, start, feed.z, 0.0) : flash(tp, start, given, feed.z, 0.0);
+                    const Answer own =
+                        byP ? flash(tp, given, start, feed.z, 0.0) : flash(tp, start, given, feed.z, 0.0);
                     if (own.status != 0 && start != starts.front()) continue;
                     const bool got = !std::isnan(one(f, given, target, sc, start));
                     answered = answered || got;
@@ -658,20 +660,21 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
 }
 
 // Specifications started from T (or P) across the range, from every start whose own state the
-// TP form answers and from those it does not (which move until it does): the same answer from each, or where VF passes the
-// value asked twice (a trace that evaporates again at high pressure), one of the two. The search
-// passes over what the model does not answer (a liquid past its critical temperature, a vapour
-// past the virial equation's range, a TP flash without a split) as over a crossing that is no
-// answer, and steps over no stretch where the specification is met. Each row was refused from
-// some starts that evaluate.
+// TP form answers and from those it does not (which move until it does): the same answer from
+// each, or where VF passes the value asked twice (a trace that evaporates again at high
+// pressure), one of the two. The search passes over what the model does not answer (a liquid
+// past its critical temperature, a vapour past the virial equation's range, a TP flash without a
+// split) as over a crossing that is no answer, and steps over no stretch where the specification
+// is met. Each row was refused from some starts.
 TEST_F(FlashAnswers, EveryStartInsideTheRangeGivesOneAnswer) {
+    // the form, the T (or P) of each answer, a feed and the form's pair (a, b)
     struct Row {
         const char* what;
+        Form form;
+        std::vector<double> answers;
         std::vector<std::string> names;
         std::vector<double> z;
-        Form form;
         double a, b;
-        std::vector<double> answers;  // T (or P)
     };
     const Form ph2{Given::PH, false, false}, ph3{Given::PH, true, false}, pv2{Given::PV, false, false},
         pv3{Given::PV, true, false}, tv2{Given::TV, false, false}, tv3{Given::TV, true, false};
@@ -679,47 +682,45 @@ TEST_F(FlashAnswers, EveryStartInsideTheRangeGivesOneAnswer) {
     const Row rows[] = {
         // the liquid past its critical temperature from -146.95 C, the vapour past the virial
         // range up to about -115 C, then a vapour whose H rises to the value at 1.90 C
-        {"nitrogen by its enthalpy at 53.6 bar", n2, {1.0}, ph2, 53.59721268327774, -0.0010507915911194179, {1.90005}},
-        {"the same, three phases", n2, {1.0}, ph3, 53.59721268327774, -0.0010507915911194179, {1.90005}},
+        {"nitrogen by its enthalpy at 53.6 bar", ph2, {1.90005}, n2, {1.0}, 53.59721268327774, -0.0010507915911194179},
+        {"the same, three phases", ph3, {1.90005}, n2, {1.0}, 53.59721268327774, -0.0010507915911194179},
         // VF 1 below 0.961 bar and again above 15.93 (a water-rich liquid between): a step from
         // 0.7 to 38.7 bar would pass over the liquid
-        {"nitrogen with 1e-6 water at -80.16 C, its dew pressures", wn, {1e-6, 0.999999}, tv2, -80.16448482462643, 1.0,
-         {0.960971, 15.9273}},
-        {"the same, three phases", wn, {1e-6, 0.999999}, tv3, -80.16448482462643, 1.0, {0.960971, 15.9273}},
+        {"nitrogen with 1e-6 water at -80.16 C, its dew pressures", tv2, {0.960971, 15.9273}, wn, {1e-6, 0.999999},
+         -80.16448482462643, 1.0},
+        {"the same, three phases", tv3, {0.960971, 15.9273}, wn, {1e-6, 0.999999}, -80.16448482462643, 1.0},
         // the liquid just below the bubble point holds 1e-6 of the feed from 1e-6 bar up, and
         // VF 1 lies between 12.37 and 16.59 bar only
-        {"nitrogen with 1e-6 water at -160 C, its dew pressures", {"NITROGEN", "WATER"}, {0.999999, 1e-6}, tv2, -160.0,
-         1.0, {12.3706, 16.5901}},
-        {"carbon dioxide with benzene by its enthalpy at 98.4 bar", {"CO2", "BENZENE"},
-         {0.76524745898605351, 0.23475254101394655}, ph2, 98.36900304549874, -0.2611363214600118, {370.8365}},
-        {"carbon dioxide by its enthalpy at 91.3 bar", {"CO2"}, {0.15809054594947419}, ph2, 91.34097604077823,
-         -0.057589278820944549, {620.1894}},
-        {"1e-6 of oxygen by its enthalpy at 67.3 bar", {"OXYGEN"}, {1e-6}, ph2, 67.268090509600057, 1.43541844507353e-08,
-         {497.8991}},
-        {"nitrogen with toluene at 63.7 bar, three phases", {"NITROGEN", "TOLUENE"},
-         {0.014222385871598518, 0.31629231956702114}, pv3, 63.671171728035176, 0.031072172630392039, {213.4611}},
-        {"ethanol, carbon dioxide and methanol at 94.7 bar", {"ETHANOL", "CO2", "METHANOL"},
-         {0.60558164515449542, 0.72353864185151018, 0.0039437959976985964}, pv2, 94.72519128269289,
-         0.024825453342746995, {94.0251}},
-        {"five components with traces at 41.4 bar", {"BENZENE", "CO2", "WATER", "OXYGEN", "TOLUENE"},
-         {0.34651440635229153, 1e-6, 0.6866113077714574, 0.15348703910056052, 1e-8}, pv2, 41.378212390826313,
-         0.60164781407961054, {180.7897}},
-        {"traces in nitrogen at -110.9 C", {"ETHANOL", "METHANOL", "OXYGEN", "NITROGEN"},
-         {1e-8, 1e-6, 1e-6, 0.39929944022565433}, tv2, -110.89559090673539, 0.99999815878193588, {0.128767, 8.06880}},
-        {"nitrogen, toluene and benzene at 97.2 C", {"NITROGEN", "TOLUENE", "BENZENE"},
-         {0.75984866205711699, 0.5274664284287498, 0.73298334575541246}, tv2, 97.239417306985132, 0.39772094205718911,
-         {32.2327, 63.0140}},
+        {"nitrogen with 1e-6 water at -160 C, its dew pressures", tv2, {12.3706, 16.5901}, {"NITROGEN", "WATER"},
+         {0.999999, 1e-6}, -160.0, 1.0},
+        {"carbon dioxide with benzene by its enthalpy at 98.4 bar", ph2, {370.8365}, {"CO2", "BENZENE"},
+         {0.76524745898605351, 0.23475254101394655}, 98.36900304549874, -0.2611363214600118},
+        {"carbon dioxide by its enthalpy at 91.3 bar", ph2, {620.1894}, {"CO2"}, {0.15809054594947419},
+         91.34097604077823, -0.057589278820944549},
+        {"1e-6 of oxygen by its enthalpy at 67.3 bar", ph2, {497.8991}, {"OXYGEN"}, {1e-6}, 67.268090509600057,
+         1.43541844507353e-08},
+        {"nitrogen with toluene at 63.7 bar, three phases", pv3, {213.4611}, {"NITROGEN", "TOLUENE"},
+         {0.014222385871598518, 0.31629231956702114}, 63.671171728035176, 0.031072172630392039},
+        {"ethanol, carbon dioxide and methanol at 94.7 bar", pv2, {94.0251}, {"ETHANOL", "CO2", "METHANOL"},
+         {0.60558164515449542, 0.72353864185151018, 0.0039437959976985964}, 94.72519128269289, 0.024825453342746995},
+        {"five components with traces at 41.4 bar", pv2, {180.7897}, {"BENZENE", "CO2", "WATER", "OXYGEN", "TOLUENE"},
+         {0.34651440635229153, 1e-6, 0.6866113077714574, 0.15348703910056052, 1e-8}, 41.378212390826313,
+         0.60164781407961054},
+        {"traces in nitrogen at -110.9 C", tv2, {0.128767, 8.06880}, {"ETHANOL", "METHANOL", "OXYGEN", "NITROGEN"},
+         {1e-8, 1e-6, 1e-6, 0.39929944022565433}, -110.89559090673539, 0.99999815878193588},
+        {"nitrogen, toluene and benzene at 97.2 C", tv2, {32.2327, 63.0140}, {"NITROGEN", "TOLUENE", "BENZENE"},
+         {0.75984866205711699, 0.5274664284287498, 0.73298334575541246}, 97.239417306985132, 0.39772094205718911},
         // VF dips below the value asked between 49.90 and 59.40 bar, between two steps of the
         // search that lie above it; from 100 bar (past the range) it starts at 60.65 bar
-        {"a trace of methanol, nitrogen and benzene at 110.5 C, three phases", {"METHANOL", "NITROGEN", "BENZENE"},
-         {1e-08, 0.6135227120664688, 0.87483391174584924}, tv3, 110.47179419171252, 0.45857134293241808,
-         {49.8970, 59.3995}},
+        {"a trace of methanol, nitrogen and benzene at 110.5 C, three phases", tv3, {49.8970, 59.3995},
+         {"METHANOL", "NITROGEN", "BENZENE"}, {1e-08, 0.6135227120664688, 0.87483391174584924}, 110.47179419171252,
+         0.45857134293241808},
         // only a vapour above about 625 C lies inside the range: starts below move up to it
-        {"toluene with nitrogen by its enthalpy at 125.7 bar", {"TOLUENE", "NITROGEN"},
-         {0.76357330856097583, 0.3070631788998146}, ph2, 125.74837778048484, 0.20033472392684012, {965.4116}},
+        {"toluene with nitrogen by its enthalpy at 125.7 bar", ph2, {965.4116}, {"TOLUENE", "NITROGEN"},
+         {0.76357330856097583, 0.3070631788998146}, 125.74837778048484, 0.20033472392684012},
         // and at 207 bar only above 992.5 C: the start moves to the end of the range
-        {"the same at 207 bar", {"TOLUENE", "NITROGEN"}, {0.76357330856097583, 0.3070631788998146}, ph2, 207.0,
-         0.205666488525, {997.0}},
+        {"the same at 207 bar", ph2, {997.0}, {"TOLUENE", "NITROGEN"}, {0.76357330856097583, 0.3070631788998146},
+         207.0, 0.205666488525},
     };
     const std::vector<double> temperatures{-250, -200, -160, -120, -80, -40, 0, 25, 60, 100, 150, 250, 400, 700},
         pressures{1e-5, 1e-3, 0.02, 0.1, 0.5, 1, 5, 15, 40, 100, 300};

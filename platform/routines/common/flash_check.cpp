@@ -162,7 +162,8 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
         const bool present = s.beta[j] > 0.0 || f[j] > kAnswerTolerance;
         if (present ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
             return refuse(std::string(j == 0 ? "the vapour" : "liquid " + std::to_string(j)) +
-                          (present ? ", present at " + text(std::max(s.beta[j], f[j])) + " of the feed," : ", absent,") +
+                          (present ? ", present at " + text(std::max(s.beta[j], f[j])) + " of the feed,"
+                                   : ", absent,") +
                           " sums to " + (text(sj) == "1" ? textAll(sj) : text(sj)) +
                           " of the feed: a phase does not sum as the feed does");
     }

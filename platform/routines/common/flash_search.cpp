@@ -439,8 +439,8 @@ bool Flash::search(const Specification& spec, double start) {
     const double lo = byP ? std::log(kMinPressure) : lowestTemperature(m_m);
     const double hi = std::max(lo, byP ? std::log(pLimit) : kMaxTemperature);
     const double scale = byP ? 1.0 : kZeroCelsius;
-    const std::string searched =
-        std::string("no ") + (byP ? "pressure" : "temperature") + " from " + text(value(lo)) + " to " + text(value(hi)) + unit;
+    const std::string searched = std::string("no ") + (byP ? "pressure" : "temperature") + " from " +
+                                 text(value(lo)) + " to " + text(value(hi)) + unit;
     auto span = [&](double from, double to) {
         if (from <= lo && to >= hi) return "from " + text(value(lo)) + " to " + text(value(hi)) + unit;
         if (from <= lo) return "below " + text(value(to)) + unit;
@@ -485,8 +485,8 @@ bool Flash::search(const Specification& spec, double start) {
                                                                    " but is no answer: " + atValue.cause;
         Refusal why = range;
         if (why.cause.empty() && jumps) {
-            why.cause = "the TP flash's " + std::string(byH ? "H" : "VF") + " goes from " + amount(measured[0]) + " to " +
-                        amount(measured[1]) + " at " + text(value(root)) + unit + given() +
+            why.cause = "the TP flash's " + std::string(byH ? "H" : "VF") + " goes from " + amount(measured[0]) +
+                        " to " + amount(measured[1]) + " at " + text(value(root)) + unit + given() +
                         ", and no split of phases that coexist there gives " + asked();
             if (!turnedDown.empty()) why.cause += " (" + turnedDown + ")";
         } else if (why.cause.empty()) {
