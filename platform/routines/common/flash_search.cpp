@@ -120,7 +120,7 @@ struct Gap {
 struct Resume {
     bool inside = true;
     Point at;            // inside: where to go on from
-    double near = 0.0;   // else: the crossing's near end,
+    double edge = 0.0;   // else: the crossing's near end,
     bool side = false;   // the side of the value asked past it,
     double past = 0.0;   // the point past it without an answer
     std::string cause;   // and why
@@ -202,7 +202,7 @@ public:
             if (crossing) {
                 Resume resume;
                 if (m_cross(from, to, dir, resume)) return true;
-                if (!resume.inside && !bridge(resume.near, resume.side, resume.past, resume.cause, dir, resume.at))
+                if (!resume.inside && !bridge(resume.edge, resume.side, resume.past, resume.cause, dir, resume.at))
                     return false;
                 cur = resume.at;
                 hasPrev = first = false;
@@ -232,10 +232,10 @@ public:
 private:
     double resolution(double x) const { return 1e-9 * std::max(std::fabs(x), m_scale); }
 
-    // Over a stretch without answers that starts past `near` (a point with an answer, its measure
+    // Over a stretch without answers that starts past `edge` (a point with an answer, its measure
     // on `side`) and holds `inside` (why: `why`): steps on to where the model answers again, then
     // back to the stretch's far edge, which `next` receives. False where the range ends inside it.
-    bool bridge(double near, bool side, double inside, const std::string& why, double dir, Point& next) {
+    bool bridge(double edge, bool side, double inside, const std::string& why, double dir, Point& next) {
         double g = inside, h = m_step;
         Point p;
         std::string ignored;
@@ -251,7 +251,7 @@ private:
             h *= 2.0;
         }
         if (!found) {
-            m_gaps.push_back({std::min(near, dir > 0.0 ? m_hi : m_lo), std::max(near, dir > 0.0 ? m_hi : m_lo), why});
+            m_gaps.push_back({std::min(edge, dir > 0.0 ? m_hi : m_lo), std::max(edge, dir > 0.0 ? m_hi : m_lo), why});
             return false;
         }
         while (std::fabs(next.x - g) > resolution(next.x)) {
@@ -260,7 +260,7 @@ private:
             else g = x;
         }
         note(next);
-        const Gap gap{std::min(near, next.x), std::max(near, next.x), why};
+        const Gap gap{std::min(edge, next.x), std::max(edge, next.x), why};
         m_gaps.push_back(gap);
         if (over(next.r) != side) m_crossed(gap);
         return true;
@@ -512,7 +512,7 @@ bool Flash::search(const Specification& spec, double start) {
         const double past = otherPast ? other : root;
         if (pointAt(past, resume.at, why) == Found::Inside) return false;
         resume.inside = false;
-        resume.near = otherPast ? root : other;
+        resume.edge = otherPast ? root : other;
         resume.side = over(otherPast ? fOther : fRoot);
         resume.past = past;
         resume.cause = why;
@@ -561,9 +561,9 @@ bool Flash::search(const Specification& spec, double start) {
     if (!crossingWhy.cause.empty()) {
         m_refusal = crossingWhy;
     } else {
-        const Point& near = walk.closest();
-        m_refusal = {false, searched + " gives " + asked() + given() + " (" + shown(near.r) + " at " +
-                                text(value(near.x)) + unit + ")"};
+        const Point& nearest = walk.closest();
+        m_refusal = {false, searched + " gives " + asked() + given() + " (" + shown(nearest.r) + " at " +
+                                text(value(nearest.x)) + unit + ")"};
         if (byP && pLimit < kMaxPressure && walk.highest().x == hi && walk.highest().r > 0.0)
             m_refusal.cause +=
                 ": above " + text(pLimit) + " bar no vapour of its components is inside the virial equation's range";
