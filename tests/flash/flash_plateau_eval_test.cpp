@@ -3,6 +3,7 @@
 // one with a trace of 1e-6 or 1e-8 answer continuously with it, water with benzene splits three
 // ways at one temperature; a dew point is where the TP flash's first liquid appears; an answer
 // past the virial vapour's range and a state that is not physical are refused, naming why. The
+// searches answer from starts across the range, and every phase present sums like the feed. The
 // host checks every Jacobian against its own differences.
 
 #include <gtest/gtest.h>
@@ -189,6 +190,15 @@ TEST(FlashPlateaus, ARefusedFlashSaysWhy) {
          "past the virial equation's range"},
         {"a feed of which nothing evaporates", {"H+"}, {1.0}, "ProcedureTV", {{"T", 95.292}, {"VF", 0.5}, {"P", 1}},
          "no component of the feed evaporates, so no pressure gives VF 0.5 at 95.292 C"},
+        // a search says what it searched and where the model has no answer: a state inside that
+        // stretch, not its edge
+        {"no T gives VF 0.3, and below 189.521 C the vapour is past the virial range",
+         {"NITROGEN", "OXYGEN", "CO2", "WATER"},
+         {0.7, 0.2, 0.09, 0.01},
+         "ProcedurePV",
+         {{"T", 75}, {"P", 228}, {"VF", 0.3}},
+         "gives VF 0.3 at 228 bar (all vapour, past the dew point at 189.521 C); below 189.521 C the model has no "
+         "answer: the vapour at 1"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -196,6 +206,68 @@ TEST(FlashPlateaus, ARefusedFlashSaysWhy) {
         EXPECT_EQ(run.code, eqxhost::ExitEval);
         EXPECT_NE(run.error.find("Rigorix:DE55RE_gpi2"), std::string::npos) << run.error;
         EXPECT_NE(run.error.find(r.cause), std::string::npos) << run.error;
+        EXPECT_EQ(run.error.find("at 189.521 C and"), std::string::npos) << run.error;
+    }
+}
+
+// The searches from starts across the range, with the host's differences of every derivative.
+// Nitrogen by its enthalpy at 53.6 bar: its liquid is past its critical temperature from
+// -146.95 C and its vapour past the virial equation's range up to about -115 C; from below that
+// stretch and from above it the answer is 1.90 C. Nitrogen with 1e-6 water at -80.16 C has VF 1
+// below 0.961 bar and again above 15.93 bar, a water-rich liquid between: from every start one of
+// the two is its dew pressure. The vapour's composition is the feed's, so that the vapour's own
+// statements have values at the start.
+TEST(FlashSearches, AnswerFromEveryStartWithTheirDerivatives) {
+    for (const Model& m : kModels) {
+        SCOPED_TRACE(m.name);
+        const std::vector<std::string> n2{"NITROGEN"};
+        for (double start : {-163.49, -100.0, 25.0, 100.0}) {
+            const HostFlash r = flashOf(m, n2, "ProcedurePH",
+                                        feed(n2, {1.0}, {{"T", start}, {"P", 53.59721268327774},
+                                                         {"H", -0.0010507915911194179}, {"Y(NITROGEN)", 1.0}}));
+            ASSERT_EQ(r.code, 0) << "from " << start << ": " << r.error;
+            EXPECT_NEAR(r.out[0], 1.90005, 1e-5) << "from " << start;
+            EXPECT_GT(r.compared, 0);
+            EXPECT_LT(r.maxRelError, kJacobianTolerance) << "from " << start;
+        }
+        const std::vector<std::string> wn{"WATER", "NITROGEN"};
+        for (double start : {0.0214, 0.5, 5.0, 12.0, 15.0, 20.0}) {
+            const HostFlash r = flashOf(m, wn, "ProcedureTV",
+                                        feed(wn, {1e-6, 0.999999},
+                                             {{"T", -80.16448482462643}, {"VF", 1}, {"P", start}, {"Y(WATER)", 1e-6},
+                                              {"Y(NITROGEN)", 0.999999}}));
+            ASSERT_EQ(r.code, 0) << "from " << start << ": " << r.error;
+            EXPECT_TRUE(std::fabs(r.out[0] - 0.960971) < 1e-5 || std::fabs(r.out[0] - 15.9273) < 1e-3)
+                << "from " << start << ": " << r.out[0];
+            EXPECT_GT(r.compared, 0);
+            EXPECT_LT(r.maxRelError, kJacobianTolerance) << "from " << start;
+        }
+    }
+}
+
+// Every phase present sums like the feed, however little of it: carbon dioxide with 1e-8 water at
+// 0.256 bar, three phases, VF 0.999999999, where the TP flash's VF jumps at -108.31 C. An answer
+// whose water-rich liquid, present at 1e-9 of the feed, summed to 0.944 is no answer: the flash
+// answers with phases that sum like the feed or refuses, naming why.
+TEST(FlashSearches, APhasePresentAtATraceSumsLikeTheFeed) {
+    const std::vector<std::string> comps{"WATER", "CO2"};
+    const double vf = 0.999999999;
+    const HostFlash r = flashOf(kModels[1], comps, "ProcedurePV",
+                                feed(comps, {1e-08, 0.99999998999999995},
+                                     {{"T", 203.84649758556282}, {"P", 0.25610464936887856}, {"VF", vf},
+                                      {"X1(WATER)", 1e-08}, {"X1(CO2)", 0.99999999}}));
+    if (r.code != 0) {
+        EXPECT_EQ(r.code, eqxhost::ExitEval);
+        EXPECT_NE(r.error.find("Rigorix:DE55RE_gpi3pvkc reported a failure: "), std::string::npos) << r.error;
+        return;
+    }
+    // T, Y, X1, X2, LF2: each phase with a fraction sums to 1
+    const double lf2 = r.out[7], fractions[3] = {vf, 1.0 - vf - lf2, lf2};
+    for (int j = 0; j < 3; ++j) {
+        const double sum = r.out[1 + 2 * j] + r.out[2 + 2 * j];
+        if (fractions[j] > 1e-14) {
+            EXPECT_NEAR(sum, 1.0, 1e-9) << "phase " << j << ", present at " << fractions[j];
+        }
     }
 }
 

@@ -71,6 +71,10 @@ struct Feed {
     // where between the bubble and dew points the TV flashes are tried: a gas's dew point with
     // a trace of water at the middle lies below the pressures they search
     double tvAt = 0.5;
+    // Flashed by the two-phase model only: the three-phase model's stability test finds trial
+    // liquids of lower "energy" beside a brine, since water's chemical potential ignores the
+    // ions (see the README's limits of the stand-in model), and turns its splits down.
+    bool oneLiquidOnly = false;
 };
 
 struct FlashAnswers : ProcedureTest {
@@ -205,12 +209,14 @@ struct FlashAnswers : ProcedureTest {
             if (f.three) held += r.lf2 * r.x[1][i];
             EXPECT_NEAR(held, z[i], tol * z[i] + 1e-14) << "balance of component " << i;
         }
+        // every phase present, however little of it (a fraction past the round-off of 1 - VF - LF2),
+        // sums like the feed
         const std::vector<double>* phases[3] = {&r.y, &r.x[0], &r.x[1]};
         for (int j = 0; j <= liquids; ++j) {
             double s = 0;
             for (double c : *phases[j]) s += c;
-            if (frac[j] > tol) {
-                EXPECT_NEAR(s, zs, tol * zs) << "sum of present phase " << j;
+            if (frac[j] > 1e-14) {
+                EXPECT_NEAR(s, zs, tol * zs) << "sum of phase " << j << ", present at " << frac[j];
             } else {
                 EXPECT_LE(s, zs * (1 + tol)) << "sum of absent phase " << j;
             }
@@ -289,6 +295,9 @@ const Feed kFeeds[] = {
     {"carbon dioxide beside no water", {"CO2", "WATER"}, {1.0, 0.0}, 1.01325},
     {"carbon dioxide with 1e-8 water", {"CO2", "WATER"}, {1.0 - 1e-8, 1e-8}, 10.0, true, 0.9},
     {"carbon dioxide with 1e-6 water", {"CO2", "WATER"}, {1.0 - 1e-6, 1e-6}, 1.01325, true, 0.9},
+    // water with ions, which never evaporate: no dew point
+    {"water with sodium chloride", {"WATER", "NA+", "CL-"}, {0.98, 0.01, 0.01}, 1.01325, false, 0.5, true},
+    {"water with its own ions", {"WATER", "H+", "OH-"}, {0.99, 0.005, 0.005}, 1.01325, false, 0.5, true},
 };
 
 // VF extended past the phase boundaries, as the flashes search it: below the bubble point the
@@ -321,6 +330,7 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
         bool pure = true;
         for (std::size_t i = 1; i < n; ++i) pure = pure && feed.z[i] == 0.0;
         for (bool three : {false, true}) {
+            if (three && feed.oneLiquidOnly) continue;
             SCOPED_TRACE(testing::Message() << feed.label << (three ? ", three phases" : ", two phases"));
             const Form pv{Given::PV, three, false}, tv{Given::TV, three, false}, tp{Given::TP, three, false},
                 ph{Given::PH, three, false};
@@ -358,8 +368,10 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
 
             // One call of a form: it answers where the scan brackets its specification, and an
             // answer is the TP form's own split there (or a plateau's), found again from itself.
-            auto check = [&](const Form& f, double given, double target, const Scan& sc, double start) {
-                SCOPED_TRACE(testing::Message() << givenName(f.given) << " at " << given << ", " << target);
+            // The T (or P) of the answer, NaN for a refusal.
+            auto one = [&](const Form& f, double given, double target, const Scan& sc, double start) {
+                SCOPED_TRACE(testing::Message() << givenName(f.given) << " at " << given << ", " << target << " from "
+                                                << start);
                 const bool byP = f.given == Given::TV;
                 const Answer r = flash(f, given, target, feed.z, start);
                 if (r.status != 0) {
@@ -373,7 +385,7 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                         EXPECT_TRUE(!three && feed.branches && (jump || unstable)) << "the TP form brackets it: " << r.cause;
                         jumps += jump;
                     }
-                    return;
+                    return std::nan("");
                 }
                 ++answers;
                 expectSound(f, r, feed.z, target);
@@ -383,7 +395,8 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                 const double open = byP ? r.p : r.t;
                 auto tpAt = [&](double v) { return byP ? flash(tp, r.t, v, feed.z, 0.0) : flash(tp, v, r.p, feed.z, 0.0); };
                 const Answer same = tpAt(open);
-                ASSERT_EQ(same.status, 0) << same.cause;
+                EXPECT_EQ(same.status, 0) << same.cause;
+                if (same.status != 0) return open;
                 if (std::fabs(measured(same, f.given) - target) <= 1e-9 * scale) {
                     EXPECT_NEAR(same.vf, r.vf, 1e-8);
                     for (std::size_t i = 0; i < n; ++i) {
@@ -395,52 +408,87 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                     ++plateaus;
                     const double d = byP ? 1e-8 * open : 1e-6;
                     const Answer below = tpAt(open - d), above = tpAt(open + d);
-                    ASSERT_EQ(below.status, 0) << below.cause;
-                    ASSERT_EQ(above.status, 0) << above.cause;
-                    EXPECT_LE((measured(below, f.given) - target) * (measured(above, f.given) - target), 0.0)
-                        << "the TP form gives " << measured(same, f.given) << " at " << open;
+                    EXPECT_EQ(below.status, 0) << below.cause;
+                    EXPECT_EQ(above.status, 0) << above.cause;
+                    if (below.status == 0 && above.status == 0) {
+                        EXPECT_LE((measured(below, f.given) - target) * (measured(above, f.given) - target), 0.0)
+                            << "the TP form gives " << measured(same, f.given) << " at " << open;
+                    }
                 }
                 const Answer again = flash(f, given, target, feed.z, open);
-                ASSERT_EQ(again.status, 0) << again.cause;
+                EXPECT_EQ(again.status, 0) << again.cause;
+                if (again.status != 0) return open;
                 EXPECT_NEAR(byP ? again.p : again.t, open, 1e-9 * std::max(1.0, std::fabs(open))) << "from its own answer";
                 // H is met to 1e-9 of its scale: on a plateau VF is known to that over the heat
                 // of vaporisation (27 times as much for carbon dioxide, whose H is large beside it)
                 const double vfKnown = f.given == Given::PH ? 2e-9 * scale / std::fabs(r.hv - r.hl[0]) : 0.0;
                 EXPECT_NEAR(again.vf, r.vf, 1e-9 + vfKnown);
                 for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(again.y[i], r.y[i], 1e-9) << "y of " << i;
+                return open;
+            };
+            // The same call from starts across the range, each whose own state the TP form
+            // answers: an answer from one is an answer from all. Where VF passes the value twice
+            // (a trace of water that evaporates again at high pressure), each start may find
+            // either; every answer is checked on its own.
+            auto check = [&](const Form& f, double given, double target, const Scan& sc,
+                             const std::vector<double>& starts) {
+                const bool byP = f.given == Given::TV;
+                bool answered = false, refused = false;
+                for (double start : starts) {
+                    // the first start is tried whatever its state: one outside the range moves
+                    const Answer own =
+                        byP ? flash(tp, given, start, feed.z, 0.0) : flash(tp, start, given, feed.z, 0.0);
+                    if (own.status != 0 && start != starts.front()) continue;
+                    const bool got = !std::isnan(one(f, given, target, sc, start));
+                    answered = answered || got;
+                    refused = refused || !got;
+                }
+                EXPECT_FALSE(answered && refused) << givenName(f.given) << " at " << given << ", " << target
+                                                  << ": an answer from some starts, none from others";
             };
 
-            // the bubble and dew points at the feed's pressure (one T for a pure component)
+            // the bubble and dew points at the feed's pressure (one T for a pure component); a
+            // feed with ions has no dew point
+            bool dries = true;
+            for (const std::string& name : feed.names)
+                dries = dries && routines::thermo::volatileComponent(*routines::thermo::builtinComponent(name.c_str()));
             const Answer bubble = flash(pv, feed.p, 0.0, feed.z, 25.0);
             const Answer dew = flash(pv, feed.p, 1.0, feed.z, 25.0);
             ASSERT_EQ(bubble.status, 0) << bubble.cause;
-            ASSERT_EQ(dew.status, 0) << dew.cause;
+            ASSERT_EQ(dew.status, dries ? 0 : ZQ_ProcedureType::kRoutineFailed) << dew.cause;
             if (pure) {
                 EXPECT_NEAR(bubble.t, dew.t, 1e-9 * std::fabs(dew.t));
-            } else {
+            } else if (dries) {
                 EXPECT_LT(bubble.t, dew.t);
             }
-            const double tb = bubble.t, td = dew.t;
+            const double tb = bubble.t, td = dries ? dew.t : tb + 30.0;
             const Scan byT = scan(false, feed.p, tb - 15.0, td + 15.0, {tb - 1e-7, tb, tb + 1e-7, td - 1e-7, td, td + 1e-7});
             const std::vector<double> fractions{0.0, 1e-9, 0.3, 0.5, 0.7, 1 - 1e-9, 1.0};
-            for (double vf : fractions) check(pv, feed.p, vf, byT, 25.0);
-            const double hb = enthalpyOf(bubble), hd = enthalpyOf(dew);
+            const std::vector<double> temperatures{25.0, tb - 60.0, td + 150.0};
+            for (double vf : fractions) check(pv, feed.p, vf, byT, temperatures);
+            const Answer atTd = dries ? dew : flash(tp, td, feed.p, feed.z, 0.0);
+            ASSERT_EQ(atTd.status, 0) << atTd.cause;
+            const double hb = enthalpyOf(bubble), hd = enthalpyOf(atTd);
             for (double w : {-0.1, 0.0, 1e-6, 0.3, 0.5, 0.7, 1.0 - 1e-6, 1.0, 1.1})
-                check(ph, feed.p, hb + w * (hd - hb), byT, 25.0);
+                check(ph, feed.p, hb + w * (hd - hb), byT, temperatures);
 
-            // TV at a T between the points: where a pure component boils at the feed's P
-            const double t = pure ? tb : tb + feed.tvAt * (td - tb);
+            // TV at a T between the points: where a pure component boils at the feed's P (a feed
+            // with ions: 5 K above its bubble point)
+            const double t = pure ? tb : (dries ? tb + feed.tvAt * (td - tb) : tb + 5.0);
             const Answer tvBubble = flash(tv, t, 0.0, feed.z, 1.0), tvDew = flash(tv, t, 1.0, feed.z, 1.0);
-            ASSERT_EQ(tvDew.status, 0) << tvDew.cause;
-            std::vector<double> near{tvDew.p, tvDew.p * (1 - 1e-9)};
+            ASSERT_EQ(tvDew.status, dries ? 0 : ZQ_ProcedureType::kRoutineFailed) << tvDew.cause;
+            std::vector<double> near;
+            if (dries) near = {tvDew.p, tvDew.p * (1 - 1e-9)};
             if (tvBubble.status == 0) {
                 near.insert(near.end(), {tvBubble.p, tvBubble.p * (1 + 1e-9)});
             } else {
                 // the bubble pressure lies past the virial equation's range
-                EXPECT_TRUE(outOfRange(tvBubble.cause)) << tvBubble.cause;
+                EXPECT_TRUE(dries && outOfRange(tvBubble.cause)) << tvBubble.cause;
             }
-            const Scan byP = scan(true, t, 0.7 * tvDew.p, 1.3 * (tvBubble.status == 0 ? tvBubble.p : 3.0 * tvDew.p), near);
-            for (double vf : fractions) check(tv, t, vf, byP, 1.0);
+            const double pLow = dries ? 0.7 * tvDew.p : 0.3 * tvBubble.p;
+            const Scan byP = scan(true, t, pLow, 1.3 * (tvBubble.status == 0 ? tvBubble.p : 3.0 * tvDew.p), near);
+            const std::vector<double> pressures{1.0, 0.1 * pLow, 30.0 * pLow};
+            for (double vf : fractions) check(tv, t, vf, byP, pressures);
         }
     }
     // every kind of answer was met
@@ -512,9 +560,6 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         double a, b, start;
         double open;        // the T (or P) of the answer; NaN where there is none
         const char* cause;  // of the refusal
-        // Where the TP form finds no split at the answer's T (water, oxygen and hydroxide: its
-        // three-way split from the liquid's trial collapses), the answer is checked on its own.
-        bool tpFindsIt = true;
     };
     const Form tp2{Given::TP, false, false}, tp3{Given::TP, true, false}, pv2{Given::PV, false, false},
         pv3{Given::PV, true, false}, tv2{Given::TV, false, false}, tv3{Given::TV, true, false}, ph3{Given::PH, true, false};
@@ -600,7 +645,7 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         const bool byP = row.form.given == Given::TV;
         const double open = byP ? r.p : r.t;
         EXPECT_NEAR(open, row.open, 1e-3 * std::max(1.0, std::fabs(row.open)));
-        if (row.form.given == Given::TP || !row.tpFindsIt) continue;
+        if (row.form.given == Given::TP) continue;
         // the TP form's own split there
         const Answer same = flash(three ? tp3 : tp2, r.t, r.p, row.z, 0.0);
         EXPECT_EQ(same.status, 0) << same.cause;
@@ -611,6 +656,91 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         for (std::size_t i = 0; i < n; ++i) {
             EXPECT_NEAR(same.y[i], r.y[i], 1e-8) << "y of " << i;
             for (int l = 0; l < (three ? 2 : 1); ++l) EXPECT_NEAR(same.x[l][i], r.x[l][i], 1e-8) << "x of " << i;
+        }
+    }
+}
+
+// Specifications started from T (or P) across the range, from every start whose own state the
+// TP form answers and from those it does not (which move until it does): the same answer from
+// each, or where VF passes the value asked twice (a trace that evaporates again at high
+// pressure), one of the two. The search passes over what the model does not answer (a liquid
+// past its critical temperature, a vapour past the virial equation's range, a TP flash without a
+// split) as over a crossing that is no answer, and steps over no stretch where the specification
+// is met. Each row was refused from some starts.
+TEST_F(FlashAnswers, EveryStartInsideTheRangeGivesOneAnswer) {
+    // the form, the T (or P) of each answer, a feed and the form's pair (a, b)
+    struct Row {
+        const char* what;
+        Form form;
+        std::vector<double> answers;
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double a, b;
+    };
+    const Form ph2{Given::PH, false, false}, ph3{Given::PH, true, false}, pv2{Given::PV, false, false},
+        pv3{Given::PV, true, false}, tv2{Given::TV, false, false}, tv3{Given::TV, true, false};
+    const std::vector<std::string> n2{"NITROGEN"}, wn{"WATER", "NITROGEN"};
+    const Row rows[] = {
+        // the liquid past its critical temperature from -146.95 C, the vapour past the virial
+        // range up to about -115 C, then a vapour whose H rises to the value at 1.90 C
+        {"nitrogen by its enthalpy at 53.6 bar", ph2, {1.90005}, n2, {1.0}, 53.59721268327774, -0.0010507915911194179},
+        {"the same, three phases", ph3, {1.90005}, n2, {1.0}, 53.59721268327774, -0.0010507915911194179},
+        // VF 1 below 0.961 bar and again above 15.93 (a water-rich liquid between): a step from
+        // 0.7 to 38.7 bar would pass over the liquid
+        {"nitrogen with 1e-6 water at -80.16 C, its dew pressures", tv2, {0.960971, 15.9273}, wn, {1e-6, 0.999999},
+         -80.16448482462643, 1.0},
+        {"the same, three phases", tv3, {0.960971, 15.9273}, wn, {1e-6, 0.999999}, -80.16448482462643, 1.0},
+        // the liquid just below the bubble point holds 1e-6 of the feed from 1e-6 bar up, and
+        // VF 1 lies between 12.37 and 16.59 bar only
+        {"nitrogen with 1e-6 water at -160 C, its dew pressures", tv2, {12.3706, 16.5901}, {"NITROGEN", "WATER"},
+         {0.999999, 1e-6}, -160.0, 1.0},
+        {"carbon dioxide with benzene by its enthalpy at 98.4 bar", ph2, {370.8365}, {"CO2", "BENZENE"},
+         {0.76524745898605351, 0.23475254101394655}, 98.36900304549874, -0.2611363214600118},
+        {"carbon dioxide by its enthalpy at 91.3 bar", ph2, {620.1894}, {"CO2"}, {0.15809054594947419},
+         91.34097604077823, -0.057589278820944549},
+        {"1e-6 of oxygen by its enthalpy at 67.3 bar", ph2, {497.8991}, {"OXYGEN"}, {1e-6}, 67.268090509600057,
+         1.43541844507353e-08},
+        {"nitrogen with toluene at 63.7 bar, three phases", pv3, {213.4611}, {"NITROGEN", "TOLUENE"},
+         {0.014222385871598518, 0.31629231956702114}, 63.671171728035176, 0.031072172630392039},
+        {"ethanol, carbon dioxide and methanol at 94.7 bar", pv2, {94.0251}, {"ETHANOL", "CO2", "METHANOL"},
+         {0.60558164515449542, 0.72353864185151018, 0.0039437959976985964}, 94.72519128269289, 0.024825453342746995},
+        {"five components with traces at 41.4 bar", pv2, {180.7897}, {"BENZENE", "CO2", "WATER", "OXYGEN", "TOLUENE"},
+         {0.34651440635229153, 1e-6, 0.6866113077714574, 0.15348703910056052, 1e-8}, 41.378212390826313,
+         0.60164781407961054},
+        {"traces in nitrogen at -110.9 C", tv2, {0.128767, 8.06880}, {"ETHANOL", "METHANOL", "OXYGEN", "NITROGEN"},
+         {1e-8, 1e-6, 1e-6, 0.39929944022565433}, -110.89559090673539, 0.99999815878193588},
+        {"nitrogen, toluene and benzene at 97.2 C", tv2, {32.2327, 63.0140}, {"NITROGEN", "TOLUENE", "BENZENE"},
+         {0.75984866205711699, 0.5274664284287498, 0.73298334575541246}, 97.239417306985132, 0.39772094205718911},
+        // VF dips below the value asked between 49.90 and 59.40 bar, between two steps of the
+        // search that lie above it; from 100 bar (past the range) it starts at 60.65 bar
+        {"a trace of methanol, nitrogen and benzene at 110.5 C, three phases", tv3, {49.8970, 59.3995},
+         {"METHANOL", "NITROGEN", "BENZENE"}, {1e-08, 0.6135227120664688, 0.87483391174584924}, 110.47179419171252,
+         0.45857134293241808},
+        // only a vapour above about 625 C lies inside the range: starts below move up to it
+        {"toluene with nitrogen by its enthalpy at 125.7 bar", ph2, {965.4116}, {"TOLUENE", "NITROGEN"},
+         {0.76357330856097583, 0.3070631788998146}, 125.74837778048484, 0.20033472392684012},
+        // and at 207 bar only above 992.5 C: the start moves to the end of the range
+        {"the same at 207 bar", ph2, {997.0}, {"TOLUENE", "NITROGEN"}, {0.76357330856097583, 0.3070631788998146},
+         207.0, 0.205666488525},
+    };
+    const std::vector<double> temperatures{-250, -200, -160, -120, -80, -40, 0, 25, 60, 100, 150, 250, 400, 700},
+        pressures{1e-5, 1e-3, 0.02, 0.1, 0.5, 1, 5, 15, 40, 100, 300};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        use(row.names);
+        const bool byP = row.form.given == Given::TV;
+        const Form tp{Given::TP, row.form.three, false};
+        for (double start : byP ? pressures : temperatures) {
+            SCOPED_TRACE(testing::Message() << "from " << start);
+            const Answer own = byP ? flash(tp, row.a, start, row.z, 0.0) : flash(tp, start, row.a, row.z, 0.0);
+            const Answer r = flash(row.form, row.a, row.b, row.z, start);
+            ASSERT_EQ(r.status, 0) << (own.status == 0 ? "a start that evaluates: " : "") << r.cause;
+            expectSound(row.form, r, row.z, row.b);
+            const double open = byP ? r.p : r.t;
+            const bool known = std::any_of(row.answers.begin(), row.answers.end(), [&](double v) {
+                return std::fabs(open - v) <= 1e-5 * std::max(1.0, std::fabs(v));
+            });
+            EXPECT_TRUE(known) << "answers " << open;
         }
     }
 }
@@ -827,6 +957,72 @@ TEST_F(FlashAnswers, TheCheckTurnsDownAnAbsentPhaseThatWouldForm) {
                 EXPECT_NE(why.cause.find("does not sum as the feed does"), std::string::npos) << why.cause;
             }
         }
+    }
+}
+
+// A phase present sums like the feed however little of it there is, and a split whose VF lies
+// within round-off of 0 or 1 is at the phase boundary, where the phase about to appear sums like
+// the feed. Benzene with toluene 0.2/0.8 at 1 atm, 1 K short of its bubble point and 1 K past
+// its dew point: y = K x holds between the phase present and the incipient one, which sums to
+// less than the feed. Given a vapour of 5e-17 as a VF 0 answer, a liquid of 1e-16 as a VF 1
+// answer, or a liquid of 5e-10 beside the vapour as a TP answer, each balances the feed and is in
+// equilibrium, and none is an answer.
+TEST_F(FlashAnswers, TheCheckHoldsEveryPhaseToItsSumAndTheBoundaryToItsOwn) {
+    using routines::flash::Specification;
+    using Kind = Specification::Kind;
+    const routines::flash::Mixture m = mixtureOf({"BENZENE", "TOLUENE"});
+    const double z[2] = {0.2, 0.8}, p = 1.01325;
+    routines::flash::Flash bubble(m, z, 1), dew(m, z, 1);
+    ASSERT_TRUE(bubble.solve({Kind::PV, 0.0, p, 0.0, 0.0}, 25.0)) << bubble.cause();
+    ASSERT_TRUE(dew.solve({Kind::PV, 0.0, p, 0.0, 1.0}, 25.0)) << dew.cause();
+    routines::flash::Flash liquid(m, z, 1), vapour(m, z, 1);
+    const Specification below{Kind::TP, bubble.t() - 1.0, p, 0.0, 0.0}, above{Kind::TP, dew.t() + 1.0, p, 0.0, 0.0};
+    ASSERT_TRUE(liquid.solve(below, 0.0)) << liquid.cause();
+    ASSERT_TRUE(vapour.solve(above, 0.0)) << vapour.cause();
+    ASSERT_EQ(liquid.fraction(0), 0.0);
+    ASSERT_EQ(vapour.fraction(0), 1.0);
+    auto sum = [](const std::vector<double>& c) { return c[0] + c[1]; };
+    ASSERT_LT(sum(liquid.split().comp[0]), 0.99);
+    ASSERT_LT(sum(vapour.split().comp[1]), 0.99);
+    EXPECT_TRUE(routines::flash::meetsSpecification(m, z, liquid.split(), below));
+    EXPECT_TRUE(routines::flash::meetsSpecification(m, z, vapour.split(), above));
+
+    struct Case {
+        const char* what;
+        const routines::flash::Split& from;
+        Specification spec;
+        double beta0;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a vapour of round-off as the bubble point", liquid.split(), {Kind::PV, 0.0, p, 0.0, 0.0}, 5e-17,
+         "short of its bubble point"},
+        {"a liquid of round-off as the dew point", vapour.split(), {Kind::PV, 0.0, p, 0.0, 1.0}, 1.0 - 1e-16,
+         "past its dew point"},
+        {"a liquid of 5e-10 beside the vapour", vapour.split(), above, 1.0 - 5e-10,
+         "present at 5e-10 of the feed, sums to 0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        routines::flash::Split s = c.from;
+        s.beta[0] = c.beta0;
+        s.beta[1] = 1.0 - c.beta0;
+        routines::flash::Refusal why;
+        EXPECT_FALSE(routines::flash::meetsSpecification(m, z, s, c.spec, nullptr, &why));
+        EXPECT_NE(why.cause.find(c.cause), std::string::npos) << why.cause;
+    }
+
+    // The routine's own: water, benzene and its ions at 0.186 bar, three phases, VF 0, where the
+    // TP form's VF jumps from 0 to 0.52 at 28.71 C. Its split below the jump, with a vapour of
+    // 5.6e-17 summing to 0.979 of the feed, was an answer; a VF 0 answer's vapour sums like the feed.
+    use({"WATER", "BENZENE", "H+", "OH-"});
+    const std::vector<double> brine{0.4483552435405386, 0.4245144383475648, 0.05, 0.05};
+    const Answer r = flash({Given::PV, true, false}, 0.1862653928274129, 0.0, brine, 25.0);
+    if (r.status == 0) {
+        const double zs = brine[0] + brine[1] + brine[2] + brine[3];
+        EXPECT_NEAR(r.y[0] + r.y[1] + r.y[2] + r.y[3], zs, 1e-9 * zs) << "the vapour at the bubble point";
+    } else {
+        EXPECT_NE(r.cause.find("goes from 0 to 0.517436 at 28.7149 C"), std::string::npos) << r.cause;
     }
 }
 
@@ -1066,7 +1262,16 @@ TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
         {"a dew point whose liquid lies past its critical temperature", cn, {0.98, 0.02}, pv, 78.0, 1.0, 25.0,
          "past its critical temperature"},
         {"the same dew point, searched from above", cn, {0.98, 0.02}, pv, 78.0, 1.0, 100.0,
-         "past its critical temperature"},
+         "VF 1 lies between 28.894 and 32.5252 C at 78 bar, where the model has no answer: the liquid at 30 C and 78 "
+         "bar is past its critical temperature"},
+        // A search that finds no answer says what it searched, what the TP form gave, and where the
+        // model has none, naming a state inside that stretch: air with a little carbon dioxide and
+        // water at 228 bar is all vapour from 189.521 C up, and its vapour below lies past the
+        // virial equation's range.
+        {"no T gives VF 0.3, and below 189.521 C the model has no answer", {"NITROGEN", "OXYGEN", "CO2", "WATER"},
+         {0.7, 0.2, 0.09, 0.01}, pv, 228.0, 0.3, 75.0,
+         "no temperature from -223.43 to 1000 C gives VF 0.3 at 228 bar (all vapour, past the dew point at 189.521 "
+         "C); below 189.521 C the model has no answer: the vapour at 1"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -1074,6 +1279,8 @@ TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
         const Answer a = flash(r.form, r.a, r.b, r.z, r.start);
         EXPECT_EQ(a.status, ZQ_ProcedureType::kRoutineFailed);
         EXPECT_NE(a.cause.find(r.cause), std::string::npos) << a.cause;
+        // the edge where the answers end is inside the range, not past it
+        EXPECT_EQ(a.cause.find("at 189.521 C and"), std::string::npos) << a.cause;
     }
     // the K-value routine, the three-phase flash's liquid rule, the local flash routines
     use(wm);

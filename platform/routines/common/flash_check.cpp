@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -15,6 +16,9 @@
 namespace routines::flash {
 
 namespace {
+
+// A split's VF within this of 0 or 1 lies at the phase boundary.
+constexpr double kBoundary = 4.0 * std::numeric_limits<double>::epsilon();
 
 // A phase the model must describe: one present, or an incipient one at its boundary, where it
 // sums like the feed and is about to appear.
@@ -41,6 +45,15 @@ std::string textApart(double x, double other) {
         std::snprintf(a, sizeof a, "%.*g", digits, x);
         std::snprintf(b, sizeof b, "%.*g", digits, other);
         if (std::strcmp(a, b) != 0) return a;
+    }
+    return textAll(x);
+}
+
+std::string textAsked(double x) {
+    char buffer[32];
+    for (int digits = 6; digits < 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
+        if (std::strtod(buffer, nullptr) == x) return buffer;
     }
     return textAll(x);
 }
@@ -158,29 +171,36 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
                           phases + ", the feed " + feed + ")");
         }
     }
-    // a phase present sums like the feed; an absent one (its incipient composition) to no more
     double sums[3] = {};
-    for (int j = 0; j <= liquids; ++j) {
+    for (int j = 0; j <= liquids; ++j)
         for (double c : s.comp[j]) sums[j] += c;
-        const double sj = sums[j] / sum;
-        if (f[j] > kAnswerTolerance ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
-            return refuse(phase(j) + at() + " does not sum as the feed does (" + apart(sj, 1.0).first + " of it, " +
-                          (f[j] > kAnswerTolerance ? "present)" : "incipient)"));
-    }
     // A VF given at a phase boundary is met by a split at that boundary, where the phase about to
     // appear sums like the feed: a liquid short of its bubble point has no vapour either, but
-    // its VF extended past the boundary is below 0 (and a vapour past its dew point above 1).
+    // its VF extended past the boundary is below 0 (and a vapour past its dew point above 1). A
+    // split's VF within round-off of 0 or 1 is that boundary: its vapour (or liquid) is checked
+    // as the one about to appear.
     if (givenVF) {
         double liquid = 0.0;
         for (int j = 1; j <= liquids; ++j) liquid = std::max(liquid, sums[j] / sum);
         // the sum to the digits that show it short of what a boundary's phase sums to
         const double least = 1.0 - kAnswerTolerance;
-        if (s.beta[0] <= 0.0 && !(sums[0] / sum >= least))
-            return refuse("the split has no vapour and is short of its bubble point (its first vapour sums to " +
+        if (s.beta[0] <= kBoundary && !(sums[0] / sum >= least))
+            return refuse("the split" + at() + " has no vapour and is short of its bubble point (its first vapour sums to " +
                           textApart(sums[0] / sum, least) + " of the feed)");
-        if (s.beta[0] >= 1.0 && !(liquid >= least))
-            return refuse("the split has no liquid and is past its dew point (its first liquid sums to " +
+        if (s.beta[0] >= 1.0 - kBoundary && !(liquid >= least))
+            return refuse("the split" + at() + " has no liquid and is past its dew point (its first liquid sums to " +
                           textApart(liquid, least) + " of the feed)");
+    }
+    // A phase present, however little of it, sums like the feed; an absent one (its incipient
+    // composition) to no more.
+    for (int j = 0; j <= liquids; ++j) {
+        const double sj = sums[j] / sum;
+        const bool present = s.beta[j] > 0.0 || f[j] > kAnswerTolerance;
+        if (present ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
+            return refuse(phase(j) + at() +
+                          (present ? ", present at " + text(std::max(s.beta[j], f[j])) + " of the feed,"
+                                   : ", absent,") +
+                          " sums to " + apart(sj, 1.0).first + " of the feed: a phase does not sum as the feed does");
     }
     if (spec.kind == Kind::PH) {
         double h = 0.0, scale = std::fabs(spec.h);

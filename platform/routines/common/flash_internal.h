@@ -18,7 +18,13 @@ inline double sumOf(const std::vector<double>& v) {
     return s;
 }
 
-// Two liquids closer than this in every mole fraction are one.
+// Two liquids closer than this in every mole fraction are one (a trial that came back to the
+// liquid it started from, a three-way split that closed on one liquid, one liquid given as two).
+// Any size below about 1e-3 reads the same: beside their critical point the tangent-plane
+// distance between two liquids falls as the fourth power of their separation, and the test
+// resolves none closer than about 3e-3 (water with a component whose NRTL pair, alpha 0.3, lies
+// just past where a liquid of equal parts splits, at tau 1.28018: one liquid at tau 1.280185,
+// where the two would lie 2.6e-3 apart, and two liquids 2.8e-3 apart at 1.280186).
 constexpr double kSameLiquid = 1e-6;
 
 // Substitution has converged where no liquid's ln gamma moves by more than this.
@@ -32,6 +38,8 @@ double distance(const std::vector<double>& a, const std::vector<double>& b);
 std::string text(double x);
 std::string textAll(double x);
 std::string textApart(double x, double other);
+// A value asked, to as many digits as read back as it (six at least): VF 0.999999999 is not 1.
+std::string textAsked(double x);
 
 // Solves a x = r (n x n, row-major; both overwritten, x returned in r) by elimination with
 // partial pivoting; false where the system is singular.

@@ -14,10 +14,13 @@
 // liquid for a second one (a tangent-plane test with a water-rich and an organic-rich trial)
 // and splits three ways where one is found.
 //
-// A flash at given PH, PV or TV searches T (or P) for the TP flash's split that meets it:
-// a bracket, then Brent's root, on VF extended past the phase boundaries or on H; so the bubble
-// and dew points are where the TP flash's first vapour and liquid appear, and an answer is the
-// TP flash's split at its T (or P). Where the phase rule leaves no freedom at the given P (or
+// A flash at given PH, PV or TV searches T (or P) for the TP flash's split that meets it: a
+// walk over the TP flash's splits from the start to a crossing of the value asked, then Brent's
+// root, on VF extended past the phase boundaries or on H; so the bubble and dew points are where
+// the TP flash's first vapour and liquid appear, and an answer is the TP flash's split at its T
+// (or P). The walk passes over every crossing that is no answer and every stretch where the
+// model has none, to the ends of the range, so that from every start inside it the answer is the
+// same (or, where the value is met twice, one of the two). Where the phase rule leaves no freedom at the given P (or
 // T) -- one component in two phases, two in three, an azeotrope -- VF and H jump at one T:
 // there the phases of both ends of the final bracket coexist, and their fractions are fitted to
 // the specification (a plateau). A jump where the split changes branch has no answer between.

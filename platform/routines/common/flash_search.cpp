@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "common/flash_internal.h"
 #include "eqxcore/routine_loader.h"
@@ -18,14 +21,20 @@ using namespace detail;
 
 namespace {
 
-// Brent's method on a bracket [a, b] with f(a), f(b) of opposite signs, to round-off of
-// numbers of the size `scale` or more. The root is the last iterate; `other` the far end of
-// the final bracket, where f has the other sign (the root itself where f is 0 there).
+// The side of the value asked that a measure lies on. 0 counts with the values below it, so that
+// every crossing has two sides and Brent's final bracket two ends.
+bool over(double r) { return r > 0.0; }
+
+// Brent's method on a bracket [a, b] with f(a), f(b) on either side of the value asked, to
+// round-off of numbers of the size `scale` or more. The root is the last iterate; `other` the far
+// end of the final bracket, on the other side; fRoot and fOther their values. False where f has
+// no value inside.
 template <class F>
-bool brent(F& f, double a, double fa, double b, double fb, double scale, double& root, double& other) {
+bool brent(F& f, double a, double fa, double b, double fb, double scale, double& root, double& other, double& fRoot,
+           double& fOther) {
     double c = a, fc = fa, d = b - a, e = d;
     for (int it = 0; it < 300; ++it) {
-        if ((fb > 0.0) == (fc > 0.0)) {
+        if (over(fb) == over(fc)) {
             c = a;
             fc = fa;
             d = e = b - a;
@@ -40,9 +49,11 @@ bool brent(F& f, double a, double fa, double b, double fb, double scale, double&
         }
         const double tol = 2.0 * kEps * std::max(std::fabs(b), scale);
         const double m = 0.5 * (c - b);
-        if (std::fabs(m) <= tol || fb == 0.0) {
+        if (std::fabs(m) <= tol) {
             root = b;
-            other = fb == 0.0 ? b : c;
+            other = c;
+            fRoot = fb;
+            fOther = fc;
             return true;
         }
         if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
@@ -78,75 +89,6 @@ bool brent(F& f, double a, double fa, double b, double fb, double scale, double&
     return false;
 }
 
-// How a search for a root ended: at a root, with f keeping its sign to the end of the range,
-// or where f has no value.
-enum class Search { Root, KeptSign, Failed };
-
-struct Found {
-    Search how = Search::Failed;
-    double root = 0.0, other = 0.0;   // the root, and the far end of Brent's final bracket
-    double edge = 0.0, fEdge = 0.0;   // the last point where f was found (or failed), with its value
-    double start = 0.0, fStart = 0.0;  // where the search started, with f there
-    bool started = false;              // f had a value somewhere to start from
-};
-
-// The root of a monotone f (rising or falling as said) in [lo, hi], searched from x0 by steps
-// that double until the sign changes. Where f has no value the range ends short of that point.
-// f(x, r, bracketing) is told whether it is called while the bracket is sought or inside it.
-template <class F>
-Found searchRoot(F f, double x0, double step, double lo, double hi, bool rising, double scale) {
-    Found out;
-    if (!std::isfinite(x0) || x0 < lo || x0 > hi) x0 = std::clamp(std::isfinite(x0) ? x0 : 0.5 * (lo + hi), lo, hi);
-    double a = x0, fa;
-    out.edge = out.start = a;
-    bool started = f(a, fa, true);
-    // A start where f has no value (outside the model's range) moves by growing steps to either
-    // side, each in turn, until it finds one.
-    for (double h = step; !started && (x0 - h >= lo || x0 + h <= hi); h *= 2.0)
-        for (double side : {-1.0, 1.0}) {
-            const double x = x0 + side * h;
-            if (started || x < lo || x > hi) continue;
-            started = f(x, fa, true);
-            if (started) a = out.start = x;
-        }
-    if (!started) return out;
-    out.started = true;
-    out.fEdge = out.fStart = fa;
-    if (fa == 0.0) {
-        out.root = out.other = a;
-        out.how = Search::Root;
-        return out;
-    }
-    const double dir = (fa < 0.0) == rising ? 1.0 : -1.0;
-    int shortened = 0;
-    for (double h = step;;) {
-        const double b = std::clamp(a + dir * h, lo, hi);
-        if (b == a) {
-            out.how = Search::KeptSign;
-            return out;
-        }
-        double fb;
-        out.edge = b;
-        if (!f(b, fb, true)) {
-            // the range ends before b: close in on where f stops having values
-            if (++shortened > 30) return out;
-            (dir > 0.0 ? hi : lo) = b;
-            h = 0.5 * std::fabs(b - a);
-            continue;
-        }
-        out.fEdge = fb;
-        if (fb == 0.0 || (fb > 0.0) != (fa > 0.0)) {
-            auto inside = [&f](double x, double& r) { return f(x, r, false); };
-            if (brent(inside, a, fa, b, fb, scale, out.root, out.other)) out.how = Search::Root;
-            return out;
-        }
-        a = b;
-        fa = fb;
-        h *= 2.0;
-    }
-}
-
-
 // Searched temperatures keep every Antoine denominator T + C at 10 K or more.
 double lowestTemperature(const Mixture& m) {
     double lo = 1.0 - kZeroCelsius;
@@ -154,6 +96,236 @@ double lowestTemperature(const Mixture& m) {
         if (thermo::volatileComponent(*c)) lo = std::max(lo, 10.0 - c->antC);
     return lo;
 }
+
+// A point of the search: T (or ln P), the measure less the value asked there, and the form of
+// the TP flash's split (which phases it holds, each by its largest component).
+struct Point {
+    double x = 0.0, r = 0.0;
+    long long form = 0;
+};
+
+// What the TP flash gives at a point of the search: no split, a split outside the model's range,
+// or one inside it.
+enum class Found { None, Outside, Inside };
+
+// A stretch of the range searched, between two points with answers (or an end of the range), at
+// which the model has none; why, at a point inside it.
+struct Gap {
+    double from = 0.0, to = 0.0;
+    std::string cause;
+};
+
+// Where a walk goes on after a crossing that is no answer: from a point past it, or, where the
+// model has no answer just past it, over the stretch that starts there.
+struct Resume {
+    bool inside = true;
+    Point at;            // inside: where to go on from
+    double edge = 0.0;   // else: the crossing's near end,
+    bool side = false;   // the side of the value asked past it,
+    double past = 0.0;   // the point past it without an answer
+    std::string cause;   // and why
+};
+
+// The search's walk along T (or ln P) from a start to one end of the range, by steps that double
+// up to a largest one. At each change of side of the value asked, a crossing. Between two steps
+// on one side it looks inside where the measure may have passed the value and come back: where
+// it comes closer to the value than at either neighbour (towards its closest approach), and
+// where it moves away from the value while the split changes form (towards where it changes: a
+// trace that evaporates again at high pressure leaves VF 1 - 1e-6 nearly flat on one side, and
+// its dew pressures lie where the water-rich liquid vanishes). Where the model has no answer (no
+// split, or one outside its range): the edge of that stretch, then the way over it to where the
+// model answers again. A walk goes on past every crossing that is no answer, and over every
+// stretch without answers, to the end of the range.
+class Walk {
+public:
+    // The measure at x (a point filled in); why, where the model has no answer there.
+    using Measure = std::function<Found(double x, Point& at, std::string& why)>;
+    // The crossing between a and b (on either side of the value asked, b farther along dir):
+    // true where it is an answer, else where to go on.
+    using Cross = std::function<bool(const Point& a, const Point& b, double dir, Resume& resume)>;
+    // A crossing of the value asked inside a stretch without answers.
+    using Crossed = std::function<void(const Gap&)>;
+
+    Walk(Measure f, Cross cross, Crossed crossed, double lo, double hi, double step, double largest, double scale)
+        : m_f(std::move(f)), m_cross(std::move(cross)), m_crossed(std::move(crossed)), m_lo(lo), m_hi(hi),
+          m_step(step), m_largest(largest), m_scale(scale) {}
+
+    // From cur towards dir (+1 or -1) to the end of the range; `before` a point with an answer on
+    // the other side of cur, with nothing between. True where a crossing gave the answer.
+    bool run(Point cur, double dir, const Point* before = nullptr) {
+        Point prev = before ? *before : Point{};
+        bool hasPrev = before != nullptr, first = true;
+        double h = m_step, limit = std::nan("");
+        std::string limitWhy;
+        for (;;) {
+            double b;
+            if (!std::isnan(limit)) {
+                if (std::fabs(limit - cur.x) <= resolution(cur.x)) {
+                    // the edge of a stretch without answers: over it
+                    if (!bridge(cur.x, over(cur.r), limit, limitWhy, dir, cur)) return false;
+                    hasPrev = first = false;
+                    h = m_step;
+                    limit = std::nan("");
+                    continue;
+                }
+                b = 0.5 * (cur.x + limit);
+            } else {
+                b = std::clamp(cur.x + dir * std::min(h, m_largest), m_lo, m_hi);
+                if (b == cur.x) return false;
+            }
+            Point next;
+            std::string why;
+            const bool inside = m_f(b, next, why) == Found::Inside;
+            if (first && inside) {
+                m_first = next;
+                m_hasFirst = true;
+                first = false;
+            }
+            if (!inside) {
+                // closes in on where the answers end
+                if (std::isnan(limit)) limitWhy = why;
+                limit = b;
+                continue;
+            }
+            note(next);
+            Point from = cur, to = next;
+            bool crossing = over(next.r) != over(cur.r);
+            if (!crossing && hasPrev && over(prev.r) == over(cur.r) && std::fabs(cur.r) < std::fabs(prev.r) &&
+                std::fabs(cur.r) < std::fabs(next.r) && approach(prev, cur, next, to)) {
+                crossing = true;
+                from = prev;
+            }
+            if (!crossing && next.form != cur.form && std::fabs(next.r) > std::fabs(cur.r)) {
+                int budget = 48;
+                crossing = change(from, to, std::fabs(next.x - cur.x) / 4096.0, budget);
+            }
+            if (crossing) {
+                Resume resume;
+                if (m_cross(from, to, dir, resume)) return true;
+                if (!resume.inside && !bridge(resume.edge, resume.side, resume.past, resume.cause, dir, resume.at))
+                    return false;
+                cur = resume.at;
+                hasPrev = first = false;
+                h = m_step;
+                limit = std::nan("");
+                continue;
+            }
+            prev = cur;
+            hasPrev = true;
+            cur = next;
+            if (std::isnan(limit)) h *= 2.0;
+        }
+    }
+
+    // The first point with an answer of the first walk, where nothing lay between it and the start.
+    const Point* firstStep() const { return m_hasFirst ? &m_first : nullptr; }
+    const std::vector<Gap>& gaps() const { return m_gaps; }
+    // The point with an answer whose measure came closest to the value asked, and the highest one.
+    const Point& closest() const { return m_closest; }
+    const Point& highest() const { return m_highest; }
+    void note(const Point& p) {
+        if (!m_noted || std::fabs(p.r) < std::fabs(m_closest.r)) m_closest = p;
+        if (!m_noted || p.x > m_highest.x) m_highest = p;
+        m_noted = true;
+    }
+
+private:
+    double resolution(double x) const { return 1e-9 * std::max(std::fabs(x), m_scale); }
+
+    // Over a stretch without answers that starts past `edge` (a point with an answer, its measure
+    // on `side`) and holds `inside` (why: `why`): steps on to where the model answers again, then
+    // back to the stretch's far edge, which `next` receives. False where the range ends inside it.
+    bool bridge(double edge, bool side, double inside, const std::string& why, double dir, Point& next) {
+        double g = inside, h = m_step;
+        Point p;
+        std::string ignored;
+        bool found = false;
+        for (;;) {
+            const double x = std::clamp(g + dir * std::min(h, m_largest), m_lo, m_hi);
+            if (x == g) break;
+            if (m_f(x, next, ignored) == Found::Inside) {
+                found = true;
+                break;
+            }
+            g = x;
+            h *= 2.0;
+        }
+        if (!found) {
+            m_gaps.push_back({std::min(edge, dir > 0.0 ? m_hi : m_lo), std::max(edge, dir > 0.0 ? m_hi : m_lo), why});
+            return false;
+        }
+        while (std::fabs(next.x - g) > resolution(next.x)) {
+            const double x = 0.5 * (g + next.x);
+            if (m_f(x, p, ignored) == Found::Inside) next = p;
+            else g = x;
+        }
+        note(next);
+        const Gap gap{std::min(edge, next.x), std::max(edge, next.x), why};
+        m_gaps.push_back(gap);
+        if (over(next.r) != side) m_crossed(gap);
+        return true;
+    }
+
+    // Between a and c, where the measure lies on one side of the value asked and comes closer to
+    // it at b than at either: the golden section towards its closest approach, until a point on
+    // the other side (w) or the approach is found.
+    bool approach(Point a, Point b, Point c, Point& w) {
+        const double side = over(b.r) ? 1.0 : -1.0;
+        for (int it = 0; it < 24 && std::fabs(c.x - a.x) > resolution(b.x); ++it) {
+            const bool right = std::fabs(c.x - b.x) > std::fabs(b.x - a.x);
+            Point p;
+            std::string ignored;
+            if (m_f(b.x + 0.381966 * ((right ? c : a).x - b.x), p, ignored) != Found::Inside) return false;
+            note(p);
+            if (over(p.r) != over(b.r)) {
+                w = p;
+                return true;
+            }
+            if (side * p.r < side * b.r) {
+                (right ? a : c) = b;
+                b = p;
+            } else {
+                (right ? c : a) = p;
+            }
+        }
+        return false;
+    }
+
+    // Between a and b, on one side of the value asked with splits of different forms: halves
+    // towards where the form changes (each change, nearest a first) until a point on the other
+    // side, or a 4096th of the step. a and b then receive the crossing's ends.
+    bool change(Point& a, Point& b, double finest, int& budget) {
+        while (std::fabs(b.x - a.x) > finest && budget-- > 0) {
+            Point m;
+            std::string ignored;
+            if (m_f(0.5 * (a.x + b.x), m, ignored) != Found::Inside) return false;
+            note(m);
+            if (over(m.r) != over(a.r)) {
+                b = m;
+                return true;
+            }
+            if (m.form != a.form) {
+                Point left = a, right = m;
+                if (change(left, right, finest, budget)) {
+                    a = left;
+                    b = right;
+                    return true;
+                }
+            }
+            if (m.form == b.form) return false;
+            a = m;
+        }
+        return false;
+    }
+
+    Measure m_f;
+    Cross m_cross;
+    Crossed m_crossed;
+    double m_lo, m_hi, m_step, m_largest, m_scale;
+    std::vector<Gap> m_gaps;
+    Point m_first, m_closest, m_highest;
+    bool m_hasFirst = false, m_noted = false;
+};
 
 }  // namespace
 
@@ -184,61 +356,65 @@ double Flash::measure(const Specification& spec) const {
     return spec.kind == Specification::Kind::PH ? enthalpy() : extendedVapourFraction();
 }
 
-// The T (or P) at which the TP flash's split meets spec: a bracket from start, then Brent's
-// root, on VF extended past the phase boundaries (VF = 0 and 1 are the bubble and dew points,
-// where the first vapour appears on heating and the first liquid on cooling) or on H. Where
-// the measure jumps there, neither end of the final bracket meets spec: the plateau's fractions
-// are fitted, if it is one.
+// The T (or P) at which the TP flash's split meets spec: a walk from start over the TP flash's
+// splits to a crossing, then Brent's root, on VF extended past the phase boundaries (VF = 0 and 1
+// are the bubble and dew points, where the first vapour appears on heating and the first liquid
+// on cooling) or on H. The walk goes first the way the measure moves towards the value asked,
+// then, where that finds no answer, the other way, each to the end of the range: past every
+// crossing that is no answer and over every stretch where the model has none (no split, or one
+// outside its range). Where the measure jumps at a crossing, neither end of the final bracket
+// meets spec: the plateau's fractions are fitted, if it is one.
 bool Flash::search(const Specification& spec, double start) {
     using Kind = Specification::Kind;
     const bool byP = spec.kind == Kind::TV, byH = spec.kind == Kind::PH;
     const double target = byH ? spec.h : spec.vf;
     // the split of the last point solved, which Brent's method leaves at its root
-    double last = std::nan(""), failed = std::nan("");
+    double last = std::nan("");
     auto at = [&](double v) {
         if (v == last) return true;
         last = std::nan("");
-        if (!equilibrium(byP ? spec.t : v, byP ? std::exp(v) : spec.p)) {
-            failed = v;
-            return false;
-        }
+        if (!equilibrium(byP ? spec.t : v, byP ? std::exp(v) : spec.p)) return false;
         last = v;
         return true;
     };
-    // A state outside the model's range ends the range searched, as one without a split does,
-    // so that the bracket is sought inside it. `edgeWhy` says why the last point that ended the
-    // range was no answer, `startWhy` why the first one was.
-    Refusal edgeWhy, startWhy;
-    double startFailed = std::nan("");
-    auto f = [&](double v, double& r, bool bracketing) {
-        const bool first = std::isnan(startFailed);
-        if (!at(v)) {
-            if (first) startFailed = v;
-            return false;
-        }
-        if (bracketing && !inRange()) {
-            edgeWhy = m_refusal;
-            failed = v;
-            if (first) {
-                startWhy = m_refusal;
-                startFailed = v;
-            }
-            return false;
-        }
-        edgeWhy = {};
-        r = measure(spec) - target;
-        return std::isfinite(r);
-    };
-    // P up to where the virial equation still describes a vapour of the feed's components
-    const double pLimit = byP ? std::min(kMaxPressure, highestVapourPressure(spec.t)) : kMaxPressure;
-    const double lo = byP ? std::log(kMinPressure) : lowestTemperature(m_m);
-    const double hi = byP ? std::log(pLimit) : kMaxTemperature;
     // the words of a refusal
     auto value = [&](double v) { return byP ? std::exp(v) : v; };
     const char* unit = byP ? " bar" : " C";
     auto given = [&] { return byP ? " at " + text(spec.t) + " C" : " at " + text(spec.p) + " bar"; };
-    // a VF just short of 0 or 1 reads as itself, not as the boundary
-    auto asked = [&] { return byH ? "H " + text(target) : "VF " + textApart(target, std::round(target)); };
+    auto asked = [&] { return (byH ? "H " : "VF ") + textAsked(target); };
+    auto state = [&](double v) { return thermo::causeState(byP ? spec.t : v, byP ? std::exp(v) : spec.p); };
+    // The measure at v less the value asked, where the TP flash has a split there; `whole` also
+    // asks the split to lie inside the model's range.
+    auto measureAt = [&](double v, double& r, std::string& why, bool whole) {
+        if (!at(v)) {
+            why = "no split converged at " + state(v);
+            return Found::None;
+        }
+        r = measure(spec) - target;
+        if (!std::isfinite(r)) {
+            why = std::string("the split's ") + (byH ? "H" : "VF") + " has no value at " + state(v);
+            return Found::None;
+        }
+        if (whole && !inRange()) {
+            why = m_refusal.cause;
+            return Found::Outside;
+        }
+        return Found::Inside;
+    };
+    // The measure at v where the model answers there, with the form of the split.
+    auto pointAt = [&](double v, Point& p, std::string& why) {
+        p.x = v;
+        const Found found = measureAt(v, p.r, why, true);
+        long long dominant[2] = {-1, -1};
+        for (int j = 1; j <= m_liquids; ++j) {
+            if (!(m_s.beta[j] > 0.0)) continue;
+            const auto& c = m_s.c[j];
+            dominant[j - 1] = std::max_element(c.begin(), c.end()) - c.begin();
+        }
+        if (dominant[0] > dominant[1]) std::swap(dominant[0], dominant[1]);
+        p.form = (m_s.beta[0] > 0.0 ? 1 : 0) + 2 * ((dominant[0] + 1) + (m_nc + 1) * (dominant[1] + 1));
+        return found;
+    };
     // A measured value as what it stands for (VF past the boundaries as 0 or 1), to every digit
     // where six would show the value asked.
     auto amount = [&](double r) {
@@ -258,51 +434,34 @@ bool Flash::search(const Specification& spec, double start) {
                   " gives " + asked() + given();
         return false;
     }
+    // P up to where the virial equation still describes a vapour of the feed's components
+    const double pLimit = byP ? std::min(kMaxPressure, highestVapourPressure(spec.t)) : kMaxPressure;
+    const double lo = byP ? std::log(kMinPressure) : lowestTemperature(m_m);
+    const double hi = std::max(lo, byP ? std::log(pLimit) : kMaxTemperature);
+    const double scale = byP ? 1.0 : kZeroCelsius;
+    const std::string searched = std::string("no ") + (byP ? "pressure" : "temperature") + " from " +
+                                 text(value(lo)) + " to " + text(value(hi)) + unit;
+    auto span = [&](double from, double to) {
+        if (from <= lo && to >= hi) return "from " + text(value(lo)) + " to " + text(value(hi)) + unit;
+        if (from <= lo) return "below " + text(value(to)) + unit;
+        if (to >= hi) return "above " + text(value(from)) + unit;
+        if (text(value(from)) == text(value(to))) return "at " + text(value(from)) + unit;
+        return "from " + text(value(from)) + " to " + text(value(to)) + unit;
+    };
 
-    // Where the measure crosses the value asked more than once (the two-phase model's VF rising
-    // to 1 on one branch of its one-liquid splits and falling back onto another), the crossing
-    // found first may be a split that is no answer: the search goes on past it, from where the
-    // measure has come back to the side it started on. Where it keeps its sign to the end of the
-    // range (a trace of a heavy component whose vapour fugacity bends VF back at high pressure),
-    // the other way is searched too.
-    Refusal rootWhy, searchWhy;  // the first refusal at a root, and of a search that found none
-    bool rising = !byP, turned = false;
-    double x0 = byP ? (start > 0.0 ? std::log(start) : 0.0) : start;
-    for (int pass = 0; pass < 4; ++pass) {
-        const Found found = hi > lo ? searchRoot(f, x0, byP ? 0.5 : 10.0, lo, hi, rising, byP ? 1.0 : kZeroCelsius)
-                                    : Found{Search::KeptSign, 0.0, 0.0, lo, 0.0, lo, 0.0};
-        if (found.how != Search::Root) {
-            // where no point had a value, the start's refusal says why
-            if (searchWhy.cause.empty() && found.how == Search::Failed && !found.started)
-                searchWhy = !startWhy.cause.empty()
-                                ? startWhy
-                                : Refusal{false, "no split converged at " + text(value(startFailed)) + unit + given()};
-            if (searchWhy.cause.empty() && found.how == Search::Failed)
-                searchWhy = !edgeWhy.cause.empty()
-                                ? edgeWhy
-                                : Refusal{false, "no split converged at " +
-                                                     text(value(std::isnan(failed) ? found.edge : failed)) + unit + given()};
-            if (searchWhy.cause.empty()) {
-                searchWhy.cause = std::string("no ") + (byP ? "pressure" : "temperature") + " from " + text(value(lo)) +
-                                  " to " + text(value(std::max(hi, lo))) + unit + " gives " + asked() + given() + " (" +
-                                  shown(found.fEdge) + " at " + text(value(found.edge)) + unit + ")";
-                if (byP && pLimit < kMaxPressure && found.edge == hi && found.fEdge > 0.0)
-                    searchWhy.cause +=
-                        ": above " + text(pLimit) + " bar no vapour of its components is inside the virial equation's range";
-            }
-            if (found.how == Search::Failed || turned || hi <= lo) break;
-            turned = true;
-            rising = !rising;
-            continue;
-        }
+    // The first refusal of a crossing: a split at the value asked that is no answer, a jump over
+    // it, or the value passed where the model has no answer.
+    Refusal crossingWhy;
+    // Tries the crossing found between the ends of Brent's final bracket: a split that meets spec,
+    // else the plateau's fit of both ends' phases. Where neither answers, says why.
+    auto answerAt = [&](double root, double other) {
         State ends[2];
         double measured[2] = {};
         bool have[2] = {false, false};
         Refusal range, atValue;  // the first refusal for the model's range; an end's at the value asked
-        const double x[2] = {found.root, found.other};
-        const double scale = byH ? std::fabs(target) : 1.0;
+        const double x[2] = {root, other};
+        const double hScale = byH ? std::fabs(target) : 1.0;
         for (int k = 0; k < 2; ++k) {
-            if (k == 1 && found.other == found.root) break;
             if (!at(x[k])) continue;
             if (meets(spec)) return true;
             ends[k] = m_s;
@@ -310,7 +469,7 @@ bool Flash::search(const Specification& spec, double start) {
             have[k] = true;
             last = std::nan("");
             if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
-            if (std::fabs(measured[k]) <= kAnswerTolerance * scale && atValue.cause.empty()) atValue = m_refusal;
+            if (std::fabs(measured[k]) <= kAnswerTolerance * hScale && atValue.cause.empty()) atValue = m_refusal;
         }
         if (have[0] && have[1]) {
             if (plateau(spec, ends[0], ends[1])) return true;
@@ -319,33 +478,99 @@ bool Flash::search(const Specification& spec, double start) {
         // A measure that moves by no more than an answer's tolerance across the bracket does not
         // jump; where it meets the value asked at an end, the split there was turned down for
         // what the check says.
-        const bool jumps = have[0] && have[1] && std::fabs(measured[0] - measured[1]) > kAnswerTolerance * scale;
+        const bool jumps = have[0] && have[1] && std::fabs(measured[0] - measured[1]) > kAnswerTolerance * hScale;
         const std::string turnedDown = atValue.cause.empty() ? std::string()
-                                                             : "the TP flash's split at " + text(value(found.root)) +
-                                                                   unit + given() + " gives " + asked() +
+                                                             : "the TP flash's split at " + text(value(root)) + unit +
+                                                                   given() + " gives " + asked() +
                                                                    " but is no answer: " + atValue.cause;
         Refusal why = range;
         if (why.cause.empty() && jumps) {
             why.cause = "the TP flash's " + std::string(byH ? "H" : "VF") + " goes from " + amount(measured[0]) +
-                        " to " + amount(measured[1]) + " at " + text(value(found.root)) + unit + given() +
+                        " to " + amount(measured[1]) + " at " + text(value(root)) + unit + given() +
                         ", and no split of phases that coexist there gives " + asked();
             if (!turnedDown.empty()) why.cause += " (" + turnedDown + ")";
         } else if (why.cause.empty()) {
             why = {false, turnedDown};
         }
-        if (rootWhy.cause.empty()) rootWhy = why;
-        if (!range.cause.empty()) break;
-        // where the measure comes back past the crossing to the side it started on: the end of
-        // the final bracket farther from the start, or a point just past a root that is exact
-        double past = x[std::fabs(x[1] - found.start) > std::fabs(x[0] - found.start) ? 1 : 0], r = 0.0;
-        if (found.other == found.root) {
-            const double dir = (found.fStart < 0.0) == rising ? 1.0 : -1.0;
-            past = found.root + dir * 1e-9 * std::max(std::fabs(found.root), byP ? 1.0 : kZeroCelsius);
+        if (crossingWhy.cause.empty()) crossingWhy = why;
+        return false;
+    };
+    auto cross = [&](const Point& a, const Point& b, double dir, Resume& resume) {
+        double root, other, fRoot, fOther;
+        std::string why;
+        auto inside = [&](double v, double& r) { return measureAt(v, r, why, false) != Found::None; };
+        if (!brent(inside, a.x, a.r, b.x, b.r, scale, root, other, fRoot, fOther)) {
+            if (crossingWhy.cause.empty())
+                crossingWhy.cause = asked() + " lies between " + text(value(std::min(a.x, b.x))) + " and " +
+                                    text(value(std::max(a.x, b.x))) + unit + given() + ", where " + why;
+            resume.at = b;
+            return false;
         }
-        if (!f(past, r, true) || r == 0.0 || (r > 0.0) != (found.fStart > 0.0)) break;
-        x0 = past;
+        if (answerAt(root, other)) return true;
+        // on from past the crossing
+        const bool otherPast = (other - root) * dir > 0.0;
+        const double past = otherPast ? other : root;
+        if (pointAt(past, resume.at, why) == Found::Inside) return false;
+        resume.inside = false;
+        resume.edge = otherPast ? root : other;
+        resume.side = over(otherPast ? fOther : fRoot);
+        resume.past = past;
+        resume.cause = why;
+        return false;
+    };
+    auto crossed = [&](const Gap& gap) {
+        if (!crossingWhy.cause.empty()) return;
+        const std::string between = text(value(gap.from)) == text(value(gap.to))
+                                        ? "at " + text(value(gap.from)) + unit
+                                        : "between " + text(value(gap.from)) + " and " + text(value(gap.to)) + unit;
+        crossingWhy = {true, asked() + " lies " + between + given() + ", where the model has no answer: " + gap.cause};
+    };
+    // steps of 10 K (or P by a factor of 1.65) at first, of 40 K (or 2.7) at most
+    const double step = byP ? 0.5 : 10.0, largest = byP ? 1.0 : 40.0;
+    Walk walk(pointAt, cross, crossed, lo, hi, step, largest, scale);
+
+    // A start inside the range where the model answers; one outside it moves to either side, each
+    // in turn, by steps that grow to the walk's largest, and to the range's ends, until it finds
+    // one.
+    double x0 = byP ? (start > 0.0 ? std::log(start) : 0.0) : start;
+    x0 = std::clamp(std::isfinite(x0) ? x0 : 0.5 * (lo + hi), lo, hi);
+    std::string startWhy;
+    Point a;
+    bool started = pointAt(x0, a, startWhy) == Found::Inside;
+    bool ended[2] = {x0 == lo, x0 == hi};
+    for (double h = step; !started && !(ended[0] && ended[1]); h += std::min(h, largest))
+        for (int side = 0; side < 2 && !started; ++side) {
+            if (ended[side]) continue;
+            const double x = std::clamp(x0 + (side == 0 ? -h : h), lo, hi);
+            ended[side] = x == (side == 0 ? lo : hi);
+            std::string ignored;
+            started = pointAt(x, a, ignored) == Found::Inside;
+        }
+    if (!started) {
+        m_refusal = {true, searched + given() + " has a split inside the model's range (at " + state(x0) + ": " +
+                               startWhy + ")"};
+        m_cause = m_refusal.cause;
+        return false;
     }
-    m_refusal = !rootWhy.cause.empty() ? rootWhy : searchWhy;
+    walk.note(a);
+    // first the way the measure moves towards the value asked (VF and H rise with T, VF falls
+    // with P), then the other
+    const double dir = over(a.r) == !byP ? -1.0 : 1.0;
+    if (walk.run(a, dir) || walk.run(a, -dir, walk.firstStep())) return true;
+
+    if (!crossingWhy.cause.empty()) {
+        m_refusal = crossingWhy;
+    } else {
+        const Point& nearest = walk.closest();
+        m_refusal = {false, searched + " gives " + asked() + given() + " (" + shown(nearest.r) + " at " +
+                                text(value(nearest.x)) + unit + ")"};
+        if (byP && pLimit < kMaxPressure && walk.highest().x == hi && walk.highest().r > 0.0)
+            m_refusal.cause +=
+                ": above " + text(pLimit) + " bar no vapour of its components is inside the virial equation's range";
+        std::vector<Gap> gaps = walk.gaps();
+        std::sort(gaps.begin(), gaps.end(), [](const Gap& p, const Gap& q) { return p.from < q.from; });
+        for (const Gap& g : gaps) m_refusal.cause += "; " + span(g.from, g.to) + " the model has no answer: " + g.cause;
+    }
     m_cause = m_refusal.cause;
     return false;
 }
