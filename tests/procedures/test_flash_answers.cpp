@@ -71,10 +71,6 @@ struct Feed {
     // where between the bubble and dew points the TV flashes are tried: a gas's dew point with
     // a trace of water at the middle lies below the pressures they search
     double tvAt = 0.5;
-    // Flashed by the two-phase model only: the three-phase model's stability test finds trial
-    // liquids of lower "energy" beside a brine, since water's chemical potential ignores the
-    // ions (see the README's limits of the stand-in model), and turns its splits down.
-    bool oneLiquidOnly = false;
 };
 
 struct FlashAnswers : ProcedureTest {
@@ -296,8 +292,8 @@ const Feed kFeeds[] = {
     {"carbon dioxide with 1e-8 water", {"CO2", "WATER"}, {1.0 - 1e-8, 1e-8}, 10.0, true, 0.9},
     {"carbon dioxide with 1e-6 water", {"CO2", "WATER"}, {1.0 - 1e-6, 1e-6}, 1.01325, true, 0.9},
     // water with ions, which never evaporate: no dew point
-    {"water with sodium chloride", {"WATER", "NA+", "CL-"}, {0.98, 0.01, 0.01}, 1.01325, false, 0.5, true},
-    {"water with its own ions", {"WATER", "H+", "OH-"}, {0.99, 0.005, 0.005}, 1.01325, false, 0.5, true},
+    {"water with sodium chloride", {"WATER", "NA+", "CL-"}, {0.98, 0.01, 0.01}, 1.01325},
+    {"water with its own ions", {"WATER", "H+", "OH-"}, {0.99, 0.005, 0.005}, 1.01325},
 };
 
 // VF extended past the phase boundaries, as the flashes search it: below the bubble point the
@@ -330,7 +326,6 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
         bool pure = true;
         for (std::size_t i = 1; i < n; ++i) pure = pure && feed.z[i] == 0.0;
         for (bool three : {false, true}) {
-            if (three && feed.oneLiquidOnly) continue;
             SCOPED_TRACE(testing::Message() << feed.label << (three ? ", three phases" : ", two phases"));
             const Form pv{Given::PV, three, false}, tv{Given::TV, three, false}, tp{Given::TP, three, false},
                 ph{Given::PH, three, false};
@@ -579,10 +574,10 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         // oxygen's own boiling point: the three-phase bubble point is its plateau's lower end.
         {"water, oxygen and hydroxide from 300 C, three phases: the oxygen-rich liquid boils",
          {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv3, 20.0, 0.0, 300.0, -139.6909, ""},
-        // With one liquid the oxygen dissolves in the water only where its vapour is past the
-        // virial equation's range.
+        // With one liquid the oxygen would dissolve in the water only below -152.451 C, where the
+        // model has no answer.
         {"the same, two phases: one liquid", {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv2, 20.0, 0.0,
-         300.0, none, "virial equation's range"},
+         300.0, none, "gives VF 0 at 20 bar (VF 0.0951694 at -151.887 C); below -152.451 C the model has no answer"},
         // The first crossing of VF 1 (one branch of the one-liquid splits ending) is a vapour that
         // a water-rich liquid would split: the dew point lies past it, on the other branch.
         {"a dew point past a branch's end", {"ETHANOL", "WATER", "OXYGEN", "TOLUENE", "METHANOL"},
@@ -599,10 +594,15 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         {"oxygen over a liquid of hydroxide", {"OXYGEN", "OH-", "WATER"},
          {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, tp3, -125.45, 3.0151910079097823, 0.0,
          -125.45, ""},
-        // two liquids of one composition are one liquid, no three-phase split
+        // Two liquids of one composition are one liquid, no three-phase split. So much hydroxide
+        // takes heat as it cools (its heat capacity is negative): H falls with T above -50 C, and
+        // the H of -125.45 C is met again at 20.0 C, the answer nearer the start.
         {"the same by its enthalpy", {"OXYGEN", "OH-", "WATER"},
          {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, ph3, 3.0151910079097823,
-         -0.40158378227314018, 25.0, -125.45, ""},
+         -0.40158378227314018, 25.0, 19.9979, ""},
+        {"the same by its enthalpy from -100 C", {"OXYGEN", "OH-", "WATER"},
+         {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, ph3, 3.0151910079097823,
+         -0.40158378227314018, -100.0, -125.45, ""},
         // An ion that a liquid holds none of to the doubles' precision is still a split.
         {"two liquids of which one holds no ions", {"WATER", "OH-", "CL-", "TOLUENE"},
          {0.54221746419021166, 0.28760185145018707, 0.062319920808844478, 0.36691494613914377}, tp3, 178.25,
