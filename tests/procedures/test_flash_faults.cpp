@@ -30,11 +30,11 @@ flash::Mixture mixtureOf(const std::vector<std::string>& names) {
 }
 
 // Benzene's vapour pressure at -217 C, 4e-316 bar, is below the smallest normal double, and so
-// are its K and its amount in the vapour: the reciprocal of that amount, on the diagonal of the
-// Gibbs energy's Hessian, is infinite. Newton's steps give up there (a shift of an infinite
-// diagonal never makes a step) and the flash answers by the other means. Each flash runs in a
-// child process under an alarm, so that one that never returns fails instead of holding up the
-// tests; the child says what it found.
+// are its K and its amount in the vapour: where Newton's steps are taken there, the reciprocal of
+// that amount, on the diagonal of the Gibbs energy's Hessian, is infinite, and they give up (a
+// shift of an infinite diagonal never makes a step); the flash answers with such a vapour. Each
+// flash runs in a child process under an alarm, so that one that never returns fails instead of
+// holding up the tests; the child says what it found.
 TEST(FlashFaultsDeathTest, NewtonStepsGiveUpWhereTheHessianHasNoFiniteDiagonal) {
     const auto& benzene = *routines::thermo::builtinComponent("BENZENE");
     ASSERT_GT(routines::thermo::vapourPressure(benzene, -217.0), 0.0);
@@ -72,6 +72,43 @@ TEST(FlashFaultsDeathTest, NewtonStepsGiveUpWhereTheHessianHasNoFiniteDiagonal) 
             },
             testing::ExitedWithCode(0), "");
     }
+}
+
+// Beside a trace of water a liquid's ions have a molality of 1e9 mol/kg and the water's activity
+// falls below the doubles: Newton's steps meet a Hessian whose diagonal has no finite value too.
+// Each flash ends, with an answer or a refusal that says why, within the alarm.
+TEST(FlashFaultsDeathTest, FlashesOfIonsBesideATraceOfWaterEnd) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double t, p;
+    };
+    const Row rows[] = {
+        {"chloride with methanol and nitrogen", {"WATER", "NITROGEN", "METHANOL", "CL-"},
+         {1e-08, 0.23740279385137508, 0.65989042793719499, 0.8600163093826112}, -10.375709321367111,
+         38.279905315099583},
+        {"hydroxide with oxygen", {"WATER", "OH-", "OXYGEN"}, {1e-08, 0.75020120284904357, 0.84821991513493666},
+         -6.4694357244299567, 0.42047937779514849},
+    };
+    for (const Row& row : rows)
+        for (int liquids : {1, 2}) {
+            SCOPED_TRACE(std::string(row.what) + (liquids == 2 ? ", three phases" : ", two phases"));
+            const flash::Mixture m = mixtureOf(row.names);
+            const flash::Specification tp{Kind::TP, row.t, row.p, 0.0, 0.0};
+            auto ends = [&] {
+                flash::Flash f(m, row.z.data(), liquids);
+                const bool answered = f.solve(tp, 0.0);
+                std::fprintf(stderr, "%s", answered ? "answered" : ("refused: " + f.cause()).c_str());
+                return answered || !f.cause().empty();
+            };
+            EXPECT_EXIT(
+                {
+                    alarm(20);
+                    std::_Exit(ends() ? 0 : 1);
+                },
+                testing::ExitedWithCode(0), "");
+        }
 }
 
 // The user's command whose TP flash of benzene, oxygen, water and hydrogen ions never returned
