@@ -373,7 +373,7 @@ const std::vector<Mixture::WaterPair>& Mixture::waterPairs() const {
 //   ln gamma_i = -A z_i^2 sqrt I / (1 + sqrt I) + (b_i I + z_i^2 J) / 2
 // (b_i I, as the extended law has it, where every ion's b_i / z_i^2 is the same); a component
 // that is no ion has a_s = (n_s / N_s) gamma_s^NRTL, on the mole fractions of the liquid without
-// its ions; and water, of whose amount W grows, takes the counterpart of both ion terms,
+// its ions; and water, with whose amount W grows, takes the counterpart of both ion terms,
 //   ln a_w = ln(x'_w gamma_w^NRTL) + M_w (-sum m_i + f - I f' - I J)
 // (its osmotic coefficient). So Gibbs and Duhem's relation holds, and a liquid's potentials
 // sum to its Gibbs energy. Here the activity coefficients are returned on the scale of each
