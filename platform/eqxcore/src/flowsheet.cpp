@@ -130,6 +130,7 @@ std::string upper(const std::string& s) {
 void Flowsheet::setComponentData(const std::string& name, const ComponentData& d) { m_componentData[upper(name)] = d; }
 
 const ComponentData* Flowsheet::componentData(const std::string& name) const {
+    if (m_componentData.empty()) return nullptr;
     auto it = m_componentData.find(upper(name));
     return it == m_componentData.end() ? nullptr : &it->second;
 }

@@ -2,6 +2,9 @@
 
 #include "common/thermo.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "eqxcore/value.h"
 
 namespace routines::thermo {
@@ -219,8 +222,11 @@ const NamedComponent kTable[] = {
 }  // namespace
 
 const ComponentData* builtinComponent(const char* name) {
+    // every routine call looks its components up: the rows' names are upper case, so a first
+    // letter that differs rules a row out at once, and a name as written matches at once
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     for (const NamedComponent& c : kTable)
-        if (eqx::iequals(c.name, name)) return &c.data;
+        if (c.name[0] == first && (std::strcmp(c.name, name) == 0 || eqx::iequals(c.name, name))) return &c.data;
     return nullptr;
 }
 

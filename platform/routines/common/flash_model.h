@@ -40,6 +40,7 @@
 // unnormalised feed is split as the equations split it.
 
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "common/local_sets.h"
@@ -113,6 +114,9 @@ class Flash {
 public:
     // A flash of feed z (the mixture's size) into a vapour and `liquids` (1 or 2) liquids.
     Flash(const Mixture& m, const double* z, int liquids);
+    ~Flash();
+    Flash(const Flash&) = delete;
+    Flash& operator=(const Flash&) = delete;
 
     // Solves spec (PH and PV search T from start, TV P) and checks the answer against it:
     // true only for an answer that meets it; else cause() says why.
@@ -169,18 +173,31 @@ private:
     bool m_feedValid = false;
     bool m_ions = false;            // the feed holds ions
     double m_sum = 0.0;             // of the feed
-    std::vector<double> m_zIn;      // the feed as given
-    std::vector<double> m_z;        // the feed normalised
-    std::vector<double> m_k0, m_lnk0, m_lnk0T, m_lnk0P;  // K at gamma 1 and its slopes
-    std::vector<double> m_e[3];     // the split's weights per phase (see above)
-    std::vector<double> m_d;        // sum_j b_j e_ij
-    State m_s;
-    State m_good;                   // the last split substitution made that held
-    double m_lastChange = 0.0;      // of ln gamma in the last substitution step
-    double m_changeRatio = 1.0;     // of that change to the one before
-    double m_k0At[2] = {};          // the T and P m_k0 holds K at
-    std::vector<double> m_work[3];  // substitution's
-    Split m_split;
+    // Every vector a flash works in. A routine call makes a flash of a few components, whose two
+    // dozen allocations would cost as much as its split: a thread keeps the vectors of flashes
+    // that ended for the next (each flash sets their sizes anew).
+    struct Vectors {
+        std::vector<double> zIn, z, k0, lnk0, lnk0T, lnk0P, e[3], d, work[4];
+        State s, good;
+        Split split;
+    };
+    static std::vector<std::unique_ptr<Vectors>>& spareVectors();
+    static std::unique_ptr<Vectors> takeVectors();
+    std::unique_ptr<Vectors> m_vectors = takeVectors();
+
+    std::vector<double>& m_zIn = m_vectors->zIn;  // the feed as given
+    std::vector<double>& m_z = m_vectors->z;      // the feed normalised
+    std::vector<double>&m_k0 = m_vectors->k0, &m_lnk0 = m_vectors->lnk0, &m_lnk0T = m_vectors->lnk0T,
+    &m_lnk0P = m_vectors->lnk0P;                  // K at gamma 1 and its slopes
+    std::vector<double> (&m_e)[3] = m_vectors->e;  // the split's weights per phase (see above)
+    std::vector<double>& m_d = m_vectors->d;      // sum_j b_j e_ij
+    State& m_s = m_vectors->s;
+    State& m_good = m_vectors->good;  // the last split substitution made that held
+    double m_lastChange = 0.0;        // of ln gamma in the last substitution step
+    double m_changeRatio = 1.0;       // of that change to the one before
+    double m_k0At[2] = {};            // the T and P m_k0 holds K at
+    std::vector<double> (&m_work)[4] = m_vectors->work;  // substitution's
+    Split& m_split = m_vectors->split;
     Refusal m_refusal;              // of the last answer checked
     std::string m_cause;            // why the last solve failed
 };

@@ -705,6 +705,10 @@ bool Flash::solve(const Specification& spec, double start) {
                               text(m_zIn[static_cast<std::size_t>(i)]));
         return refuse("the feed holds nothing");
     }
+    // an ion's potential is that of its molality: it has none in a liquid without water
+    const long long w = m_m.water;
+    if (m_ions && (w < 0 || !(m_z[static_cast<std::size_t>(w)] > 0.0)))
+        return refuse("the feed holds ions but no water: an ion has a chemical potential only in water");
     const bool givenT = spec.kind == Kind::TP || spec.kind == Kind::TV;
     if (givenT && !(std::isfinite(spec.t) && spec.t + kZeroCelsius > 0.0))
         return refuse("temperature " + text(spec.t) + " C is not above absolute zero");

@@ -397,6 +397,48 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
 
 }  // namespace detail
 
+// At most a few flashes' vectors are kept, in room reserved beforehand: a destructor that
+// allocated could meet the memory budget's end, where it cannot throw.
+std::vector<std::unique_ptr<Flash::Vectors>>& Flash::spareVectors() {
+    thread_local std::vector<std::unique_ptr<Vectors>> spare = [] {
+        std::vector<std::unique_ptr<Vectors>> v;
+        v.reserve(4);
+        return v;
+    }();
+    return spare;
+}
+
+std::unique_ptr<Flash::Vectors> Flash::takeVectors() {
+    std::vector<std::unique_ptr<Vectors>>& spare = spareVectors();
+    if (spare.empty()) return std::make_unique<Vectors>();
+    std::unique_ptr<Vectors> v = std::move(spare.back());
+    spare.pop_back();
+    // as new: every vector empty, every value its default
+    for (auto* x : {&v->zIn, &v->z, &v->k0, &v->lnk0, &v->lnk0T, &v->lnk0P, &v->d}) x->clear();
+    for (auto& w : v->work) w.clear();
+    for (int j = 0; j < 3; ++j) {
+        v->e[j].clear();
+        v->split.comp[j].clear();
+        for (State* st : {&v->s, &v->good}) {
+            st->c[j].clear();
+            st->lng[j].clear();
+        }
+    }
+    for (State* st : {&v->s, &v->good}) {
+        st->t = st->p = 0.0;
+        std::fill(std::begin(st->beta), std::end(st->beta), 0.0);
+    }
+    v->split.t = v->split.p = 0.0;
+    std::fill(std::begin(v->split.beta), std::end(v->split.beta), 0.0);
+    v->split.liquids = 1;
+    return v;
+}
+
+Flash::~Flash() {
+    std::vector<std::unique_ptr<Vectors>>& spare = spareVectors();
+    if (spare.size() < spare.capacity()) spare.push_back(std::move(m_vectors));
+}
+
 Flash::Flash(const Mixture& m, const double* z, int liquids) : m_m(m), m_nc(m.size()), m_liquids(liquids) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
     m_zIn.assign(z, z + n);
@@ -572,10 +614,18 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
     std::vector<double>& lng = m_work[0];
     std::vector<double>& step = m_work[1];
     std::vector<double>& last = m_work[2];
+    std::vector<double>& raw = m_work[3];
     lng.resize(n);
     step.assign(2 * n, 0.0);
     last.assign(2 * n, 0.0);
+    raw.assign(2 * n, 0.0);
     converged = false;
+    // One liquid with ions beside the vapour: water's gamma moves against its own step (the
+    // ions' molality rises as water leaves), so the steps reverse at a nearly fixed ratio. Close
+    // to the answer, the step after a damped one goes along the secant of the two (see below).
+    const bool secant = m_ions && liquids == 1;
+    bool damped = false;  // the last step was
+    double lambda = 0.0;  // the ratio it was damped by
     // Beside ions two liquids' substitution can run away (a liquid that takes ions without the
     // water they need: water's osmotic term then plunges): it stops at the last split that held,
     // for Newton's steps to go on from.
@@ -602,13 +652,31 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
         // component by turns), each step is damped by 1 / (1 - lambda), lambda the ratio of the
         // step to the last one along it: the fixed point of the linearised iteration.
         if (it > 0 && change > kGammaTolerance) {
-            double sl = 0.0, ll = 0.0;
+            double sl = 0.0, ll = 0.0, dl = 0.0;
             for (std::size_t k = 0; k < step.size(); ++k) {
                 sl += step[k] * last[k];
                 ll += last[k] * last[k];
+                dl += (step[k] - raw[k]) * last[k];
             }
-            if (sl < 0.0 && ll > 0.0) {
-                const double damping = 1.0 - 1.0 / (1.0 - sl / ll);
+            // The part of the step not taken. After a damped step the slope of the steps along
+            // the move it made is known (lambda - 1, where they are linear): the secant's root
+            // is a step of -1 / slope. Taken only where the damped step shrank them a
+            // hundredfold to small ones, and the slope agrees with lambda: far from the answer
+            // (a liquid that vanishes and reappears by turns) the steps are no line.
+            double damping = 0.0;
+            const bool afterDamped = damped;
+            damped = false;
+            const double slope = ll > 0.0 ? dl / ll : 0.0;
+            if (secant && afterDamped && change < 1e-4 && change < 0.01 * m_lastChange &&
+                std::fabs(slope - (lambda - 1.0)) <= 0.1 * (1.0 - lambda)) {
+                damping = 1.0 + 1.0 / slope;
+            } else if (sl < 0.0 && ll > 0.0) {
+                lambda = sl / ll;
+                damping = 1.0 - 1.0 / (1.0 - lambda);
+                raw = step;
+                damped = true;
+            }
+            if (damping != 0.0) {
                 for (int j = 1; j <= liquids; ++j)
                     for (std::size_t i = 0; i < n; ++i) {
                         double& s = step[(j - 1) * n + i];

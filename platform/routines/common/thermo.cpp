@@ -202,6 +202,7 @@ bool Mixture::fromCurrentList(long long n) {
         return refuse("the composition has " + std::to_string(n) + " elements, the component list " +
                       std::to_string(list->SetSize()));
     const char* w = waterName();
+    data.reserve(static_cast<std::size_t>(n));
     for (long long i = 0; i < n; ++i) {
         const std::string& name = list->item(static_cast<int>(i));
         const ComponentData* d = componentByName(name);
@@ -249,7 +250,7 @@ struct DebyeHueckel {
 
 DebyeHueckel debyeHueckel(double ionic) {
     const double i = std::max(ionic, 0.0), root = std::sqrt(i);
-    const double r = std::sqrt(std::max(i, kSmallestIonicStrength));
+    const double r = i >= kSmallestIonicStrength ? root : std::sqrt(kSmallestIonicStrength);
     return {-4.0 * (0.5 * i - root + std::log1p(root)), -2.0 * root / (1.0 + root), -1.0 / (r * (1.0 + r) * (1.0 + r))};
 }
 
