@@ -188,7 +188,7 @@ TEST(FlashPlateaus, ARefusedFlashSaysWhy) {
          "ProcedureTV",
          {{"T", 285.53}, {"VF", 1}, {"P", 1}},
          "past the virial equation's range"},
-        {"a feed of which nothing evaporates", {"H+"}, {1.0}, "ProcedureTV", {{"T", 95.292}, {"VF", 0.5}, {"P", 1}},
+        {"a feed of which nothing evaporates", {"NACL"}, {1.0}, "ProcedureTV", {{"T", 95.292}, {"VF", 0.5}, {"P", 1}},
          "no component of the feed evaporates, so no pressure gives VF 0.5 at 95.292 C"},
         // a search says what it searched and where the model has no answer: a state inside that
         // stretch, not its edge

@@ -620,7 +620,7 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         {"a three-phase plateau in P past the range", {"WATER", "TOLUENE", "BENZENE"},
          {0.44614242066944348, 0.082579990209115994, 1e-8}, tv3, 240.36335585090444, 0.3, 1.0, none,
          "virial equation's range"},
-        {"a feed of which nothing evaporates", {"H+"}, {1.0}, tv2, 95.292, 0.5, 1.0, none,
+        {"a feed of which nothing evaporates", {"NACL"}, {1.0}, tv2, 95.292, 0.5, 1.0, none,
          "no component of the feed evaporates, so no pressure gives VF 0.5 at 95.292 C"},
         // a refusal shows the VF it saw as what it is, never as the value asked
         {"a vapour whose dew pressure lies past the range", {"NITROGEN"}, {1.0}, tv2, 300.0, 1.0, 1.0, none,
