@@ -1,6 +1,7 @@
 #include "common/thermo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -73,6 +74,16 @@ double vapourPressure(const ComponentData& c, double t, double* dT) {
 
 D2 secondVirial(const ComponentData& c, double t) {
     if (!volatileComponent(c) || !(c.tc > 0.0) || !(c.pc > 0.0)) return {};
+    // A flash asks for each component's B at one T for its K-values, its enthalpies and its
+    // range: the last few are kept, by what B depends on.
+    struct Kept {
+        double t = 0.0, tc = 0.0, pc = 0.0, omega = 0.0;
+        D2 b;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local std::size_t next = 0;
+    for (const Kept& k : kept)
+        if (k.t == t && k.tc == c.tc && k.pc == c.pc && k.omega == c.omega) return k.b;
     // Pitzer's correlation: B Pc / (R Tc) = B0 + omega B1
     const double tr = (t + kZeroCelsius) / c.tc;
     const double scale = kGasConstantBar * c.tc / c.pc;
@@ -84,8 +95,11 @@ D2 secondVirial(const ComponentData& c, double t) {
     const double b0 = 0.083 - 0.422 * p16, b1 = 0.139 - 0.172 * p42;
     const double d0 = 0.422 * 1.6 * p26, d1 = 0.172 * 4.2 * p52;
     const double e0 = -0.422 * 1.6 * 2.6 * p36, e1 = -0.172 * 4.2 * 5.2 * p62;
-    return {scale * (b0 + c.omega * b1), scale * (d0 + c.omega * d1) / c.tc,
-            scale * (e0 + c.omega * e1) / (c.tc * c.tc)};
+    const D2 b{scale * (b0 + c.omega * b1), scale * (d0 + c.omega * d1) / c.tc,
+               scale * (e0 + c.omega * e1) / (c.tc * c.tc)};
+    kept[next] = {t, c.tc, c.pc, c.omega, b};
+    next = (next + 1) % kept.size();
+    return b;
 }
 
 D2 vapourEnthalpy(const ComponentData& c, double t, double p, double* dP) {
