@@ -187,8 +187,11 @@ private:
 
     std::vector<double>& m_zIn = m_vectors->zIn;  // the feed as given
     std::vector<double>& m_z = m_vectors->z;      // the feed normalised
-    std::vector<double>&m_k0 = m_vectors->k0, &m_lnk0 = m_vectors->lnk0, &m_lnk0T = m_vectors->lnk0T,
-    &m_lnk0P = m_vectors->lnk0P;                  // K at gamma 1 and its slopes
+    // K at gamma 1 and its slopes
+    std::vector<double>& m_k0 = m_vectors->k0;
+    std::vector<double>& m_lnk0 = m_vectors->lnk0;
+    std::vector<double>& m_lnk0T = m_vectors->lnk0T;
+    std::vector<double>& m_lnk0P = m_vectors->lnk0P;
     std::vector<double> (&m_e)[3] = m_vectors->e;  // the split's weights per phase (see above)
     std::vector<double>& m_d = m_vectors->d;      // sum_j b_j e_ij
     State& m_s = m_vectors->s;
