@@ -64,11 +64,8 @@ std::string notInValidList(const ZQ_SetValue* valid, const std::string& name, co
     if (!valid || valid->empty() || valid->containsCI(text.c_str())) return {};
     // The empty text is a value like the others where a list holds it: it is named, as "".
     std::string items;
-    bool first = true;
-    for (const std::string& item : valid->items()) {
-        items += (first ? "" : ", ") + (item.empty() ? std::string("\"\"") : item);
-        first = false;
-    }
+    for (const std::string& item : valid->items())
+        items += (items.empty() ? "" : ", ") + (item.empty() ? std::string("\"\"") : item);
     return "value \"" + text + "\" of " + name + " is not one of: " + items;
 }
 

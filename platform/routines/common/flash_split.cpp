@@ -455,9 +455,9 @@ Flash::Flash(const Mixture& m, const double* z, int liquids) : m_m(m), m_nc(m.si
     for (long long i = 0; i < m_nc; ++i) {
         if (!(z[i] >= 0.0) || !std::isfinite(z[i])) m_feedValid = false;
         m_sum += z[i];
+        m_ions = m_ions || (z[i] > 0.0 && ion(m, static_cast<std::size_t>(i)));
     }
     m_feedValid = m_feedValid && m_sum > 0.0 && std::isfinite(m_sum);
-    for (long long i = 0; i < m_nc; ++i) m_ions = m_ions || (z[i] > 0.0 && m[i].kind == eqx::ComponentKind::Ion);
     if (m_feedValid)
         for (long long i = 0; i < m_nc; ++i) m_z[static_cast<std::size_t>(i)] = z[i] / m_sum;
 }
