@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "common/dense_solve.h"
 #include "common/flash_model.h"
 
 namespace routines::flash::detail {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
+
+inline bool ion(const Mixture& m, std::size_t i) {
+    return m[static_cast<long long>(i)].kind == eqx::ComponentKind::Ion;
+}
 
 inline double sumOf(const std::vector<double>& v) {
     double s = 0.0;
@@ -41,11 +46,7 @@ std::string textApart(double x, double other);
 // A value asked, to as many digits as read back as it (six at least): VF 0.999999999 is not 1.
 std::string textAsked(double x);
 
-// Solves a x = r (n x n, row-major; both overwritten, x returned in r) by elimination with
-// partial pivoting; false where the system is singular.
-bool solveDense(int n, std::vector<double>& a, std::vector<double>& r);
-
-// The lowest tangent-plane distance found from the liquid ref (see flash_split.cpp); `trial`,
+// The lowest tangent-plane distance found from the liquid ref (see flash_stability.cpp); `trial`,
 // where given, receives the trial of the lowest distance (unnormalised).
 double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<double>& ref, double apart,
                                   std::vector<double>* trial = nullptr);

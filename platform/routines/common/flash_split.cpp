@@ -1,6 +1,6 @@
 // The split at a given T and P: the phase fractions (Michelsen's convex function, Rachford and
 // Rice for one liquid), the liquids' gamma by substitution and Newton steps on the chemical
-// potentials, the tangent-plane test for a further liquid and the three-way split it leads to.
+// potentials, and the three-way split that a further liquid (flash_stability.cpp) leads to.
 
 #include "common/flash_model.h"
 
@@ -17,33 +17,6 @@ namespace routines::flash {
 using namespace detail;
 
 namespace {
-
-// Solves a x = r for n <= 3 by elimination with partial pivoting; a nearly singular system
-// (two liquids of almost the same K-values) is regularised slightly.
-void solveSmall(int n, double a[3][3], double r[3], double x[3]) {
-    double scale = 0.0;
-    for (int i = 0; i < n; ++i) scale = std::max(scale, std::fabs(a[i][i]));
-    for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int i = col + 1; i < n; ++i)
-            if (std::fabs(a[i][col]) > std::fabs(a[pivot][col])) pivot = i;
-        if (pivot != col) {
-            for (int k = 0; k < n; ++k) std::swap(a[col][k], a[pivot][k]);
-            std::swap(r[col], r[pivot]);
-        }
-        if (std::fabs(a[col][col]) <= 1e-13 * scale) a[col][col] += (a[col][col] < 0 ? -1e-12 : 1e-12) * scale;
-        for (int i = col + 1; i < n; ++i) {
-            const double f = a[i][col] / a[col][col];
-            for (int k = col; k < n; ++k) a[i][k] -= f * a[col][k];
-            r[i] -= f * r[col];
-        }
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        double s = r[i];
-        for (int k = i + 1; k < n; ++k) s -= a[i][k] * x[k];
-        x[i] = s / a[i][i];
-    }
-}
 
 // The phase fractions of a split with the given 1/K per phase: Q(b) = sum_j b_j less
 // sum_i z_i ln d_i, d_i = sum_j b_j e_ji, is convex, and its minimum over b >= 0 is the
@@ -188,55 +161,6 @@ private:
     std::vector<double> m_trial;
 };
 
-bool ion(const Mixture& m, std::size_t i) { return m[static_cast<long long>(i)].kind == eqx::ComponentKind::Ion; }
-
-// Whether the liquid x holds its ions as an electroneutral amount (to round-off of its charges).
-bool electroneutral(const Mixture& m, const std::vector<double>& x) {
-    double charge = 0.0, scale = 0.0;
-    for (long long i = 0; i < m.size(); ++i) {
-        const double q = m[i].charge * x[static_cast<std::size_t>(i)];
-        if (m[i].kind != eqx::ComponentKind::Ion || !(q != 0.0)) continue;
-        charge += q;
-        scale += std::fabs(q);
-    }
-    return std::fabs(charge) <= 1e-12 * scale;
-}
-
-// Shifts the ions of x by exp(-lambda z_i) to a charge of zero: lambda is the root of
-// ln P(lambda) = ln N(lambda), the positive and the negative charges, which falls in lambda. Where
-// ions of one sign are missing, no amount of the others is neutral.
-void neutralise(const Mixture& m, std::vector<double>& x) {
-    auto sums = [&](double lambda, double& p, double& q, double& dp, double& dq) {
-        p = q = dp = dq = 0.0;
-        for (long long i = 0; i < m.size(); ++i) {
-            const double z = m[i].charge, c = x[static_cast<std::size_t>(i)];
-            if (m[i].kind != eqx::ComponentKind::Ion || !(c > 0.0) || z == 0.0) continue;
-            const double e = c * std::exp(-lambda * z);
-            (z > 0.0 ? p : q) += std::fabs(z) * e;
-            (z > 0.0 ? dp : dq) += z * z * e;
-        }
-    };
-    double p, q, dp, dq, lambda = 0.0;
-    sums(lambda, p, q, dp, dq);
-    if (!(p > 0.0) || !(q > 0.0)) {
-        if (p > 0.0 || q > 0.0)
-            for (long long i = 0; i < m.size(); ++i)
-                if (m[i].kind == eqx::ComponentKind::Ion && m[i].charge != 0.0) x[static_cast<std::size_t>(i)] = 0.0;
-        return;
-    }
-    // h = ln P - ln N; h' = -dP / P - dN / N (Newton's steps on a convex-enough h; one step for
-    // charges of one size)
-    for (int it = 0; it < 60; ++it) {
-        const double h = std::log(p / q), slope = -dp / p - dq / q;
-        if (std::fabs(h) <= 1e-15 || !(slope < 0.0)) break;
-        lambda -= h / slope;
-        sums(lambda, p, q, dp, dq);
-        if (!(p > 0.0) || !(q > 0.0) || !std::isfinite(p + q)) return;
-    }
-    for (long long i = 0; i < m.size(); ++i)
-        if (m[i].kind == eqx::ComponentKind::Ion) x[static_cast<std::size_t>(i)] *= std::exp(-lambda * m[i].charge);
-}
-
 // Newton steps on the chemical potentials stop below this difference between phases.
 constexpr double kPotentialTolerance = 1e-13;
 // Newton steps that stall at a double root (a fold of the splits) count as converged below
@@ -244,158 +168,6 @@ constexpr double kPotentialTolerance = 1e-13;
 constexpr double kStalledPotential = 1e-11;
 
 }  // namespace
-
-namespace detail {
-
-// Solves a x = r (n x n, row-major; both overwritten, x returned in r) by elimination with
-// partial pivoting; false where the system is singular.
-bool solveDense(int n, std::vector<double>& a, std::vector<double>& r) {
-    const auto at = [n](int i, int k) { return static_cast<std::size_t>(i * n + k); };
-    for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        double best = std::fabs(a[at(col, col)]);
-        for (int i = col + 1; i < n; ++i)
-            if (std::fabs(a[at(i, col)]) > best) {
-                best = std::fabs(a[at(i, col)]);
-                pivot = i;
-            }
-        if (!(best > 0.0) || !std::isfinite(best)) return false;
-        if (pivot != col) {
-            for (int k = 0; k < n; ++k) std::swap(a[at(col, k)], a[at(pivot, k)]);
-            std::swap(r[static_cast<std::size_t>(col)], r[static_cast<std::size_t>(pivot)]);
-        }
-        const double inv = 1.0 / a[at(col, col)];
-        for (int i = col + 1; i < n; ++i) {
-            const double f = a[at(i, col)] * inv;
-            if (f == 0.0) continue;
-            for (int k = col + 1; k < n; ++k) a[at(i, k)] -= f * a[at(col, k)];
-            r[static_cast<std::size_t>(i)] -= f * r[static_cast<std::size_t>(col)];
-        }
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        double s = r[static_cast<std::size_t>(i)];
-        for (int k = i + 1; k < n; ++k) s -= a[at(i, k)] * r[static_cast<std::size_t>(k)];
-        r[static_cast<std::size_t>(i)] = s / a[at(i, i)];
-        if (!std::isfinite(r[static_cast<std::size_t>(i)])) return false;
-    }
-    return true;
-}
-
-// The lowest tangent-plane distance found from the liquid ref (per mole of feed; present, or
-// incipient against the vapour, which then gives the vapour's chemical potentials):
-// D(w) = sum w_i (ln w_i + ln gamma_i(w) - ln ref_i - ln gamma_i(ref)) at trial liquids w that
-// start water-rich and organic-rich (only pairs with water interact) and move towards the
-// stationary points, w_i proportional to ref_i gamma_i(ref) / gamma_i(w), gamma on the
-// mole-fraction scale. A negative D at any trial shows a liquid of lower Gibbs energy; at the
-// phase found itself D is 0 (less the log of its sum). Trials closer than `apart` to ref in
-// every mole fraction do not count. `trial`, where given, receives the trial of the lowest D
-// (unnormalised).
-//
-// A liquid holds its ions as electroneutral amounts: where ref does, so does every trial, its
-// ions shifted by exp(-lambda z_i) to a charge of zero (the stationary points of D on the
-// neutral liquids). They hold ions only beside water, where the ions have a molality.
-double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<double>& ref, double apart,
-                                  std::vector<double>* trial) {
-    const long long w = m.water;
-    const std::size_t n = static_cast<std::size_t>(m.size());
-    if (w < 0 || !(ref[static_cast<std::size_t>(w)] > 0.0)) return 0.0;
-    const std::size_t W = static_cast<std::size_t>(w);
-    // a liquid whose components mix with water ideally is stable
-    const std::vector<Mixture::WaterPair>& pairs = m.waterPairs();
-    bool ideal = true;
-    for (std::size_t i = 0; i < n && ideal; ++i)
-        ideal = !(ref[i] > 0.0) || (pairs[i].tauTo == 0.0 && pairs[i].tauFrom == 0.0 && thermo::volatileComponent(m[static_cast<long long>(i)]));
-    if (ideal) return 0.0;
-    std::vector<double> lng(n), lnA(n, 0.0), s(n);
-    if (!thermo::lnMoleFractionActivityCoefficients(m, t, ref.data(), lng.data())) return std::nan("");
-    // the components that are neither water nor ions; the ions go with the water
-    double organic = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!(ref[i] > 0.0)) continue;
-        lnA[i] = std::log(ref[i]) + lng[i];
-        if (i != W && !ion(m, i)) organic += ref[i];
-    }
-    if (!(organic > 0.0)) return 0.0;
-    const bool neutral = electroneutral(m, ref);
-    bool withIons = false;
-    for (std::size_t i = 0; i < n; ++i) withIons = withIons || (ion(m, i) && ref[i] > 0.0);
-    double lowest = 0.0;
-    std::vector<double> step(n), last(n), next(n);
-    for (double waterShare : {0.999, 0.001}) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!(ref[i] > 0.0)) s[i] = 0.0;
-            else if (i == W) s[i] = waterShare;
-            else if (ion(m, i)) s[i] = waterShare * ref[i] / ref[W];  // at the molality of ref
-            else s[i] = (1.0 - waterShare) * ref[i] / organic;
-        }
-        last.assign(n, 0.0);
-        for (int it = 0; it < 200; ++it) {
-            if (!thermo::lnMoleFractionActivityCoefficients(m, t, s.data(), lng.data())) return std::nan("");
-            // D = sum w_i (ln s_i - ln S + ln gamma_i - ln a_i), w = s / S; the step to
-            // s_i = a_i / gamma_i moves ln s_i by the same ln a_i - ln gamma_i - ln s_i
-            const double total = sumOf(s);
-            double d = 0.0, change = 0.0;
-            for (std::size_t i = 0; i < n; ++i) {
-                step[i] = s[i] > 0.0 ? lnA[i] - lng[i] - std::log(s[i]) : 0.0;
-                d -= s[i] * step[i];
-                change = std::max(change, std::fabs(step[i]));
-            }
-            d = d / total - std::log(total);
-            if (!std::isfinite(d)) return std::nan("");
-            if (d < lowest && (apart <= 0.0 || distance(s, ref) > apart)) {
-                lowest = d;
-                if (trial) *trial = s;
-            }
-            // near a stationary point D is resolved to the square of the step
-            if (change <= 1e-8) break;
-            // Close to a critical point the steps shrink slowly, each nearly the last one
-            // scaled: every fourth is extrapolated by that ratio.
-            double extra = 0.0;
-            double ss = 0.0, sl = 0.0, ll = 0.0;
-            for (std::size_t i = 0; i < n && (withIons || it % 4 == 3); ++i) {
-                ss += step[i] * step[i];
-                sl += step[i] * last[i];
-                ll += last[i] * last[i];
-            }
-            if (it % 4 == 3) {
-                const double ratio = sl > 0.0 ? ss / sl : 0.0;
-                if (sl * sl >= 0.99 * ss * ll && ratio > 0.0 && ratio < 1.0) extra = std::min(ratio / (1.0 - ratio), 1e5);
-            }
-            // Ions and the water they are dissolved in drive each other's steps back and forth
-            // (water's osmotic term is steep in an ion's molality): a step that reverses the last
-            // one is damped by 1 / (1 - lambda), lambda the ratio of the two along the last, the
-            // fixed point of the linearised iteration.
-            if (withIons && sl < 0.0 && ll > 0.0) extra = 1.0 / (1.0 - sl / ll) - 1.0;
-            last = step;
-            // An extrapolation that would carry a trace past the range of the doubles is not taken.
-            // The step is taken on ln s: a trace of an ion driven out of the trial moves by
-            // hundreds there, and exp() of its step alone would overflow.
-            for (std::size_t i = 0; i < n && extra > 0.0; ++i) {
-                const double next = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
-                if (s[i] > 0.0 && !(next > 0.0 && std::isfinite(next))) extra = 0.0;
-            }
-            // D depends on the trial's fractions only: where the step would carry an amount past
-            // the doubles (a trial whose water an ion's steep potential draws back), the trial is
-            // scaled down as a whole.
-            if ((1.0 + extra) * change < 100.0) {
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) s[i] = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
-            } else {
-                double highest = -std::numeric_limits<double>::infinity();
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) highest = std::max(highest, next[i] = std::log(s[i]) + (1.0 + extra) * step[i]);
-                const double shift = highest > 600.0 ? highest : 0.0;
-                if (shift != 0.0) last.assign(n, 0.0);
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) s[i] = std::exp(next[i] - shift);
-            }
-            if (neutral) neutralise(m, s);
-        }
-    }
-    return lowest;
-}
-
-}  // namespace detail
 
 // At most a few flashes' vectors are kept, in room reserved beforehand: a destructor that
 // allocated could meet the memory budget's end, where it cannot throw.

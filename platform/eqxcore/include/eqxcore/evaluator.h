@@ -34,6 +34,9 @@ struct EvalStatus {
     std::string message;
     bool ok() const { return code == Ok; }
     static EvalStatus fail(int c, std::string m) { return EvalStatus{c, std::move(m)}; }
+    // Where the run's memory budget is spent, the evaluation stops at its next row or column:
+    // what it allocates past the budget is borrowed until then.
+    static EvalStatus budgetSpent() { return fail(NoStorage, "the memory budget ran out"); }
 };
 
 // Maps elements to column numbers. A der(X) operand has its own column, keyed by the

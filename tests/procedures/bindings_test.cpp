@@ -1,5 +1,5 @@
 // The phase-property and user-kinetics bindings through their routines in the stand-in
-// routine libraries (their rows are in test_rows.cpp).
+// routine libraries (their rows are in rows_test.cpp).
 
 #include <cmath>
 #include <string>
