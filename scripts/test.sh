@@ -14,8 +14,8 @@ ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
 
 bash "$root/scripts/build.sh" "$root/build-asan" -DVESSMOD_SANITIZE=ON -DVESSMOD_TESTS=ON -DVESSMOD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 # Under the sanitizers each test program runs whole in one process, the largest first, as many
-# at a time as there are cores: starting an instrumented process for each of the 1300 tests
-# would cost more than the tests themselves.
+# at a time as there are cores: starting an instrumented process for each test would cost more
+# than the tests themselves.
 # The exhaustive counting-against-emission sweeps (every combination of a model's options) run
 # in the normal build only: under the sanitizers they would take most of the run's time and walk
 # the code paths that the golden, evaluation and refused-allocation tests already take there.
