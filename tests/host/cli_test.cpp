@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
@@ -738,15 +739,19 @@ TEST(EqxhostCli, AFailedBuildPrintsItsDumpBeforeItsErrorLine) {
 // A build whose emission disagrees with its counting poses another system than its counts
 // say: it fails as other builds do (its dump, then the line), naming the instance and both
 // figures, for dump and eval alike. The test type MISCOUNTED counts one thing more than it
-// writes; without it, it builds and evaluates.
+// writes, writes an equation in a group that counting never opened, or writes one that it never
+// counted (whose entries find no room in the pattern, said after the count that explains it);
+// without a plant, it builds and evaluates.
 TEST(EqxhostCli, EmissionThatDisagreesWithCountingFailsTheBuild) {
     const struct {
         const char* plant;
-        const char* says;
+        std::vector<std::string> says;  // the build's messages, in order
     } cases[] = {
-        {"Equation", "emission of ZQ_MC_MODEL gave 2 equations, counting 3"},
-        {"Branch", "emission of ZQ_MC_MODEL closed 0 conditional branches, counting 2"},
-        {"Entries", "emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"},
+        {"Equation", {"emission of ZQ_MC_MODEL gave 2 equations, counting 3", "emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"}},
+        {"Branch", {"emission of ZQ_MC_MODEL closed 0 conditional branches, counting 2"}},
+        {"Entries", {"emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"}},
+        {"Group", {"equation ZQ_Eqn4 of ZQ_MC_MODEL lies in group 1005, which counting never opened"}},
+        {"Extra", {"emission of ZQ_MC_MODEL gave 3 equations, counting 2", "pattern overflow in ZQ_MC_MODEL at equation 2"}},
     };
     for (const char* command : {"dump", "eval"}) {
         SCOPED_TRACE(command);
@@ -757,11 +762,12 @@ TEST(EqxhostCli, EmissionThatDisagreesWithCountingFailsTheBuild) {
             SCOPED_TRACE(c.plant);
             const HostRun r = eqxhost(line + " --option PLANT=" + c.plant);
             EXPECT_EQ(r.code, eqxhost::ExitBuild);
-            // an equation counted in excess counts its pattern entry too, named after it
-            EXPECT_EQ(r.err.rfind(std::string("eqxhost: build failed: ") + c.says, 0), 0u) << r.err;
+            std::string joined;
+            for (const std::string& m : c.says) joined += (joined.empty() ? "" : "; ") + m;
+            EXPECT_EQ(r.err, "eqxhost: build failed: " + joined + "\n");
             const Json d = parsed(r.out);
             EXPECT_EQ(d["type"], "MISCOUNTED");
-            EXPECT_EQ(d["messages"][0], c.says);
+            EXPECT_EQ(d["messages"], Json(c.says));
         }
     }
 }
