@@ -338,6 +338,30 @@ TEST(EqxhostCli, TypeNamesIgnoreLetterCase) {
     });
 }
 
+// Component names ignore letter case as far as the routines: a flash that calls them evaluates
+// the same whichever case its components are typed in.
+TEST(EqxhostCli, ComponentNamesIgnoreLetterCaseInTheRoutines) {
+    const auto flash = [](const std::string& water, const std::string& methanol) {
+        return eqxhost("eval PROPS_FLASH2 --components " + water + "," + methanol +
+                       " --global GLOBALFLASHBASIS=ProcedurePV --value P=1 --value VF=0.5 --value 'Z(" + water +
+                       ")=0.5' --value 'Z(" + methanol + ")=0.5' --json");
+    };
+    const HostRun upper = flash("WATER", "METHANOL");
+    ASSERT_EQ(upper.code, 0) << upper.err;
+    const Json expected = parsed(upper.out);
+    ASSERT_GT(expected["routine_calls"].get<int>(), 0);
+    for (const auto& [water, methanol] : std::vector<std::pair<std::string, std::string>>{
+             {"water", "methanol"}, {"wATER", "Methanol"}}) {
+        SCOPED_TRACE(water + "," + methanol);
+        const HostRun r = flash(water, methanol);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Json d = parsed(r.out);
+        EXPECT_EQ(d["residuals"], expected["residuals"]);
+        EXPECT_EQ(d["routine_calls"], expected["routine_calls"]);
+        EXPECT_EQ(d["jacobian_check"]["compared"], expected["jacobian_check"]["compared"]);
+    }
+}
+
 // Structures are found by name ignoring case: two of one name are refused, not merged.
 TEST(EqxhostCli, TwoStructuresOfOneNameAreRefused) {
     expectFailures({
