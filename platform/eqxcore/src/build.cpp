@@ -263,7 +263,6 @@ int Build::run() {
     }
     m_totalEquations = firstRow;
     m_totalNonZeros = offset;
-    if (fs.refusals() > 0) status = kRefused;
 
     // Every emitted equation lies in a group that counting opened (on the instance or on the
     // host it counted against): one that does not is a miscount as well.
@@ -281,6 +280,8 @@ int Build::run() {
                     status = kMiscounted;
                 }
     }
+    // A refusal explains whatever else went wrong after it.
+    if (fs.refusals() > 0) status = kRefused;
     return status;
 }
 
