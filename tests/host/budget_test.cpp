@@ -141,8 +141,10 @@ TEST(EqxhostBudget, TheLineNamesWhatWasBeingMadeAndWhatTheHeapRefused) {
     const struct {
         std::string args, line;
     } cases[] = {
-        {"eval" + vessel + "100 --memory-budget 19", "the memory budget of 19 MiB ran out while making the evaluation" + more},
-        {"eval" + vessel + "100 --memory-budget 20", "the memory budget of 20 MiB ran out while making the evaluation" + more},
+        {"eval" + vessel + "100 --memory-budget 19",
+         "the memory budget of 19 MiB ran out while making the evaluation" + more},
+        {"eval" + vessel + "100 --memory-budget 20",
+         "the memory budget of 20 MiB ran out while making the evaluation" + more},
         {"eval" + vessel + "100 --json --memory-budget 20",
          "the memory budget of 20 MiB ran out while making the evaluation" + more},
         {"dump" + vessel + "20 --option VALIDPHASES=Vapor-Liquid --memory-budget 1",

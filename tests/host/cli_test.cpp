@@ -771,11 +771,14 @@ TEST(EqxhostCli, EmissionThatDisagreesWithCountingFailsTheBuild) {
         const char* plant;
         std::vector<std::string> says;  // the build's messages, in order
     } cases[] = {
-        {"Equation", {"emission of ZQ_MC_MODEL gave 2 equations, counting 3", "emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"}},
+        {"Equation",
+         {"emission of ZQ_MC_MODEL gave 2 equations, counting 3",
+          "emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"}},
         {"Branch", {"emission of ZQ_MC_MODEL closed 0 conditional branches, counting 2"}},
         {"Entries", {"emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"}},
         {"Group", {"equation ZQ_Eqn4 of ZQ_MC_MODEL lies in group 1005, which counting never opened"}},
-        {"Extra", {"emission of ZQ_MC_MODEL gave 3 equations, counting 2", "pattern overflow in ZQ_MC_MODEL at equation 2"}},
+        {"Extra",
+         {"emission of ZQ_MC_MODEL gave 3 equations, counting 2", "pattern overflow in ZQ_MC_MODEL at equation 2"}},
     };
     for (const char* command : {"dump", "eval"}) {
         SCOPED_TRACE(command);

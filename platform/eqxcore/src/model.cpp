@@ -41,7 +41,8 @@ std::uint32_t nameKey(const char* name) {
 void ZQ_Container::registerMember(ZQ_Containable* member, const char* name, const char* description, int direction,
                                   bool flag) {
     if (FindMember(name))
-        Flowsheet::current().report("member \"" + std::string(name ? name : "") + "\" registered twice in " + named(*this));
+        Flowsheet::current().report("member \"" + std::string(name ? name : "") + "\" registered twice in " +
+                                    named(*this));
     m_registrations.push_back(
         {member, name ? name : "", description ? description : "", description != nullptr, direction, flag});
     m_nameKeys.push_back(nameKey(name));
@@ -118,7 +119,8 @@ void ZQ_ModelType::AddConditional() {
     const auto& c = m_conditions[static_cast<std::size_t>(m_elseOf)];
     for (int i = c.firstThen; i <= c.lastThen; ++i)
         if (i >= 0 && (static_cast<std::size_t>(i) >= m_equations.size() || !m_equations[static_cast<std::size_t>(i)].hasElse)) {
-            Flowsheet::current().report("condition " + c.name + " in " + named(*this) + " has fewer ELSE than THEN equations");
+            Flowsheet::current().report("condition " + c.name + " in " + named(*this) +
+                                        " has fewer ELSE than THEN equations");
             break;
         }
     m_elseOf = -1;
@@ -186,7 +188,8 @@ void ZQ_ModelType::checkElseIndex(int q) {
     if (m_elseOf < 0) return;
     const auto& c = m_conditions[static_cast<std::size_t>(m_elseOf)];
     if (q > c.lastThen)
-        Flowsheet::current().report("condition " + c.name + " in " + named(*this) + " has more ELSE than THEN equations");
+        Flowsheet::current().report("condition " + c.name + " in " + named(*this) +
+                                    " has more ELSE than THEN equations");
 }
 
 void ZQ_ModelType::reserveEquations() {
