@@ -189,6 +189,33 @@ TEST(EvaluatorCheck, AKinkAtThePointIsNotCompared) {
     }
 }
 
+// 1e15 - x is smooth everywhere, but a residual of that size moves in steps of 0.125: where x
+// lies just short of a half step (x = 0.3125 less a little), a step of x up crosses it and a
+// step down does not, so that the one-sided quotients differ wholly, by no more than the
+// residual's rounding over the step. That is no kink: the row is compared, at such points as
+// well as away from them.
+TEST(EvaluatorCheck, ASmoothRowIsComparedWhereverItsResidualRounds) {
+    eqx::Flowsheet::current().reset();
+    ZQ_GENERICMODEL model(true, nullptr);
+    ZQ_REALVARIABLE x(true);
+    long long* none = nullptr;
+    int n = 0;
+    model.AddEquation("ZQ_Eqn1", n, 7);
+    model.AddOp(EOp_Minus, 0);
+    model.AddTerm(1e15, 0);
+    model.AddTerm(&x, none, none, 0);
+    eqx::Evaluator ev;
+    ASSERT_TRUE(ev.compileModel(&model, "").ok());
+    for (double at : {0.3124995, 0.3125005, 0.3075, 0.2}) {
+        SCOPED_TRACE(at);
+        x.SetCurrentValue(at);
+        eqx::JacobianCheck check;
+        ASSERT_TRUE(ev.checkJacobian(ev.currentPoint(), check).ok());
+        EXPECT_EQ(check.compared, 1);
+        EXPECT_LT(check.maxRelError, 1e-6) << check.worst;
+    }
+}
+
 TEST(EvaluatorProcedures, ResidualsAndRowsComeThroughTheHook) {
     eqx::Flowsheet::current().reset();
     ZQ_GENERICMODEL model(true, nullptr);

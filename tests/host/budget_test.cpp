@@ -132,6 +132,34 @@ TEST(EqxhostBudget, EveryBudgetEndsTheRunWithItsLineOrItsReportForEveryCombinati
     }
 }
 
+// The budget's line as a user sees it, wherever the budget runs out: in the evaluator, which has
+// words of its own for that, it names the evaluation; where the framework heap refused a block,
+// it names the block, for the run borrows past the budget until it comes to where it can say so.
+TEST(EqxhostBudget, TheLineNamesWhatWasBeingMadeAndWhatTheHeapRefused) {
+    const std::string vessel = " VESSMOD --components WATER,METHANOL --value NURID=";
+    const std::string more = " (--memory-budget MIB sets another)";
+    const struct {
+        std::string args, line;
+    } cases[] = {
+        {"eval" + vessel + "100 --memory-budget 19",
+         "the memory budget of 19 MiB ran out while making the evaluation" + more},
+        {"eval" + vessel + "100 --memory-budget 20",
+         "the memory budget of 20 MiB ran out while making the evaluation" + more},
+        {"eval" + vessel + "100 --json --memory-budget 20",
+         "the memory budget of 20 MiB ran out while making the evaluation" + more},
+        {"dump" + vessel + "20 --option VALIDPHASES=Vapor-Liquid --memory-budget 1",
+         "the memory budget of 1 MiB ran out while making the block" + more +
+             ": the framework heap refused the block of type VESSMOD (VESSMODFactory made none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const hostrun::HostRun r = hostrun::eqxhost(c.args, "timeout 120 ");
+        EXPECT_EQ(r.code, eqxhost::ExitOutput);
+        EXPECT_EQ(r.err, "eqxhost: " + c.line + "\n");
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
 // The budget is a whole number of MiB in decimal, as every other number of the command line;
 // blanks around it do not count.
 TEST(EqxhostBudget, TheBudgetIsAWholeNumberOfMiB) {

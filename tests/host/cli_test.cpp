@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "eqxhost/driver.h"
 #include "eqxhost/dump.h"
@@ -335,6 +336,30 @@ TEST(EqxhostCli, TypeNamesIgnoreLetterCase) {
         {"dump TwinType " + kBadTypes, eqxhost::ExitLoad, "TwinTypeFactory returned no block"},
         {"dump props_vapour", eqxhost::ExitLoad, "unknown type props_vapour"},
     });
+}
+
+// Component names ignore letter case as far as the routines: a flash that calls them evaluates
+// the same whichever case its components are typed in.
+TEST(EqxhostCli, ComponentNamesIgnoreLetterCaseInTheRoutines) {
+    const auto flash = [](const std::string& water, const std::string& methanol) {
+        return eqxhost("eval PROPS_FLASH2 --components " + water + "," + methanol +
+                       " --global GLOBALFLASHBASIS=ProcedurePV --value P=1 --value VF=0.5 --value 'Z(" + water +
+                       ")=0.5' --value 'Z(" + methanol + ")=0.5' --json");
+    };
+    const HostRun upper = flash("WATER", "METHANOL");
+    ASSERT_EQ(upper.code, 0) << upper.err;
+    const Json expected = parsed(upper.out);
+    ASSERT_GT(expected["routine_calls"].get<int>(), 0);
+    for (const auto& [water, methanol] : std::vector<std::pair<std::string, std::string>>{
+             {"water", "methanol"}, {"wATER", "Methanol"}}) {
+        SCOPED_TRACE(water + "," + methanol);
+        const HostRun r = flash(water, methanol);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Json d = parsed(r.out);
+        EXPECT_EQ(d["residuals"], expected["residuals"]);
+        EXPECT_EQ(d["routine_calls"], expected["routine_calls"]);
+        EXPECT_EQ(d["jacobian_check"]["compared"], expected["jacobian_check"]["compared"]);
+    }
 }
 
 // Structures are found by name ignoring case: two of one name are refused, not merged.
@@ -738,15 +763,22 @@ TEST(EqxhostCli, AFailedBuildPrintsItsDumpBeforeItsErrorLine) {
 // A build whose emission disagrees with its counting poses another system than its counts
 // say: it fails as other builds do (its dump, then the line), naming the instance and both
 // figures, for dump and eval alike. The test type MISCOUNTED counts one thing more than it
-// writes; without it, it builds and evaluates.
+// writes, writes an equation in a group that counting never opened, or writes one that it never
+// counted (whose entries find no room in the pattern, said after the count that explains it);
+// without a plant, it builds and evaluates.
 TEST(EqxhostCli, EmissionThatDisagreesWithCountingFailsTheBuild) {
     const struct {
         const char* plant;
-        const char* says;
+        std::vector<std::string> says;  // the build's messages, in order
     } cases[] = {
-        {"Equation", "emission of ZQ_MC_MODEL gave 2 equations, counting 3"},
-        {"Branch", "emission of ZQ_MC_MODEL closed 0 conditional branches, counting 2"},
-        {"Entries", "emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"},
+        {"Equation",
+         {"emission of ZQ_MC_MODEL gave 2 equations, counting 3",
+          "emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"}},
+        {"Branch", {"emission of ZQ_MC_MODEL closed 0 conditional branches, counting 2"}},
+        {"Entries", {"emission of ZQ_MC_MODEL wrote 2 pattern entries, counting 3"}},
+        {"Group", {"equation ZQ_Eqn4 of ZQ_MC_MODEL lies in group 1005, which counting never opened"}},
+        {"Extra",
+         {"emission of ZQ_MC_MODEL gave 3 equations, counting 2", "pattern overflow in ZQ_MC_MODEL at equation 2"}},
     };
     for (const char* command : {"dump", "eval"}) {
         SCOPED_TRACE(command);
@@ -757,11 +789,12 @@ TEST(EqxhostCli, EmissionThatDisagreesWithCountingFailsTheBuild) {
             SCOPED_TRACE(c.plant);
             const HostRun r = eqxhost(line + " --option PLANT=" + c.plant);
             EXPECT_EQ(r.code, eqxhost::ExitBuild);
-            // an equation counted in excess counts its pattern entry too, named after it
-            EXPECT_EQ(r.err.rfind(std::string("eqxhost: build failed: ") + c.says, 0), 0u) << r.err;
+            std::string joined;
+            for (const std::string& m : c.says) joined += (joined.empty() ? "" : "; ") + m;
+            EXPECT_EQ(r.err, "eqxhost: build failed: " + joined + "\n");
             const Json d = parsed(r.out);
             EXPECT_EQ(d["type"], "MISCOUNTED");
-            EXPECT_EQ(d["messages"][0], c.says);
+            EXPECT_EQ(d["messages"], Json(c.says));
         }
     }
 }

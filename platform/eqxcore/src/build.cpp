@@ -252,15 +252,20 @@ int Build::run() {
         disagree("gave", in.emitResult, "equations", in.countResult);
         disagree("closed", m->emittedConditionals(), "conditional branches", m->tally().conditionals);
         disagree("wrote", m->patternEntriesWritten(), "pattern entries", expected);
+        // Entries past the instance's share of the pattern are not written; the counts above
+        // say why, so the first of them is named after them.
+        if (m->patternOverflowAt() >= 0) {
+            fs.report("pattern overflow in " + where + " at equation " + std::to_string(m->patternOverflowAt()));
+            status = kMiscounted;
+        }
         offset += expected;
         firstRow += in.emitResult;
     }
     m_totalEquations = firstRow;
     m_totalNonZeros = offset;
-    if (fs.refusals() > 0) status = kRefused;
 
     // Every emitted equation lies in a group that counting opened (on the instance or on the
-    // host it counted against).
+    // host it counted against): one that does not is a miscount as well.
     std::set<int> counted;
     for (const auto& in : m_instances)
         if (auto* m = dynamic_cast<ZQ_ModelType*>(in.object)) counted.insert(m->tally().groups.begin(), m->tally().groups.end());
@@ -269,10 +274,14 @@ int Build::run() {
         if (!m || !in.emitted || in.emitResult < 0) continue;
         for (const auto& slot : m->equations())
             for (const Equation* e : {&slot.then, &slot.otherwise})
-                if (e->present && !counted.count(e->group))
+                if (e->present && !counted.count(e->group)) {
                     fs.report("equation " + e->name + " of " + (in.path.empty() ? std::string(m->TypeName()) : in.path) +
                               " lies in group " + std::to_string(e->group) + ", which counting never opened");
+                    status = kMiscounted;
+                }
     }
+    // A refusal explains whatever else went wrong after it.
+    if (fs.refusals() > 0) status = kRefused;
     return status;
 }
 

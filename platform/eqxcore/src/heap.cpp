@@ -84,7 +84,7 @@ bool borrowMemory(std::size_t bytes, std::int64_t beyond) {
     const auto n = static_cast<std::int64_t>(bytes);
     const std::int64_t now = g_charged.fetch_add(n, std::memory_order_relaxed) + n;
     const std::int64_t budget = g_budget.load(std::memory_order_relaxed);
-    if (budget == 0 || beyond < 0 || now <= budget + beyond) return true;
+    if (budget == 0 || now <= budget + beyond) return true;
     g_charged.fetch_sub(n, std::memory_order_relaxed);
     return false;
 }

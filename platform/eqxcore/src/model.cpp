@@ -24,6 +24,9 @@ ZQ_Container::ZQ_Container() : ZQ_Type(ZQ_VK_NONE) { ComponentList.m_holder = th
 ZQ_Container::~ZQ_Container() = default;
 
 namespace {
+// An instance in a message: its path, or its type for the block at the root, whose path is empty.
+std::string named(const ZQ_Containable& c) { return c.path().empty() ? std::string(c.TypeName()) : c.path(); }
+
 // A name ignoring case as one number, so that a search compares numbers until one matches.
 std::uint32_t nameKey(const char* name) {
     std::uint32_t h = 2166136261u;
@@ -39,7 +42,7 @@ void ZQ_Container::registerMember(ZQ_Containable* member, const char* name, cons
                                   bool flag) {
     if (FindMember(name))
         Flowsheet::current().report("member \"" + std::string(name ? name : "") + "\" registered twice in " +
-                                    (path().empty() ? std::string(TypeName()) : path()));
+                                    named(*this));
     m_registrations.push_back(
         {member, name ? name : "", description ? description : "", description != nullptr, direction, flag});
     m_nameKeys.push_back(nameKey(name));
@@ -116,7 +119,8 @@ void ZQ_ModelType::AddConditional() {
     const auto& c = m_conditions[static_cast<std::size_t>(m_elseOf)];
     for (int i = c.firstThen; i <= c.lastThen; ++i)
         if (i >= 0 && (static_cast<std::size_t>(i) >= m_equations.size() || !m_equations[static_cast<std::size_t>(i)].hasElse)) {
-            Flowsheet::current().report("condition " + c.name + " in " + path() + " has fewer ELSE than THEN equations");
+            Flowsheet::current().report("condition " + c.name + " in " + named(*this) +
+                                        " has fewer ELSE than THEN equations");
             break;
         }
     m_elseOf = -1;
@@ -140,6 +144,7 @@ void ZQ_ModelType::clearEquations() {
     m_openCondition = -1;
     m_elseOf = -1;
     m_patternWritten = 0;
+    m_patternOverflowAt = -1;
     m_emitting = true;
     m_emittedConditionals = 0;
 }
@@ -149,7 +154,7 @@ void ZQ_ModelType::ResetExpressions() {
     // before the pass, so this only closes a condition left open.
     if (m_openCondition >= 0) {
         Flowsheet::current().report("condition " + m_conditions[static_cast<std::size_t>(m_openCondition)].name +
-                                    " left open in " + path());
+                                    " left open in " + named(*this));
         m_openCondition = -1;
     }
 }
@@ -183,7 +188,8 @@ void ZQ_ModelType::checkElseIndex(int q) {
     if (m_elseOf < 0) return;
     const auto& c = m_conditions[static_cast<std::size_t>(m_elseOf)];
     if (q > c.lastThen)
-        Flowsheet::current().report("condition " + c.name + " in " + path() + " has more ELSE than THEN equations");
+        Flowsheet::current().report("condition " + c.name + " in " + named(*this) +
+                                    " has more ELSE than THEN equations");
 }
 
 void ZQ_ModelType::reserveEquations() {
@@ -224,7 +230,7 @@ void ZQ_ModelType::push(int q, const eqx::Token& t) {
         e->program.push_back(t);
         return;
     }
-    Flowsheet::current().report("term for equation " + std::to_string(q) + " that was never added, in " + path());
+    Flowsheet::current().report("term for equation " + std::to_string(q) + " that was never added, in " + named(*this));
 }
 
 void ZQ_ModelType::AddOp(int code, int q) { push(q, eqx::Token{eqx::Token::Op, code, 0.0, nullptr}); }
@@ -238,7 +244,7 @@ void ZQ_ModelType::AddTerm(ZQ_VarParamProp* element, long long*& rows, long long
     // Condition operands are not counted, so they take no pattern entry.
     if (m_openCondition >= 0 || !rows || !cols) return;
     if (m_patternEnd && rows >= m_patternEnd) {
-        Flowsheet::current().report("pattern overflow in " + path() + " at equation " + std::to_string(q));
+        if (m_patternOverflowAt < 0) m_patternOverflowAt = q;
         return;
     }
     // der(X) takes X's column, flagged.
@@ -259,7 +265,7 @@ void ZQ_ModelType::AddCondExpress(int firstThen, const char* name, int) {
 
 void ZQ_ModelType::EndCondExpress(int q) {
     if (m_openCondition < 0) {
-        Flowsheet::current().report("EndCondExpress without AddCondExpress in " + path());
+        Flowsheet::current().report("EndCondExpress without AddCondExpress in " + named(*this));
         return;
     }
     auto& c = m_conditions[static_cast<std::size_t>(m_openCondition)];
@@ -276,7 +282,7 @@ void ZQ_ModelType::AddProcExpression(ZQ_PtrVectorObject* proc, int ordinal, int 
         e->procedure = proc;
         e->procOrdinal = ordinal;
     } else {
-        Flowsheet::current().report("procedure expression for a missing equation in " + path());
+        Flowsheet::current().report("procedure expression for a missing equation in " + named(*this));
     }
 }
 

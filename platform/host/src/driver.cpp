@@ -33,9 +33,11 @@ std::string buildFailure(const eqx::Flowsheet& fs, int status) {
     return line;
 }
 
-// What the run is making and its budget, for the line that says the budget ran out.
+// What the run is making and its budget, for the line that says the budget ran out, and
+// whether the run's error is that line already.
 const char* g_making = "the run";
 std::int64_t g_budgetMiB = 0;
+bool g_budgetSaid = false;
 
 // One line naming the budget and what was being made, with what the framework heap refused
 // when that is known.
@@ -43,6 +45,7 @@ int budgetRanOut(std::string refused, std::string& error) {
     char line[200];
     error.assign(line, budgetLine(line, sizeof line));
     if (!refused.empty()) error += ": " + refused;
+    g_budgetSaid = true;
     return ExitOutput;
 }
 
@@ -335,7 +338,10 @@ int runOnce(const HostOptions& o, std::vector<Respelling>& respelled, std::strin
         }
         return ExitOk;
     }
-    if (int r = evalDocument(build, doc, error); r < 0) return ExitEval;
+    // The evaluation stops where the budget is spent; its own words for that say less than
+    // the budget's line.
+    if (int r = evalDocument(build, doc, error); r < 0)
+        return r == eqx::EvalStatus::NoStorage ? budgetRanOut({}, error) : ExitEval;
     out = o.json ? jsonText(doc) + "\n" : evalText(doc);
     return ExitOk;
 }
@@ -387,10 +393,11 @@ int runHost(const HostOptions& o, std::string& out, std::string& error) {
     eqx::setMemoryBudget(o.memoryBudgetMiB << 20);
     g_budgetMiB = o.memoryBudgetMiB;
     g_making = "the run";
+    g_budgetSaid = false;
     int rc = runCommand(o, out, error);
     // Whatever the budget refused, nothing made after it can be trusted to be what an
     // undisturbed run makes: the run fails, however it ended, and its line names the budget.
-    if (eqx::memoryBudgetSpent() && error.rfind("the memory budget", 0) != 0) {
+    if (eqx::memoryBudgetSpent() && !g_budgetSaid) {
         // A line of its own says more than that memory ran out.
         const bool says = rc != ExitOk && rc != ExitOutput;
         out.clear();

@@ -7,6 +7,10 @@
 
 namespace eqxhost {
 
+// The report has no check of the budget of its own. A run that spends the budget while making
+// it fails with the budget's line all the same, whether it stops at once or finishes the report
+// first on what it may borrow (or ends where that runs out, with the same line); and the report
+// holds only a path, a name and a value for each of the rows the evaluator holds already.
 int evalDocument(const eqx::Build& build, Json& doc, std::string& error) {
     const long long callsBefore = ZQ_ProcedureType::routineCallCount();
     eqx::Evaluator ev;
@@ -26,7 +30,6 @@ int evalDocument(const eqx::Build& build, Json& doc, std::string& error) {
     doc = Json::object();
     Json res = Json::array();
     for (std::size_t i = 0; i < r.size(); ++i) {
-        stopIfBudgetSpent();
         Json e = Json::object();
         e["path"] = ev.rowPath(i);
         e["name"] = ev.equationName(i, branch[i] != 0);
@@ -46,7 +49,6 @@ int evalDocument(const eqx::Build& build, Json& doc, std::string& error) {
 std::string evalText(const Json& d) {
     std::string out = "residuals\n";
     for (const Json& r : d["residuals"]) {
-        stopIfBudgetSpent();
         const std::string path = lineText(r["path"]);
         out += "  " + (path.empty() ? std::string() : path + ".") + lineText(r["name"]) + " = " + scalarText(r["value"]) + "\n";
     }

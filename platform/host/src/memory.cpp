@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <new>
 
 #include "eqxcore/heap.h"
@@ -66,9 +65,10 @@ void* allocate(std::size_t size, std::size_t alignment) {
             // Past the budget, which is spent now. A refusal thrown from here could be a
             // destructor's (the JSON library allocates a stack to tear down a tree), and that ends
             // the process on the spot; so the run goes on, borrowing, to its next check of the
-            // budget (eqx::memoryBudgetSpent), where it stops and unwinds. The unwinding borrows
-            // what it needs, the rest no more than kBeyond: past that the process ends here.
-            if (eqx::borrowMemory(held(p), std::uncaught_exceptions() > 0 ? -1 : kBeyond)) return p;
+            // budget (eqx::memoryBudgetSpent), where it stops and unwinds. It borrows no more than
+            // kBeyond, its unwinding included: past that the process ends here, with the line that
+            // a run past its budget ends with anyway.
+            if (eqx::borrowMemory(held(p), kBeyond)) return p;
             std::free(p);
             if (g_overBudget) g_overBudget();
             throw std::bad_alloc();

@@ -29,9 +29,10 @@ public:
     void addBlock(ZQ_Container* block, const std::string& name = "");
     // Sweeps (SetDims, ExecuteAssignments, array sync) until nothing changes, then counting
     // and emission. Returns 0, or negative when a pass failed, the framework heap refused
-    // part of the tree since the flowsheet was reset, or an instance's emission disagreed with
-    // its counting (kMiscounted; the messages say which). Once the memory budget is spent it
-    // stops at its next instance (kRefused).
+    // part of the tree since the flowsheet was reset (kRefused, whatever else failed), or an
+    // instance's emission disagreed with its counting: its figures, entries past its share of
+    // the pattern, an equation in a group counting never opened (kMiscounted; the messages say
+    // which). Once the memory budget is spent it stops at its next instance (kRefused).
     int run();
     static constexpr int kRefused = -6;
     static constexpr int kMiscounted = -7;

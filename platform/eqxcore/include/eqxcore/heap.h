@@ -41,8 +41,8 @@ EQX_API std::int64_t memoryCharged();
 EQX_API bool chargeMemory(std::size_t bytes);
 // What a run that has passed its budget allocates before it reaches a point where it can stop
 // (in a destructor, say, where a refusal cannot be thrown): charged beyond the budget, which is
-// spent, as long as the charge stays within `beyond` bytes past it (no limit when negative);
-// false, with nothing charged, past that.
+// spent, as long as the charge stays within `beyond` bytes past it; false, with nothing
+// charged, past that.
 EQX_API bool borrowMemory(std::size_t bytes, std::int64_t beyond);
 EQX_API void releaseMemory(std::size_t bytes);
 

@@ -187,6 +187,8 @@ public:
         m_patternBegin = begin; m_patternEnd = end; m_firstRow = firstRow;
     }
     long long patternEntriesWritten() const { return m_patternWritten; }
+    // The first equation that had an entry past the window (which is not written), or -1.
+    int patternOverflowAt() const { return m_patternOverflowAt; }
     void clearEquations();
 
 private:
@@ -208,6 +210,7 @@ private:
     long long* m_patternEnd = nullptr;
     long long m_firstRow = 0;
     long long m_patternWritten = 0;
+    int m_patternOverflowAt = -1;
 };
 
 class EQX_API ZQ_ModelTypeEx : public ZQ_ModelType {};

@@ -26,7 +26,7 @@ struct ReportError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A report stops at its next item once the run's memory budget is spent (std::bad_alloc): what
+// The dump stops at its next item once the run's memory budget is spent (std::bad_alloc): what
 // the run allocates past the budget is borrowed until it comes there.
 void stopIfBudgetSpent();
 

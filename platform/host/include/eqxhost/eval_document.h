@@ -9,7 +9,8 @@
 namespace eqxhost {
 
 // {"residuals": [{"path", "name", "value"}], "jacobian_check": {"max_rel_error", "worst",
-// "compared"}, "routine_calls"}. Returns 0, or negative with a message when evaluation failed.
+// "compared"}, "routine_calls"}. Returns 0, or the evaluator's negative status code with a message
+// when evaluation failed.
 int evalDocument(const eqx::Build& build, Json& doc, std::string& error);
 
 std::string evalText(const Json& eval);
