@@ -74,6 +74,13 @@ struct Feed {
     double tvAt = 0.5;
 };
 
+// The size an enthalpy is compared on: that asked, the phases', and no less than what a heat
+// capacity of 30 J/mol/K takes up from absolute zero to 300 K (0.009 GJ/kmol), so that H = 0 on
+// the formation datum is compared as any other.
+double enthalpyScale(double given, const Answer& r) {
+    return std::max({std::fabs(given), std::fabs(r.hv), std::fabs(r.hl[0]), 0.009});
+}
+
 struct FlashAnswers : ProcedureTest {
     ZQ_COMPONENTLISTNAME* cl = nullptr;
     std::size_t n = 0;
@@ -220,7 +227,7 @@ struct FlashAnswers : ProcedureTest {
         }
         if (f.given == Given::PH) {
             double h = r.vf * r.hv + r.lf1 * r.hl[0] + r.lf2 * r.hl[1];
-            EXPECT_NEAR(h, given, tol * std::max({std::fabs(given), std::fabs(r.hv), std::fabs(r.hl[0])}));
+            EXPECT_NEAR(h, given, tol * enthalpyScale(given, r));
         }
         // equilibrium of every liquid with the vapour: K-values, fugacities, activity
         const std::vector<double> phiV = coefficients(0, r.t, r.p, r.y);
@@ -386,7 +393,7 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                 ++answers;
                 expectSound(f, r, feed.z, target);
                 const double scale =
-                    f.given == Given::PH ? std::max({std::fabs(target), std::fabs(r.hv), std::fabs(r.hl[0])}) : 1.0;
+                    f.given == Given::PH ? enthalpyScale(target, r) : 1.0;
                 EXPECT_NEAR(measured(r, f.given), target, 1e-9 * scale) << "at its phase boundary";
                 const double open = byP ? r.p : r.t;
                 auto tpAt = [&](double v) { return byP ? flash(tp, r.t, v, feed.z, 0.0) : flash(tp, v, r.p, feed.z, 0.0); };
