@@ -70,16 +70,23 @@ double distance(const std::vector<double>& a, const std::vector<double>& b) {
     return d;
 }
 
-double enthalpyScale(const Mixture& m, const Split& s, const double f[3], double asked) {
-    double scale = std::fabs(asked), heatCapacity = 0.0;
+double enthalpyScale(const Mixture& m, const Split& s, const double f[3], double asked, double* h, int* missing) {
+    double scale = std::fabs(asked), heatCapacity = 0.0, total = 0.0;
+    int none = -1;
     for (int j = 0; j <= s.liquids; ++j) {
-        double h = 0.0, cp = 0.0;
-        const bool held = j == 0 ? thermo::vapourMixtureEnthalpy(m, s.comp[0].data(), s.t, s.p, h, &cp)
-                                 : thermo::liquidMixtureEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t, h, &cp);
-        if (!held) continue;
-        if (std::isfinite(h)) scale = std::max(scale, std::fabs(f[j] * h));
+        double hj = 0.0, cp = 0.0;
+        const bool held = j == 0 ? thermo::vapourMixtureEnthalpy(m, s.comp[0].data(), s.t, s.p, hj, &cp)
+                                 : thermo::liquidMixtureEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t, hj, &cp);
+        if (!held || !std::isfinite(hj)) {
+            if (none < 0) none = j;
+            continue;
+        }
+        total += f[j] * hj;
+        scale = std::max(scale, std::fabs(f[j] * hj));
         if (std::isfinite(cp)) heatCapacity += f[j] * std::fabs(cp);
     }
+    if (h) *h = none < 0 ? total : std::nan("");
+    if (missing) *missing = none;
     return std::max(scale, heatCapacity * (s.t + kZeroCelsius));
 }
 
@@ -220,13 +227,10 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
     }
     if (spec.kind == Kind::PH) {
         double h = 0.0;
-        for (int j = 0; j <= liquids; ++j) {
-            const double hj = j == 0 ? vapourEnthalpy(m, s.comp[0].data(), s.t, s.p)
-                                     : liquidEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t);
-            if (!std::isfinite(hj)) return refuse("the enthalpy of " + phase(j) + " has no value" + at());
-            h += f[j] * hj;
-        }
-        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * enthalpyScale(m, s, f, spec.h))) {
+        int missing = -1;
+        const double scale = enthalpyScale(m, s, f, spec.h, &h, &missing);
+        if (missing >= 0) return refuse("the enthalpy of " + phase(missing) + " has no value" + at());
+        if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale)) {
             const auto [held, asked] = apart(h, spec.h);
             return refuse("the split" + at() + " has H " + held + ", where " + asked + " was asked");
         }
