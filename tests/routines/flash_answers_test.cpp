@@ -628,6 +628,9 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         {"the same by its enthalpy", {"OXYGEN", "OH-", "WATER"},
          {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, ph3, 3.0151910079097823,
          -0.40158378227314018, 25.0, 19.9979, ""},
+        // An enthalpy of zero on the formation datum: a vapour at 534.003 C, three phases too.
+        {"methanol with benzene by an enthalpy of zero at 1 bar", {"METHANOL", "BENZENE"}, {0.5, 0.5}, ph3, 1.0, 0.0,
+         25.0, 534.0032, ""},
         {"the same by its enthalpy from -100 C", {"OXYGEN", "OH-", "WATER"},
          {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, ph3, 3.0151910079097823,
          -0.40158378227314018, -100.0, -125.45, ""},
