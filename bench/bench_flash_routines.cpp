@@ -7,6 +7,7 @@
 // FlashTPWithWater: the same TP flash where every organic has an NRTL term with water (gamma
 // of water about 5 to 10 in the organic liquid), so the liquid's gamma is iterated.
 // FlashTPBrine: the TP flash of salt water where it boils, two-phase (2) and three-phase (3).
+// FlashPHBrine, FlashPVBrine: the PH and PV flashes of salt water alone (0) and beside toluene (1).
 // YkxResidualAndJacobian: residuals and Jacobian of the rigorous y = K x relation, one routine
 // call with its own derivatives. Goal: flat per component squared (the Jacobian has n (3n + 2)
 // entries).
@@ -154,6 +155,43 @@ void FlashTPBrine(benchmark::State& state) {
     run(state, p, t, 101.0);
 }
 
+// The PH and PV flashes of feeds with ions, one residual evaluation at a new point: salt water
+// (water 0.98, NA+ and CL- 0.01 each) alone (0) and beside toluene (1: water 0.68, toluene 0.3),
+// at 1 bar, halfway between its bubble and dew points (PV at VF 0.5, PH at the H of the TP
+// split at 101 C, or 95 C beside toluene).
+Mixture brine(benchmark::State& state) {
+    if (state.range(0) == 0) return Mixture({"WATER", "NA+", "CL-"}, {0.98, 0.01, 0.01});
+    return Mixture({"WATER", "NA+", "CL-", "TOLUENE"}, {0.68, 0.01, 0.01, 0.3});
+}
+
+void FlashPHBrine(benchmark::State& state) {
+    Mixture m = brine(state);
+    const std::size_t n = m.z.size();
+    auto* tp = argbinding::emitted<ZQProc_PFLASH>(&m.list, {bound(m.var(state.range(0) == 0 ? 101.0 : 95.0)),
+                                                            bound(m.var(1.0)), vec(m.z), vec(m.vector(0)),
+                                                            vec(m.vector(0)), bound(m.var(0)), bound(m.var(0)),
+                                                            bound(m.var(0))});
+    std::vector<double> r(2 * n + 3);
+    int pos = 0;
+    if (tp->EvaluateResiduals(r.data(), pos) != 0) state.SkipWithError("no split");
+    tp->Release();
+    const double vf = -r[2 * n];
+    auto* h = m.var(vf * -r[2 * n + 1] + (1 - vf) * -r[2 * n + 2]);
+    auto* p = argbinding::emitted<ZQProc_PFLASHPH>(&m.list, {bound(m.var(1.0)), bound(h), vec(m.z), bound(m.var(80.0)),
+                                                             bound(m.var(0.5)), vec(m.vector(0.1)), vec(m.vector(0.1)),
+                                                             bound(m.var(0)), bound(m.var(0))});
+    run(state, p, h, h->Real());
+}
+
+void FlashPVBrine(benchmark::State& state) {
+    Mixture m = brine(state);
+    auto* vf = m.var(0.5);
+    auto* p = argbinding::emitted<ZQProc_PFLASHPV>(&m.list, {bound(m.var(1.0)), bound(vf), vec(m.z), bound(m.var(80.0)),
+                                                             vec(m.vector(0.1)), vec(m.vector(0.1)), bound(m.var(0)),
+                                                             bound(m.var(0))});
+    run(state, p, vf, 0.5);
+}
+
 void YkxResidualAndJacobian(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Mixture m(n);
@@ -185,4 +223,6 @@ BENCHMARK(FlashTPWithWater)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosec
 BENCHMARK(FlashPH)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlashPV)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlashTPBrine)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlashPHBrine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlashPVBrine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(YkxResidualAndJacobian)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);

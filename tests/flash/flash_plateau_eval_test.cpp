@@ -190,15 +190,16 @@ TEST(FlashPlateaus, ARefusedFlashSaysWhy) {
          "past the virial equation's range"},
         {"a feed of which nothing evaporates", {"NACL"}, {1.0}, "ProcedureTV", {{"T", 95.292}, {"VF", 0.5}, {"P", 1}},
          "no component of the feed evaporates, so no pressure gives VF 0.5 at 95.292 C"},
-        // a search says what it searched and where the model has no answer: a state inside that
+        // a search says what it searched and where the model has no answer: a state inside each
         // stretch, not its edge
         {"no T gives VF 0.3, and below 189.521 C the vapour is past the virial range",
          {"NITROGEN", "OXYGEN", "CO2", "WATER"},
          {0.7, 0.2, 0.09, 0.01},
          "ProcedurePV",
          {{"T", 75}, {"P", 228}, {"VF", 0.3}},
-         "gives VF 0.3 at 228 bar (all vapour, past the dew point at 189.521 C); below 189.521 C the model has no "
-         "answer: the vapour at 1"},
+         "gives VF 0.3 at 228 bar (all vapour, past the dew point at 189.521 C); below -166.148 C the model has no "
+         "answer: no split converged at -176.148 C and 228 bar; from -166.148 to 189.521 C the model has no answer: "
+         "the vapour at 185 C"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

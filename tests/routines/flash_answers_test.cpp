@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,13 @@ struct Feed {
     // a trace of water at the middle lies below the pressures they search
     double tvAt = 0.5;
 };
+
+// The size an enthalpy is compared on: that asked, the phases', and no less than what a heat
+// capacity of 30 J/mol/K takes up from absolute zero to 300 K (0.009 GJ/kmol), so that H = 0 on
+// the formation datum is compared as any other.
+double enthalpyScale(double given, const Answer& r) {
+    return std::max({std::fabs(given), std::fabs(r.hv), std::fabs(r.hl[0]), 0.009});
+}
 
 struct FlashAnswers : ProcedureTest {
     ZQ_COMPONENTLISTNAME* cl = nullptr;
@@ -219,7 +227,7 @@ struct FlashAnswers : ProcedureTest {
         }
         if (f.given == Given::PH) {
             double h = r.vf * r.hv + r.lf1 * r.hl[0] + r.lf2 * r.hl[1];
-            EXPECT_NEAR(h, given, tol * std::max({std::fabs(given), std::fabs(r.hv), std::fabs(r.hl[0])}));
+            EXPECT_NEAR(h, given, tol * enthalpyScale(given, r));
         }
         // equilibrium of every liquid with the vapour: K-values, fugacities, activity
         const std::vector<double> phiV = coefficients(0, r.t, r.p, r.y);
@@ -385,7 +393,7 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
                 ++answers;
                 expectSound(f, r, feed.z, target);
                 const double scale =
-                    f.given == Given::PH ? std::max({std::fabs(target), std::fabs(r.hv), std::fabs(r.hl[0])}) : 1.0;
+                    f.given == Given::PH ? enthalpyScale(target, r) : 1.0;
                 EXPECT_NEAR(measured(r, f.given), target, 1e-9 * scale) << "at its phase boundary";
                 const double open = byP ? r.p : r.t;
                 auto tpAt = [&](double v) { return byP ? flash(tp, r.t, v, feed.z, 0.0) : flash(tp, v, r.p, feed.z, 0.0); };
@@ -466,6 +474,8 @@ TEST_F(FlashAnswers, EveryFormMeetsItsSpecificationOrFailsForEveryCombination) {
             const double hb = enthalpyOf(bubble), hd = enthalpyOf(atTd);
             for (double w : {-0.1, 0.0, 1e-6, 0.3, 0.5, 0.7, 1.0 - 1e-6, 1.0, 1.1})
                 check(ph, feed.p, hb + w * (hd - hb), byT, temperatures);
+            // an enthalpy of zero on the formation datum, an ordinary stream
+            check(ph, feed.p, 0.0, byT, temperatures);
 
             // TV at a T between the points: where a pure component boils at the feed's P (a feed
             // with ions: 5 K above its bubble point)
@@ -528,6 +538,21 @@ TEST_F(FlashAnswers, ThePlateausAndDewPointsUsersAskedFor) {
         }
     }
     {
+        // The three-phase plateau of nitrogen with a trace of water: a water-rich liquid of about
+        // 1e-10 of the feed holds the water beside the nitrogen-rich liquid, its fraction set by
+        // the water's balance, for VF 1 - 1e-8 and 1 - 1e-9 alike.
+        SCOPED_TRACE("nitrogen with 1e-10 water at -200 C, three phases: VF just short of 1");
+        use({"NITROGEN", "WATER"});
+        const std::vector<double> z{1.0, 1e-10};
+        for (double vf : {0.99999999, 0.999999999}) {
+            const Answer r = flash({Given::TV, true, false}, -200.0, vf, z, 0.0261);
+            ASSERT_EQ(r.status, 0) << vf << ": " << r.cause;
+            expectSound({Given::TV, true, false}, r, z, vf);
+            EXPECT_NEAR(r.p, 0.59489, 1e-5) << vf;
+            EXPECT_GT(std::min(r.lf1, r.lf2), 0.0) << vf << ": two liquids";
+        }
+    }
+    {
         SCOPED_TRACE("ethanol with water beside the azeotrope: bubble and dew points");
         use({"ETHANOL", "WATER"});
         for (double x : {0.892, 0.893, 0.894, 0.8945}) {
@@ -575,9 +600,12 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         {"water, oxygen and hydroxide from 300 C, three phases: the oxygen-rich liquid boils",
          {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv3, 20.0, 0.0, 300.0, -139.6909, ""},
         // With one liquid the oxygen would dissolve in the water only below -152.451 C, where the
-        // model has no answer.
+        // model has no answer: the vapour lies past the virial equation's range down to -167.122 C,
+        // and below no split converges.
         {"the same, two phases: one liquid", {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv2, 20.0, 0.0,
-         300.0, none, "gives VF 0 at 20 bar (VF 0.0951694 at -151.887 C); below -152.451 C the model has no answer"},
+         300.0, none,
+         "gives VF 0 at 20 bar (VF 0.0951694 at -151.887 C); below -167.122 C the model has no answer: no split "
+         "converged at -177.122 C and 20 bar; from -167.122 to -152.451 C the model has no answer: the vapour at -155 C"},
         // The first crossing of VF 1 (one branch of the one-liquid splits ending) is a vapour that
         // a water-rich liquid would split: the dew point lies past it, on the other branch.
         {"a dew point past a branch's end", {"ETHANOL", "WATER", "OXYGEN", "TOLUENE", "METHANOL"},
@@ -600,6 +628,9 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         {"the same by its enthalpy", {"OXYGEN", "OH-", "WATER"},
          {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, ph3, 3.0151910079097823,
          -0.40158378227314018, 25.0, 19.9979, ""},
+        // An enthalpy of zero on the formation datum: a vapour at 534.003 C, three phases too.
+        {"methanol with benzene by an enthalpy of zero at 1 bar", {"METHANOL", "BENZENE"}, {0.5, 0.5}, ph3, 1.0, 0.0,
+         25.0, 534.0032, ""},
         {"the same by its enthalpy from -100 C", {"OXYGEN", "OH-", "WATER"},
          {0.99983119652585961, 0.90492162043785207, 0.67750539992378167}, ph3, 3.0151910079097823,
          -0.40158378227314018, -100.0, -125.45, ""},
@@ -722,6 +753,24 @@ TEST_F(FlashAnswers, EveryStartInsideTheRangeGivesOneAnswer) {
         // and at 207 bar only above 992.5 C: the start moves to the end of the range
         {"the same at 207 bar", ph2, {997.0}, {"TOLUENE", "NITROGEN"}, {0.76357330856097583, 0.3070631788998146},
          207.0, 0.205666488525},
+        // H 0 (and 1e-9) as a vapour at 534.003 C: an answer's H is measured on a scale that does
+        // not vanish with H
+        {"methanol with benzene by an enthalpy of zero at 1 bar", ph2, {534.00315}, {"METHANOL", "BENZENE"},
+         {0.5, 0.5}, 1.0, 0.0},
+        {"the same by H 1e-9", ph2, {534.00315}, {"METHANOL", "BENZENE"}, {0.5, 0.5}, 1.0, 1e-9},
+        // the vapour past the virial equation's range from -41.78 C down, then a liquid past its
+        // critical temperature by Kay's rule from -122.40 C: the answer lies in the window of
+        // liquids below, down to -146.21 C, which a step of 40 K passes over
+        {"air with carbon dioxide by its enthalpy at 97.4 bar", ph2, {-141.77549},
+         {"NITROGEN", "OXYGEN", "CO2", "WATER"}, {0.35111926306078939, 0.60793445202902296, 0.040946284910187619, 0.0},
+         97.36658169577305, -0.027038619260043032},
+        // VF 0 where the TP flash's split jumps from a vapour past the virial equation's range
+        // (from 32.08 bar up) to a liquid alone, at its bubble pressure
+        {"brine beside toluene at 170.8 C, its bubble pressure", tv2, {35.427284},
+         {"WATER", "ETHANOL", "H+", "TOLUENE", "CL-"},
+         {0.57249457219381605, 1.4803622033569049e-05, 0.0020777074873558135, 0.42333520920943873,
+          0.0020777074873558135},
+         170.79144021056209, 0.0},
     };
     const std::vector<double> temperatures{-250, -200, -160, -120, -80, -40, 0, 25, 60, 100, 150, 250, 400, 700},
         pressures{1e-5, 1e-3, 0.02, 0.1, 0.5, 1, 5, 15, 40, 100, 300};
@@ -987,26 +1036,41 @@ TEST_F(FlashAnswers, TheCheckHoldsEveryPhaseToItsSumAndTheBoundaryToItsOwn) {
     EXPECT_TRUE(routines::flash::meetsSpecification(m, z, liquid.split(), below));
     EXPECT_TRUE(routines::flash::meetsSpecification(m, z, vapour.split(), above));
 
+    // The boundary is as wide as the round-off of VF, a few eps: a VF asked (or the split's)
+    // inside it is the boundary, one past it leaves a phase present, however little.
+    const double eps = std::numeric_limits<double>::epsilon();
     struct Case {
         const char* what;
         const routines::flash::Split& from;
         Specification spec;
-        double beta0;
+        double beta0, beta1;
         const char* cause;
     };
+    const Specification pv0{Kind::PV, 0.0, p, 0.0, 0.0}, pv1{Kind::PV, 0.0, p, 0.0, 1.0};
+    const Specification pvShortOf1{Kind::PV, 0.0, p, 0.0, 1.0 - 4.0 * eps}, pvPast0{Kind::PV, 0.0, p, 0.0, 4.0 * eps};
+    const Specification pvAwayFrom1{Kind::PV, 0.0, p, 0.0, 1.0 - 1e-13}, pvAwayFrom0{Kind::PV, 0.0, p, 0.0, 1e-13};
     const Case cases[] = {
-        {"a vapour of round-off as the bubble point", liquid.split(), {Kind::PV, 0.0, p, 0.0, 0.0}, 5e-17,
+        {"a vapour of round-off as the bubble point", liquid.split(), pv0, 5e-17, 1.0 - 5e-17,
          "short of its bubble point"},
-        {"a liquid of round-off as the dew point", vapour.split(), {Kind::PV, 0.0, p, 0.0, 1.0}, 1.0 - 1e-16,
-         "past its dew point"},
-        {"a liquid of 5e-10 beside the vapour", vapour.split(), above, 1.0 - 5e-10,
+        {"a liquid of round-off as the dew point", vapour.split(), pv1, 1.0 - 1e-16, 1e-16, "past its dew point"},
+        {"a liquid of 5e-10 beside the vapour", vapour.split(), above, 1.0 - 5e-10, 5e-10,
          "present at 5e-10 of the feed, sums to 0."},
+        // the split's own VF off the boundary by more than round-off, the VF asked at it
+        {"VF 1 asked, a vapour alone of VF 1 - 1e-13", vapour.split(), pv1, 1.0 - 1e-13, 0.0, "past its dew point"},
+        {"VF 0 asked, a liquid alone of VF 1e-13", liquid.split(), pv0, 1e-13, 0.0, "short of its bubble point"},
+        // a VF asked within round-off of the boundary
+        {"VF 1 - 4 eps asked, a vapour alone", vapour.split(), pvShortOf1, 1.0 - 4.0 * eps, 0.0, "past its dew point"},
+        {"VF 4 eps asked, a liquid alone", liquid.split(), pvPast0, 4.0 * eps, 0.0, "short of its bubble point"},
+        // past it: a liquid of 1e-13 of the feed is present
+        {"VF 1 - 1e-13 asked, a vapour alone", vapour.split(), pvAwayFrom1, 1.0 - 1e-13, 0.0,
+         "does not sum as the feed does"},
+        {"VF 1e-13 asked, a liquid alone", liquid.split(), pvAwayFrom0, 1e-13, 0.0, "does not sum as the feed does"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         routines::flash::Split s = c.from;
         s.beta[0] = c.beta0;
-        s.beta[1] = 1.0 - c.beta0;
+        s.beta[1] = c.beta1;
         routines::flash::Refusal why;
         EXPECT_FALSE(routines::flash::meetsSpecification(m, z, s, c.spec, nullptr, &why));
         EXPECT_NE(why.cause.find(c.cause), std::string::npos) << why.cause;
@@ -1266,16 +1330,16 @@ TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
         {"a dew point whose liquid lies past its critical temperature", cn, {0.98, 0.02}, pv, 78.0, 1.0, 25.0,
          "past its critical temperature"},
         {"the same dew point, searched from above", cn, {0.98, 0.02}, pv, 78.0, 1.0, 100.0,
-         "VF 1 lies between 28.894 and 32.5252 C at 78 bar, where the model has no answer: the liquid at 30 C and 78 "
-         "bar is past its critical temperature"},
+         "the liquid at 32.5251 C and 78 bar is past its critical temperature by Kay's rule (30.4285 C)"},
         // A search that finds no answer says what it searched, what the TP form gave, and where the
-        // model has none, naming a state inside that stretch: air with a little carbon dioxide and
-        // water at 228 bar is all vapour from 189.521 C up, and its vapour below lies past the
-        // virial equation's range.
+        // model has none, naming a state inside each stretch: air with a little carbon dioxide and
+        // water at 228 bar is all vapour from 189.521 C up, its vapour below lies past the virial
+        // equation's range down to -166.148 C, and below no split converges.
         {"no T gives VF 0.3, and below 189.521 C the model has no answer", {"NITROGEN", "OXYGEN", "CO2", "WATER"},
          {0.7, 0.2, 0.09, 0.01}, pv, 228.0, 0.3, 75.0,
          "no temperature from -223.43 to 1000 C gives VF 0.3 at 228 bar (all vapour, past the dew point at 189.521 "
-         "C); below 189.521 C the model has no answer: the vapour at 1"},
+         "C); below -166.148 C the model has no answer: no split converged at -176.148 C and 228 bar; from -166.148 to "
+         "189.521 C the model has no answer: the vapour at 185 C"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -70,18 +70,39 @@ double distance(const std::vector<double>& a, const std::vector<double>& b) {
     return d;
 }
 
+double enthalpyScale(const Mixture& m, const Split& s, const double f[3], double asked, double* h, int* missing) {
+    double scale = std::fabs(asked), heatCapacity = 0.0, total = 0.0;
+    int none = -1;
+    for (int j = 0; j <= s.liquids; ++j) {
+        double hj = 0.0, cp = 0.0;
+        const bool held = j == 0 ? thermo::vapourMixtureEnthalpy(m, s.comp[0].data(), s.t, s.p, hj, &cp)
+                                 : thermo::liquidMixtureEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t, hj, &cp);
+        if (!held || !std::isfinite(hj)) {
+            if (none < 0) none = j;
+            continue;
+        }
+        total += f[j] * hj;
+        scale = std::max(scale, std::fabs(f[j] * hj));
+        if (std::isfinite(cp)) heatCapacity += f[j] * std::fabs(cp);
+    }
+    if (h) *h = none < 0 ? total : std::nan("");
+    if (missing) *missing = none;
+    return std::max(scale, heatCapacity * (s.t + kZeroCelsius));
+}
+
 // Every routine of the model takes the phases of s (with the fractions f as the equations read
 // them, on a feed of the sum given), and those present or at their boundary lie inside its
 // range.
 bool withinRange(const Mixture& m, const Split& s, const double f[3], double feedSum, Refusal* why) {
-    auto refuse = [&](const std::string& what) {
-        if (why) *why = {true, what};
+    auto refuse = [&](const std::string& what, int bound) {
+        if (why) *why = {true, what, bound};
         return false;
     };
     auto at = [&] { return " at " + text(s.t) + " C and " + text(s.p) + " bar"; };
     if (s.t > kMaxTemperature || s.p > kMaxPressure)
         return refuse("the state" + at() + " is past the flashes' range (" + text(kMaxTemperature) + " C, " +
-                      text(kMaxPressure) + " bar)");
+                      text(kMaxPressure) + " bar)",
+                      1);
     // Inside the virial equation's range the vapour's density has a value; outside it, one
     // that the flash does not describe still needs one.
     double rho;
@@ -89,16 +110,18 @@ bool withinRange(const Mixture& m, const Split& s, const double f[3], double fee
         const double limit = thermo::virialPressureLimit(m, s.comp[0].data(), s.t);
         if (s.p > limit)
             return refuse("the vapour" + at() + " is past the virial equation's range (half its critical density, " +
-                          text(limit) + " bar there)");
+                          text(limit) + " bar there)",
+                          2);
     } else if (!thermo::vapourDensity(m, s.comp[0].data(), s.t, s.p, rho)) {
-        return refuse("the vapour" + at() + " has no density by the virial equation (R T + B P is not positive)");
+        return refuse("the vapour" + at() + " has no density by the virial equation (R T + B P is not positive)", 3);
     }
     for (int j = 1; j <= s.liquids; ++j) {
-        if (!thermo::liquidDensity(m, s.comp[j].data(), s.t, rho)) return refuse("a liquid has no density" + at());
+        if (!thermo::liquidDensity(m, s.comp[j].data(), s.t, rho)) return refuse("a liquid has no density" + at(), 4);
         if (!described(f[j], sumOf(s.comp[j]), feedSum)) continue;
         const double limit = thermo::liquidTemperatureLimit(m, s.comp[j].data());
         if (s.t > limit)
-            return refuse("the liquid" + at() + " is past its critical temperature by Kay's rule (" + text(limit) + " C)");
+            return refuse("the liquid" + at() + " is past its critical temperature by Kay's rule (" + text(limit) + " C)",
+                          5);
     }
     return true;
 }
@@ -177,25 +200,25 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
     // A VF given at a phase boundary is met by a split at that boundary, where the phase about to
     // appear sums like the feed: a liquid short of its bubble point has no vapour either, but
     // its VF extended past the boundary is below 0 (and a vapour past its dew point above 1). A
-    // split's VF within round-off of 0 or 1 is that boundary: its vapour (or liquid) is checked
-    // as the one about to appear.
+    // VF (the split's, or the one asked) within round-off of 0 or 1 is that boundary: its vapour
+    // (or liquid) is checked as the one about to appear. Past that round-off the phase is present.
     if (givenVF) {
         double liquid = 0.0;
         for (int j = 1; j <= liquids; ++j) liquid = std::max(liquid, sums[j] / sum);
         // the sum to the digits that show it short of what a boundary's phase sums to
         const double least = 1.0 - kAnswerTolerance;
-        if (s.beta[0] <= kBoundary && !(sums[0] / sum >= least))
+        if (std::min(s.beta[0], vf) <= kBoundary && !(sums[0] / sum >= least))
             return refuse("the split" + at() + " has no vapour and is short of its bubble point (its first vapour sums to " +
                           textApart(sums[0] / sum, least) + " of the feed)");
-        if (s.beta[0] >= 1.0 - kBoundary && !(liquid >= least))
+        if (std::max(s.beta[0], vf) >= 1.0 - kBoundary && !(liquid >= least))
             return refuse("the split" + at() + " has no liquid and is past its dew point (its first liquid sums to " +
                           textApart(liquid, least) + " of the feed)");
     }
-    // A phase present, however little of it, sums like the feed; an absent one (its incipient
-    // composition) to no more.
+    // A phase present, however little of it (a fraction past the round-off of 1 - VF - LF2), sums
+    // like the feed; an absent one (its incipient composition) to no more.
     for (int j = 0; j <= liquids; ++j) {
         const double sj = sums[j] / sum;
-        const bool present = s.beta[j] > 0.0 || f[j] > kAnswerTolerance;
+        const bool present = s.beta[j] > 0.0 || f[j] > kBoundary;
         if (present ? !(std::fabs(sj - 1.0) <= kAnswerTolerance) : !(sj <= 1.0 + kAnswerTolerance))
             return refuse(phase(j) + at() +
                           (present ? ", present at " + text(std::max(s.beta[j], f[j])) + " of the feed,"
@@ -203,14 +226,10 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
                           " sums to " + apart(sj, 1.0).first + " of the feed: a phase does not sum as the feed does");
     }
     if (spec.kind == Kind::PH) {
-        double h = 0.0, scale = std::fabs(spec.h);
-        for (int j = 0; j <= liquids; ++j) {
-            const double hj = j == 0 ? vapourEnthalpy(m, s.comp[0].data(), s.t, s.p)
-                                     : liquidEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t);
-            if (!std::isfinite(hj)) return refuse("the enthalpy of " + phase(j) + " has no value" + at());
-            h += f[j] * hj;
-            scale = std::max(scale, std::fabs(f[j] * hj));
-        }
+        double h = 0.0;
+        int missing = -1;
+        const double scale = enthalpyScale(m, s, f, spec.h, &h, &missing);
+        if (missing >= 0) return refuse("the enthalpy of " + phase(missing) + " has no value" + at());
         if (!std::isfinite(spec.h) || !(std::fabs(h - spec.h) <= kAnswerTolerance * scale)) {
             const auto [held, asked] = apart(h, spec.h);
             return refuse("the split" + at() + " has H " + held + ", where " + asked + " was asked");

@@ -51,6 +51,16 @@ std::string textAsked(double x);
 double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<double>& ref, double apart,
                                   std::vector<double>* trial = nullptr);
 
+// What a PH answer's enthalpy is measured against, in the units of the value asked: the largest
+// of that value, each phase's share of H, and the phases' heat capacity times the absolute
+// temperature. The last never vanishes: H = 0 on the formation datum is an ordinary stream, and
+// T, which a search fixes to its round-off relative to the absolute temperature, moves H by
+// about that scale's round-off. The fractions are those the equations read (f). `h`, where
+// given, receives the split's H (sum f_j h_j) and `missing` the first phase whose enthalpy has
+// no value (-1 for none, H then NaN).
+double enthalpyScale(const Mixture& m, const Split& s, const double f[3], double asked, double* h = nullptr,
+                     int* missing = nullptr);
+
 // Every routine of the model takes the phases of s (with the fractions f as the equations read
 // them, on a feed of the sum given), and those present or at their boundary lie inside its
 // range; where not, why says why.

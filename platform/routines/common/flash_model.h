@@ -90,6 +90,9 @@ constexpr double kAnswerTolerance = 1e-9;
 struct Refusal {
     bool outOfRange = false;
     std::string cause;
+    // Outside the range: which of its bounds (withinRange numbers them from 1), so that a search
+    // tells one stretch without answers from the next.
+    int bound = 0;
 };
 
 // True where s answers spec for the feed z (the mixture's size) as the flash's equations read

@@ -98,10 +98,14 @@ double lowestTemperature(const Mixture& m) {
 }
 
 // A point of the search: T (or ln P), the measure less the value asked there, and the form of
-// the TP flash's split (which phases it holds, each by its largest component).
+// the TP flash's split (which phases it holds, each by its largest component). Where the model
+// has no answer, `without` says why: 1 no split, else 2 and more for the bound of the range it
+// lies past; 0 where it answers. A stretch without answers is one reason with one form.
 struct Point {
     double x = 0.0, r = 0.0;
     long long form = 0;
+    int without = 0;
+    bool sameStretch(const Point& p) const { return without == p.without && (without == 1 || form == p.form); }
 };
 
 // What the TP flash gives at a point of the search: no split, a split outside the model's range,
@@ -115,15 +119,17 @@ struct Gap {
     std::string cause;
 };
 
-// Where a walk goes on after a crossing that is no answer: from a point past it, or, where the
-// model has no answer just past it, over the stretch that starts there.
+// Where a walk goes on after a crossing that is no answer: from a point past it; where the model
+// has no answer just past it, over the stretch that starts there; or, where the TP flash has no
+// split inside the crossing, from its near end towards that point, to the edge of the stretch
+// around it.
 struct Resume {
-    bool inside = true;
-    Point at;            // inside: where to go on from
-    double edge = 0.0;   // else: the crossing's near end,
-    bool side = false;   // the side of the value asked past it,
-    double past = 0.0;   // the point past it without an answer
-    std::string cause;   // and why
+    enum class Way { Past, Over, Towards } way = Way::Past;
+    Point at;            // past: where to go on from; over: the point past it without an answer;
+                         // towards: the near end
+    Point without;       // towards: the point without a split
+    Point edge;          // over: the crossing's far end, where the model's range ends (its measure)
+    std::string cause;   // over, towards: why the model has no answer there
 };
 
 // The search's walk along T (or ln P) from a start to one end of the range, by steps that double
@@ -134,8 +140,10 @@ struct Resume {
 // trace that evaporates again at high pressure leaves VF 1 - 1e-6 nearly flat on one side, and
 // its dew pressures lie where the water-rich liquid vanishes). Where the model has no answer (no
 // split, or one outside its range): the edge of that stretch, then the way over it to where the
-// model answers again. A walk goes on past every crossing that is no answer, and over every
-// stretch without answers, to the end of the range.
+// model answers again, finding the far edge of each stretch before stepping on (a window of
+// answers between two stretches that fail for different reasons is seen however narrow). A walk
+// goes on past every crossing that is no answer, and over every stretch without answers, to the
+// end of the range.
 class Walk {
 public:
     // The measure at x (a point filled in); why, where the model has no answer there.
@@ -143,8 +151,9 @@ public:
     // The crossing between a and b (on either side of the value asked, b farther along dir):
     // true where it is an answer, else where to go on.
     using Cross = std::function<bool(const Point& a, const Point& b, double dir, Resume& resume)>;
-    // A crossing of the value asked inside a stretch without answers.
-    using Crossed = std::function<void(const Gap&)>;
+    // A crossing of the value asked over stretches without answers (the gap, between its edges
+    // a and b): true where it is an answer all the same (at an edge).
+    using Crossed = std::function<bool(const Gap& gap, const Point& a, const Point& b)>;
 
     Walk(Measure f, Cross cross, Crossed crossed, double lo, double hi, double step, double largest, double scale)
         : m_f(std::move(f)), m_cross(std::move(cross)), m_crossed(std::move(crossed)), m_lo(lo), m_hi(hi),
@@ -153,7 +162,7 @@ public:
     // From cur towards dir (+1 or -1) to the end of the range; `before` a point with an answer on
     // the other side of cur, with nothing between. True where a crossing gave the answer.
     bool run(Point cur, double dir, const Point* before = nullptr) {
-        Point prev = before ? *before : Point{};
+        Point prev = before ? *before : Point{}, limitAt;
         bool hasPrev = before != nullptr, first = true;
         double h = m_step, limit = std::nan("");
         std::string limitWhy;
@@ -162,7 +171,7 @@ public:
             if (!std::isnan(limit)) {
                 if (std::fabs(limit - cur.x) <= resolution(cur.x)) {
                     // the edge of a stretch without answers: over it
-                    if (!bridge(cur.x, over(cur.r), limit, limitWhy, dir, cur)) return false;
+                    if (!bridge(cur, limitAt, limitWhy, dir, cur)) return m_answered;
                     hasPrev = first = false;
                     h = m_step;
                     limit = std::nan("");
@@ -182,8 +191,10 @@ public:
                 first = false;
             }
             if (!inside) {
-                // closes in on where the answers end
-                if (std::isnan(limit)) limitWhy = why;
+                // closes in on where the answers end; the stretch past it is crossed from there,
+                // its cause named at a point inside it
+                if (std::isnan(limit) || !next.sameStretch(limitAt)) limitWhy = why;
+                limitAt = next;
                 limit = b;
                 continue;
             }
@@ -202,12 +213,17 @@ public:
             if (crossing) {
                 Resume resume;
                 if (m_cross(from, to, dir, resume)) return true;
-                if (!resume.inside && !bridge(resume.edge, resume.side, resume.past, resume.cause, dir, resume.at))
-                    return false;
+                if (resume.way == Resume::Way::Over && !bridge(resume.edge, resume.at, resume.cause, dir, resume.at))
+                    return m_answered;
                 cur = resume.at;
                 hasPrev = first = false;
                 h = m_step;
                 limit = std::nan("");
+                if (resume.way == Resume::Way::Towards) {
+                    limitAt = resume.without;
+                    limit = limitAt.x;
+                    limitWhy = resume.cause;
+                }
                 continue;
             }
             prev = cur;
@@ -232,37 +248,82 @@ public:
 private:
     double resolution(double x) const { return 1e-9 * std::max(std::fabs(x), m_scale); }
 
-    // Over a stretch without answers that starts past `edge` (a point with an answer, its measure
-    // on `side`) and holds `inside` (why: `why`): steps on to where the model answers again, then
-    // back to the stretch's far edge, which `next` receives. False where the range ends inside it.
-    bool bridge(double edge, bool side, double inside, const std::string& why, double dir, Point& next) {
-        double g = inside, h = m_step;
-        Point p;
-        std::string ignored;
-        bool found = false;
-        for (;;) {
-            const double x = std::clamp(g + dir * std::min(h, m_largest), m_lo, m_hi);
-            if (x == g) break;
-            if (m_f(x, next, ignored) == Found::Inside) {
-                found = true;
-                break;
+    // Over the stretches without answers that start past `edge` (a point with an answer) at `gap`
+    // (why: `why`) to where the model answers again, which `next` receives. Each stretch (one
+    // reason for no answer, one form of split) is stepped over to a point past it, then its far
+    // edge found, so that whatever lies beside it (an answer, or another stretch) is seen. False
+    // where the range ends inside one, or where the value asked, passed over them, is met at
+    // an edge (m_answered).
+    bool bridge(Point edge, const Point& gap, const std::string& why, double dir, Point& next) {
+        Point g = gap, q, answer;
+        std::string gWhy = why, qWhy, causes;
+        double from = edge.x, h = m_step;
+        bool answered = false, whyAtEdge = false;
+        // each stretch as a gap, one beside another of the same reason (the split's form changed
+        // there) joined to it
+        int lastReason = -1;
+        auto piece = [&](double to) {
+            if (g.without == lastReason) {
+                m_gaps.back().from = std::min(m_gaps.back().from, std::min(from, to));
+                m_gaps.back().to = std::max(m_gaps.back().to, std::max(from, to));
+                return;
             }
-            g = x;
-            h *= 2.0;
+            lastReason = g.without;
+            m_gaps.push_back({std::min(from, to), std::max(from, to), gWhy});
+            causes += (causes.empty() ? "" : "; ") + gWhy;
+        };
+        for (;;) {
+            Found found = Found::Inside;
+            if (answered) {
+                q = answer;
+            } else {
+                const double x = std::clamp(g.x + dir * std::min(h, m_largest), m_lo, m_hi);
+                if (x == g.x) {
+                    piece(dir > 0.0 ? m_hi : m_lo);
+                    return false;
+                }
+                found = m_f(x, q, qWhy);
+                if (found != Found::Inside && q.sameStretch(g)) {
+                    g = q;
+                    if (whyAtEdge) gWhy = qWhy;
+                    whyAtEdge = false;
+                    h *= 2.0;
+                    continue;
+                }
+                if (found == Found::Inside) {
+                    answer = q;
+                    answered = true;
+                }
+            }
+            // the far edge of g's stretch
+            while (std::fabs(q.x - g.x) > resolution(q.x)) {
+                Point p;
+                std::string pWhy;
+                const Found f = m_f(0.5 * (g.x + q.x), p, pWhy);
+                if (f != Found::Inside && p.sameStretch(g)) {
+                    g = p;
+                } else {
+                    q = p;
+                    qWhy = pWhy;
+                    found = f;
+                }
+            }
+            piece(q.x);
+            if (found == Found::Inside) break;
+            // on over the stretch that begins there
+            g = q;
+            gWhy = qWhy;
+            whyAtEdge = true;
+            from = q.x;
+            h = m_step;
         }
-        if (!found) {
-            m_gaps.push_back({std::min(edge, dir > 0.0 ? m_hi : m_lo), std::max(edge, dir > 0.0 ? m_hi : m_lo), why});
+        next = q;
+        note(next);
+        if (over(next.r) != over(edge.r) &&
+            m_crossed({std::min(edge.x, next.x), std::max(edge.x, next.x), causes}, edge, next)) {
+            m_answered = true;
             return false;
         }
-        while (std::fabs(next.x - g) > resolution(next.x)) {
-            const double x = 0.5 * (g + next.x);
-            if (m_f(x, p, ignored) == Found::Inside) next = p;
-            else g = x;
-        }
-        note(next);
-        const Gap gap{std::min(edge, next.x), std::max(edge, next.x), why};
-        m_gaps.push_back(gap);
-        if (over(next.r) != side) m_crossed(gap);
         return true;
     }
 
@@ -324,7 +385,7 @@ private:
     double m_lo, m_hi, m_step, m_largest, m_scale;
     std::vector<Gap> m_gaps;
     Point m_first, m_closest, m_highest;
-    bool m_hasFirst = false, m_noted = false;
+    bool m_hasFirst = false, m_noted = false, m_answered = false;
 };
 
 }  // namespace
@@ -413,6 +474,7 @@ bool Flash::search(const Specification& spec, double start) {
         }
         if (dominant[0] > dominant[1]) std::swap(dominant[0], dominant[1]);
         p.form = (m_s.beta[0] > 0.0 ? 1 : 0) + 2 * ((dominant[0] + 1) + (m_nc + 1) * (dominant[1] + 1));
+        p.without = found == Found::Inside ? 0 : found == Found::None ? 1 : 2 + m_refusal.bound;
         return found;
     };
     // A measured value as what it stands for (VF past the boundaries as 0 or 1), to every digit
@@ -460,7 +522,8 @@ bool Flash::search(const Specification& spec, double start) {
         bool have[2] = {false, false};
         Refusal range, atValue;  // the first refusal for the model's range; an end's at the value asked
         const double x[2] = {root, other};
-        const double hScale = byH ? std::fabs(target) : 1.0;
+        // H measured as the check measures it, on a scale that does not vanish with H
+        double measureScale = byH ? 0.0 : 1.0;
         for (int k = 0; k < 2; ++k) {
             if (!at(x[k])) continue;
             if (meets(spec)) return true;
@@ -468,8 +531,10 @@ bool Flash::search(const Specification& spec, double start) {
             measured[k] = measure(spec) - target;
             have[k] = true;
             last = std::nan("");
+            const double scale = byH ? enthalpyScale(m_m, m_split, m_split.beta, target) : 1.0;
+            measureScale = std::max(measureScale, scale);
             if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
-            if (std::fabs(measured[k]) <= kAnswerTolerance * hScale && atValue.cause.empty()) atValue = m_refusal;
+            if (std::fabs(measured[k]) <= kAnswerTolerance * scale && atValue.cause.empty()) atValue = m_refusal;
         }
         if (have[0] && have[1]) {
             if (plateau(spec, ends[0], ends[1])) return true;
@@ -478,7 +543,7 @@ bool Flash::search(const Specification& spec, double start) {
         // A measure that moves by no more than an answer's tolerance across the bracket does not
         // jump; where it meets the value asked at an end, the split there was turned down for
         // what the check says.
-        const bool jumps = have[0] && have[1] && std::fabs(measured[0] - measured[1]) > kAnswerTolerance * hScale;
+        const bool jumps = have[0] && have[1] && std::fabs(measured[0] - measured[1]) > kAnswerTolerance * measureScale;
         const std::string turnedDown = atValue.cause.empty() ? std::string()
                                                              : "the TP flash's split at " + text(value(root)) + unit +
                                                                    given() + " gives " + asked() +
@@ -498,11 +563,25 @@ bool Flash::search(const Specification& spec, double start) {
     auto cross = [&](const Point& a, const Point& b, double dir, Resume& resume) {
         double root, other, fRoot, fOther;
         std::string why;
-        auto inside = [&](double v, double& r) { return measureAt(v, r, why, false) != Found::None; };
+        double without = std::nan("");
+        auto inside = [&](double v, double& r) {
+            if (measureAt(v, r, why, false) != Found::None) return true;
+            without = v;
+            return false;
+        };
         if (!brent(inside, a.x, a.r, b.x, b.r, scale, root, other, fRoot, fOther)) {
+            // A point without a split: the walk closes in on the stretch around it from a, and
+            // steps over it to what lies past (another crossing, or the value passed inside it).
+            if (!std::isnan(without) && pointAt(without, resume.without, why) != Found::Inside) {
+                resume.way = Resume::Way::Towards;
+                resume.at = a;
+                resume.cause = why;
+                return false;
+            }
             if (crossingWhy.cause.empty())
                 crossingWhy.cause = asked() + " lies between " + text(value(std::min(a.x, b.x))) + " and " +
-                                    text(value(std::max(a.x, b.x))) + unit + given() + ", where " + why;
+                                    text(value(std::max(a.x, b.x))) + unit + given() + ", where the search found no root of " +
+                                    (byH ? "H" : "VF");
             resume.at = b;
             return false;
         }
@@ -511,19 +590,24 @@ bool Flash::search(const Specification& spec, double start) {
         const bool otherPast = (other - root) * dir > 0.0;
         const double past = otherPast ? other : root;
         if (pointAt(past, resume.at, why) == Found::Inside) return false;
-        resume.inside = false;
-        resume.edge = otherPast ? root : other;
-        resume.side = over(otherPast ? fOther : fRoot);
-        resume.past = past;
+        resume.way = Resume::Way::Over;
+        resume.edge = {past, otherPast ? fOther : fRoot};
         resume.cause = why;
         return false;
     };
-    auto crossed = [&](const Gap& gap) {
-        if (!crossingWhy.cause.empty()) return;
+    auto crossed = [&](const Gap& gap, const Point& a, const Point& b) {
+        // where the measure passes the value where the splits leave the range (a jump of their
+        // branch), the split beside it may still meet it
+        double root, other, fRoot, fOther;
+        std::string why;
+        auto inside = [&](double v, double& r) { return measureAt(v, r, why, false) != Found::None; };
+        if (brent(inside, a.x, a.r, b.x, b.r, scale, root, other, fRoot, fOther) && answerAt(root, other)) return true;
+        if (!crossingWhy.cause.empty()) return false;
         const std::string between = text(value(gap.from)) == text(value(gap.to))
                                         ? "at " + text(value(gap.from)) + unit
                                         : "between " + text(value(gap.from)) + " and " + text(value(gap.to)) + unit;
         crossingWhy = {true, asked() + " lies " + between + given() + ", where the model has no answer: " + gap.cause};
+        return false;
     };
     // steps of 10 K (or P by a factor of 1.65) at first, of 40 K (or 2.7) at most
     const double step = byP ? 0.5 : 10.0, largest = byP ? 1.0 : 40.0;
@@ -557,6 +641,14 @@ bool Flash::search(const Specification& spec, double start) {
     // with P), then the other
     const double dir = over(a.r) == !byP ? -1.0 : 1.0;
     if (walk.run(a, dir) || walk.run(a, -dir, walk.firstStep())) return true;
+    // A measure that comes to the value asked without ever passing it (VF 1 less a trace of water
+    // that stays liquid, as P falls to the end of the range) meets it where the split closest to
+    // it does.
+    if (crossingWhy.cause.empty()) {
+        const Refusal walked = m_refusal;
+        if (at(walk.closest().x) && meets(spec)) return true;
+        m_refusal = walked;
+    }
 
     if (!crossingWhy.cause.empty()) {
         m_refusal = crossingWhy;
@@ -599,6 +691,7 @@ bool Flash::plateau(const Specification& spec, const State& a, const State& b) {
         if (m_liquids == 2)
             for (std::size_t q = p + 1; q < liquids.size(); ++q) sets.emplace_back(p, q);
     }
+    for (const bool relative : {false, true})
     for (const State* vapour : {&a, &b}) {
         if (!(vapour->beta[0] > 0.0)) continue;
         for (const auto& [p, q] : sets) {
@@ -612,15 +705,21 @@ bool Flash::plateau(const Specification& spec, const State& a, const State& b) {
                 h[0] = flash::vapourEnthalpy(m_m, m_s.c[0].data(), m_s.t, m_s.p);
                 for (int j = 1; j < np; ++j) h[j] = flash::liquidEnthalpy(m_m, m_s.c[j].data(), m_s.t);
             }
-            // min |sum_j b_j c_j - z|^2 with sum b = 1 and the specification: the system of
-            // Lagrange's conditions, unknowns b_0 .. b_np-1 and two multipliers
+            // min |sum_j b_j c_j - z|^2 with sum b = 1 and the specification, and where that fit
+            // does not stand, each component's balance relative to its amount (as the check holds
+            // it), so that a trace that one liquid alone holds (water beside liquid nitrogen) sets
+            // that liquid's fraction: the system of Lagrange's conditions, unknowns b_0 .. b_np-1
+            // and two multipliers
             const int dim = np + 2;
             std::vector<double> kkt(static_cast<std::size_t>(dim * dim), 0.0), r(static_cast<std::size_t>(dim), 0.0);
             auto e = [&](int row, int col) -> double& { return kkt[static_cast<std::size_t>(row * dim + col)]; };
             for (int u = 0; u < np; ++u) {
-                for (int v = 0; v < np; ++v)
-                    for (std::size_t i = 0; i < n; ++i) e(u, v) += m_s.c[u][i] * m_s.c[v][i];
-                for (std::size_t i = 0; i < n; ++i) r[static_cast<std::size_t>(u)] += m_s.c[u][i] * m_z[i];
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (!(m_z[i] > 0.0)) continue;
+                    const double weight = relative ? 1.0 / m_z[i] : 1.0, cu = weight * m_s.c[u][i];
+                    for (int v = 0; v < np; ++v) e(u, v) += cu * weight * m_s.c[v][i];
+                    r[static_cast<std::size_t>(u)] += cu * weight * m_z[i];
+                }
                 const double specRow = byH ? h[u] : (u == 0 ? 1.0 : 0.0);
                 e(u, np) = e(np, u) = 1.0;
                 e(u, np + 1) = e(np + 1, u) = specRow;
