@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eqxcore/procedure.h"
+#include "eqxcore/routine_loader.h"
 #include "types/api.h"
 
 // One routine argument: its name (the member the first user binds), number of dimensions,
@@ -587,6 +588,7 @@ private:
         ZQ_Value trial(0.0, kTrialFlags);
         ZQ_IncrementalUpdate* controller = this->UpdateController();
         bool columnFailed = false;
+        std::string failedColumn;
         forEachInputEntry([&](ZQ_VarParam* e, long long, int column) {
             if (controller && !controller->IsColumnNeeded(e)) return;  // stays 0.0, no call
             const double x = e->Real();
@@ -620,7 +622,10 @@ private:
             }
             if (s < 0) {
                 columnFailed = true;
-                if (r >= 0) r = s;  // the usual step's failure
+                if (r >= 0) {
+                    r = s;  // the usual step's failure
+                    failedColumn = noAnswerBeside(e, x, x + h);
+                }
                 return;  // the column stays 0.0 and the derivatives stay stale
             }
             for (int k = 0; k < n; ++k) {
@@ -641,7 +646,25 @@ private:
         PackInputs();
         std::memcpy(out, m_pSavedOutputs, static_cast<std::size_t>(n) * sizeof(double));
         if (!columnFailed) m_bDerivativesStale = false;
+        // The routine answered at the point: its failure is the first column's that had no
+        // answer beside it, which the cause says.
+        if (!failedColumn.empty()) {
+            eqx::routines::clearFailureCause();
+            eqx::routines::reportFailureCause(failedColumn);
+        }
         return r;
+    }
+
+    // Why a column has no derivative: the routine answers at the point (e at x) but at no step
+    // beside it (the usual one to `usual`, and the shorter ones), with the cause of the last.
+    static std::string noAnswerBeside(const ZQ_VarParam* e, double x, double usual) {
+        char values[96];
+        std::snprintf(values, sizeof values, " at %.9g: the routine answers there, but at %.9g", x, usual);
+        std::string name = e->path().empty() ? e->Name() : e->path();
+        if (name.empty()) name = "an input";
+        std::string note = "no derivative by " + name + values + " and at every shorter step within its bounds it has none";
+        if (const std::string cause = eqx::routines::failureCause(); !cause.empty()) note += " (" + cause + ")";
+        return note;
     }
 
 protected:

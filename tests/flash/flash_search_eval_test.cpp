@@ -61,6 +61,20 @@ TEST(FlashSearchesByHost, AWindowOfAnswersBesideAStretchWithoutAnswersIsFound) {
         // the incipient vapour's enthalpy curves sharply beside the mixture's critical region:
         // its forward difference by H is 2.4e-3 off the host's central one
         EXPECT_LT(r.maxRelError, 1e-2);
+        // With water in the list at 0 the flash answers at the point all the same; the column of
+        // its derivative by water has none, and the refusal says so rather than that the flash
+        // asked failed.
+        const std::vector<std::string> withWater{"NITROGEN", "OXYGEN", "CO2", "WATER"};
+        const HostFlash w = flashOf(kModels[0], withWater, "ProcedurePH",
+                                    feed(withWater, {z[0], z[1], z[2], 0.0},
+                                         {{"T", 347.24785890059195},
+                                          {"P", 97.36658169577305},
+                                          {"H", -0.027038619260043032}}));
+        EXPECT_EQ(w.code, 6);
+        EXPECT_NE(w.error.find("no derivative by Z(WATER) at 0: the routine answers there, but at 1e-06 and at every "
+                               "shorter step within its bounds it has none (no temperature"),
+                  std::string::npos)
+            << w.error;
     }
     {
         SCOPED_TRACE("brine beside toluene at its bubble pressure");

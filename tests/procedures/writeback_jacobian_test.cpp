@@ -507,7 +507,8 @@ TEST_F(Jacobian, DeclinedAndFailedColumns) {
 }
 
 // A column that fails is told by its own cause, not by one of an earlier column whose usual step
-// failed before its other side answered.
+// failed before its other side answered, and as the derivative it is: the routine answered at the
+// point itself.
 TEST_F(Jacobian, AFailedColumnIsToldByItsOwnCause) {
     auto* proc = make<ZQProc_TEST_TPZ>();
     fake().behaviour = [](Call& c, long long& fail) {
@@ -526,7 +527,9 @@ TEST_F(Jacobian, AFailedColumnIsToldByItsOwnCause) {
     auto rows = jacobian(proc, 5, &status);
     EXPECT_EQ(status, ZQ_ProcedureType::kRoutineFailed);
     EXPECT_NEAR(rows[1], -2.0, 1e-6) << "T from below";
-    EXPECT_EQ(eqx::routines::failureCause(), "no answer off Z(C2) = 0.5");
+    EXPECT_EQ(eqx::routines::failureCause(),
+              "no derivative by an input at 0.5: the routine answers there, but at 0.500001 and at every shorter "
+              "step within its bounds it has none (no answer off Z(C2) = 0.5)");
 }
 
 TEST_F(Jacobian, AFailedBasePointServesTheZeroFilledCache) {
