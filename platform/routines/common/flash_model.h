@@ -154,9 +154,10 @@ private:
     bool substitute(int liquids, int iterations, bool& converged);
     enum class Newton { Converged, Failed, NewPhases };
     Newton newton(int liquids, bool descent);
+    bool newtonRounds(int liquids, bool descent);
     bool activity(const double* x, double* lng, double* dT = nullptr, double* dx = nullptr) const;
     bool unstableLiquid(std::vector<double>& trial);
-    void threeWay(const std::vector<double>& trial);
+    bool threeWay(const std::vector<double>& trial);
     bool search(const Specification& spec, double start);
     bool plateau(const Specification& spec, const State& a, const State& b);
     double highestVapourPressure(double t) const;

@@ -58,6 +58,29 @@ void neutralise(const Mixture& m, std::vector<double>& x) {
         if (m[i].kind == eqx::ComponentKind::Ion) x[static_cast<std::size_t>(i)] *= std::exp(-lambda * m[i].charge);
 }
 
+// Beside a brine the organic-rich trial (below) starts from the brine's own organics, which its
+// ions salt in or out (an alcohol that stays with the water where an aromatic leaves): the steps
+// that follow, ions and water driving each other, may never reach the organic liquid that would
+// form. This start is that liquid: the organics at their activities in ref (they mix ideally among
+// themselves, so without water each is its own stationary amount), then water at its own for
+// that liquid, and the ions with it at the molality of ref. lnA holds ln a_i of ref; false where
+// the trial has no value.
+bool organicStart(const Mixture& m, double t, const std::vector<double>& ref, const std::vector<double>& lnA,
+                  std::vector<double>& s, std::vector<double>& lng) {
+    const std::size_t n = s.size();
+    const std::size_t W = static_cast<std::size_t>(m.water);
+    auto organic = [&](std::size_t i) { return ref[i] > 0.0 && i != W && !ion(m, i); };
+    double highest = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n; ++i)
+        if (organic(i)) highest = std::max(highest, lnA[i]);
+    for (std::size_t i = 0; i < n; ++i) s[i] = organic(i) ? std::exp(lnA[i] - highest) : 0.0;
+    if (!thermo::lnMoleFractionActivityCoefficients(m, t, s.data(), lng.data())) return false;
+    s[W] = std::exp(lnA[W] - lng[W] - highest);
+    for (std::size_t i = 0; i < n; ++i)
+        if (ion(m, i) && ref[i] > 0.0) s[i] = s[W] * ref[i] / ref[W];
+    return true;
+}
+
 }  // namespace
 
 // The lowest tangent-plane distance found from the liquid ref (per mole of feed; present, or
@@ -65,9 +88,9 @@ void neutralise(const Mixture& m, std::vector<double>& x) {
 // D(w) = sum w_i (ln w_i + ln gamma_i(w) - ln ref_i - ln gamma_i(ref)) at trial liquids w that
 // start water-rich and organic-rich (only pairs with water interact) and move towards the
 // stationary points, w_i proportional to ref_i gamma_i(ref) / gamma_i(w), gamma on the
-// mole-fraction scale. A negative D at any trial shows a liquid of lower Gibbs energy; at the
-// phase found itself D is 0 (less the log of its sum). Trials closer than `apart` to ref in
-// every mole fraction do not count. `trial`, where given, receives the trial of the lowest D
+// mole-fraction scale; beside a brine also from the organic liquid of organicStart. A negative D
+// at any trial shows a liquid of lower Gibbs energy; at the phase found itself D is 0 (less the
+// log of its sum). Trials closer than `apart` to ref in every mole fraction do not count. `trial`, where given, receives the trial of the lowest D
 // (unnormalised).
 //
 // A liquid holds its ions as electroneutral amounts: where ref does, so does every trial, its
@@ -100,13 +123,15 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
     for (std::size_t i = 0; i < n; ++i) withIons = withIons || (ion(m, i) && ref[i] > 0.0);
     double lowest = 0.0;
     std::vector<double> step(n), last(n), next(n);
-    for (double waterShare : {0.999, 0.001}) {
+    for (int start = 0; start < (withIons ? 3 : 2); ++start) {
+        const double waterShare = start == 0 ? 0.999 : 0.001;
         for (std::size_t i = 0; i < n; ++i) {
             if (!(ref[i] > 0.0)) s[i] = 0.0;
             else if (i == W) s[i] = waterShare;
             else if (ion(m, i)) s[i] = waterShare * ref[i] / ref[W];  // at the molality of ref
             else s[i] = (1.0 - waterShare) * ref[i] / organic;
         }
+        if (start == 2 && !organicStart(m, t, ref, lnA, s, lng)) continue;
         last.assign(n, 0.0);
         for (int it = 0; it < 200; ++it) {
             if (!thermo::lnMoleFractionActivityCoefficients(m, t, s.data(), lng.data())) return std::nan("");
