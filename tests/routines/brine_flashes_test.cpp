@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/flash_internal.h"
 #include "common/flash_model.h"
 #include "common/thermo.h"
 
@@ -24,10 +25,23 @@ namespace flash = routines::flash;
 namespace thermo = routines::thermo;
 using Kind = flash::Specification::Kind;
 
+// A divalent ion as a user's data may give one (the table's ions all carry one charge): calcium,
+// its b four times the table's ions' as the extended law has it (b / z^2 the same for all).
+const eqx::ComponentData& calcium() {
+    static const eqx::ComponentData d = [] {
+        eqx::ComponentData c = *thermo::builtinComponent("NA+");
+        c.mw = 40.078;
+        c.charge = 2.0;
+        c.ionB = 4.0 * c.ionB;
+        return c;
+    }();
+    return d;
+}
+
 flash::Mixture mixtureOf(const std::vector<std::string>& names) {
     flash::Mixture m;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        m.data.push_back(thermo::builtinComponent(names[i].c_str()));
+        m.data.push_back(names[i] == "CA++" ? &calcium() : thermo::builtinComponent(names[i].c_str()));
         if (names[i] == "WATER") m.water = static_cast<long long>(i);
     }
     return m;
@@ -59,11 +73,12 @@ struct Scan {
     double fixed, from, to, step;
 };
 
-// A brine of the given molality, beside its share of another component.
+// A brine of the given molality (of its cation), beside its share of another component.
 std::vector<double> feedOf(const Scan& s, double waterMw) {
     const double water = 1.0 - s.share;
     const double ions = s.molality * waterMw * 1e-3 * water;
-    std::vector<double> z{water, ions, ions};
+    const double charge = std::string(s.cation) == "CA++" ? 2.0 : 1.0;
+    std::vector<double> z{water, ions, charge * ions};
     if (s.other) z.push_back(s.share);
     double sum = 0.0;
     for (double v : z) sum += v;
@@ -74,7 +89,7 @@ std::vector<double> feedOf(const Scan& s, double waterMw) {
 TEST(BrineFlashes, NoStateIsRefusedBetweenNeighboursThatAgree) {
     // 1 K from -50 C to 380 C, and 0.02 bar where a brine boils beside toluene; salt, acid and base
     // (whose ions the model treats alike) from 0.001 to 6 mol/kg, alone and beside an aromatic or an
-    // alcohol: 6,442 flashes.
+    // alcohol, and calcium chloride beside the aromatics: 8,166 flashes.
     const Scan scans[] = {
         {"NA+", "CL-", nullptr, 0.0, 1.0, false, 1.0, -50.0, 380.0, 1.0},
         {"NA+", "CL-", "TOLUENE", 0.4, 0.001, false, 1.0, -50.0, 380.0, 1.0},
@@ -83,6 +98,8 @@ TEST(BrineFlashes, NoStateIsRefusedBetweenNeighboursThatAgree) {
         {"H+", "CL-", "METHANOL", 0.2, 0.001, false, 3.0, -50.0, 380.0, 1.0},
         {"NA+", "OH-", "ETHANOL", 0.2, 0.1, false, 1.0, -50.0, 380.0, 1.0},
         {"NA+", "CL-", "BENZENE", 0.4, 0.1, false, 0.3, -50.0, 380.0, 1.0},
+        {"CA++", "CL-", "TOLUENE", 0.4, 0.5, false, 1.0, -50.0, 380.0, 1.0},
+        {"CA++", "CL-", "BENZENE", 0.4, 0.5, false, 5.0, -50.0, 380.0, 1.0},
         {"NA+", "CL-", "TOLUENE", 0.7, 1.0, true, 120.0, 1.5, 2.5, 0.02},
         {"H+", "CL-", "TOLUENE", 0.7, 1.0, true, 120.0, 1.5, 2.5, 0.02},
         {"NA+", "OH-", "TOLUENE", 0.7, 1.0, true, 120.0, 1.5, 2.5, 0.02},
@@ -134,6 +151,26 @@ TEST(BrineFlashes, NoStateIsRefusedBetweenNeighboursThatAgree) {
         }
     // where the rest lie: past the liquid's critical temperature, near 380 C
     EXPECT_GT(answered, 0.97 * points);
+}
+
+// A liquid holds its ions at no charge, and so does every trial liquid of the tangent-plane test
+// from a liquid that does: beside a divalent ion the trials' steps alone would charge them. A
+// brine of calcium and sodium chloride holding more toluene than it dissolves: the trial of
+// lowest distance, toluene's own liquid with a trace of the brine, is neutral to round-off.
+TEST(BrineFlashes, TheTrialLiquidOfABrineWithADivalentIonIsNeutral) {
+    const flash::Mixture m = mixtureOf({"WATER", "CA++", "CL-", "NA+", "TOLUENE"});
+    const std::vector<double> brine{0.85, 0.02, 0.05, 0.01, 0.07};
+    std::vector<double> trial;
+    EXPECT_LT(flash::detail::lowestTangentPlaneDistance(m, 80.0, brine, 0.0, &trial), -1.0);
+    ASSERT_EQ(trial.size(), brine.size());
+    EXPECT_GT(trial[4], 0.9 * flash::detail::sumOf(trial)) << "toluene's liquid";
+    double charge = 0.0, scale = 0.0;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        charge += m[static_cast<long long>(i)].charge * trial[i];
+        scale += std::fabs(m[static_cast<long long>(i)].charge * trial[i]);
+    }
+    EXPECT_GT(scale, 0.0) << "ions in the trial";
+    EXPECT_LE(std::fabs(charge), 1e-12 * scale);
 }
 
 // The answer of a TP flash holds together apart from how the flash found it: its phases balance

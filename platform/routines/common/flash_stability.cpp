@@ -150,6 +150,25 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
                 lowest = d;
                 if (trial) *trial = s;
             }
+            // On the neutral liquids the stationary point is where the step is along the charges
+            // (their multiplier): the step less that part, which the shift to a charge of zero
+            // takes back, is what is left to go. Ions of one charge and one b step alike, and
+            // there is none.
+            if (neutral && withIons) {
+                double along = 0.0, norm = 0.0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (!ion(m, i) || !(s[i] > 0.0)) continue;
+                    along += m[static_cast<long long>(i)].charge * s[i] * step[i];
+                    norm += m[static_cast<long long>(i)].charge * m[static_cast<long long>(i)].charge * s[i];
+                }
+                if (norm > 0.0) {
+                    change = 0.0;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (ion(m, i) && s[i] > 0.0) step[i] -= along / norm * m[static_cast<long long>(i)].charge;
+                        change = std::max(change, std::fabs(step[i]));
+                    }
+                }
+            }
             // near a stationary point D is resolved to the square of the step
             if (change <= 1e-8) break;
             // Close to a critical point the steps shrink slowly, each nearly the last one
