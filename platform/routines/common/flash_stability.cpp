@@ -190,28 +190,29 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             // fixed point of the linearised iteration.
             if (withIons && sl < 0.0 && ll > 0.0) extra = 1.0 / (1.0 - sl / ll) - 1.0;
             last = step;
-            // An extrapolation that would carry a trace past the range of the doubles is not taken.
             // The step is taken on ln s: a trace of an ion driven out of the trial moves by
-            // hundreds there, and exp() of its step alone would overflow.
-            for (std::size_t i = 0; i < n && extra > 0.0; ++i) {
-                const double next = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
-                if (s[i] > 0.0 && !(next > 0.0 && std::isfinite(next))) extra = 0.0;
+            // hundreds there, and exp() of its step alone would overflow. An extrapolation that
+            // would carry a trace below the doubles is not taken.
+            double highest = -std::numeric_limits<double>::infinity();
+            for (int pass = 0; pass < 2; ++pass) {
+                bool underflows = false;
+                highest = -std::numeric_limits<double>::infinity();
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (!(s[i] > 0.0)) continue;
+                    next[i] = std::log(s[i]) + (1.0 + extra) * step[i];
+                    highest = std::max(highest, next[i]);
+                    underflows = underflows || !(std::exp(next[i]) > 0.0);
+                }
+                if (!(extra > 0.0 && underflows)) break;
+                extra = 0.0;
             }
             // D depends on the trial's fractions only: where the step would carry an amount past
-            // the doubles (a trial whose water an ion's steep potential draws back), the trial is
-            // scaled down as a whole.
-            if ((1.0 + extra) * change < 100.0) {
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) s[i] = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
-            } else {
-                double highest = -std::numeric_limits<double>::infinity();
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) highest = std::max(highest, next[i] = std::log(s[i]) + (1.0 + extra) * step[i]);
-                const double shift = highest > 600.0 ? highest : 0.0;
-                if (shift != 0.0) last.assign(n, 0.0);
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) s[i] = std::exp(next[i] - shift);
-            }
+            // e^600 (a trial whose water an ion's steep potential draws back), the trial is scaled
+            // down as a whole, which moves every later step alike.
+            const double shift = highest > 600.0 ? highest : 0.0;
+            if (shift != 0.0) last.assign(n, 0.0);
+            for (std::size_t i = 0; i < n; ++i)
+                if (s[i] > 0.0) s[i] = std::exp(next[i] - shift);
             if (neutral) neutralise(m, s);
         }
     }
