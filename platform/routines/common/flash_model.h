@@ -179,7 +179,7 @@ private:
     // that ended for the next (each flash sets their sizes anew).
     struct Vectors {
         std::vector<double> zIn, z, k0, lnk0, lnk0T, lnk0P, e[3], d, work[4];
-        State s, good;
+        State s, good, root;
         Split split;
     };
     static std::vector<std::unique_ptr<Vectors>>& spareVectors();
@@ -197,6 +197,7 @@ private:
     std::vector<double>& m_d = m_vectors->d;      // sum_j b_j e_ij
     State& m_s = m_vectors->s;
     State& m_good = m_vectors->good;  // the last split substitution made that held
+    State& m_root = m_vectors->root;  // the split at the gamma of Newton's root
     double m_lastChange = 0.0;        // of ln gamma in the last substitution step
     double m_changeRatio = 1.0;       // of that change to the one before
     double m_k0At[2] = {};            // the T and P m_k0 holds K at

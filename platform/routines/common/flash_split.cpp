@@ -603,7 +603,8 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
             return h;
         };
         // An unknown (l, k) moves k from its reference phase r(k) to l: the slope of
-        // mu_ji - mu_r(i)i by it sums the phases' Hessians where those phases are the same.
+        // mu_ji - mu_r(i)i by it takes phase j's Hessian where l or r(k) is j, and phase r(i)'s
+        // where l or r(k) is r(i), each with the sign of the move (j is never r(i), l never r(k)).
         jac.assign(static_cast<std::size_t>(nu * nu), 0.0);
         for (int u = 0; u < nu; ++u) {
             const auto [j, i] = unknown[static_cast<std::size_t>(u)];
@@ -611,11 +612,9 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
             for (int v = 0; v < nu; ++v) {
                 const auto [l, k] = unknown[static_cast<std::size_t>(v)];
                 const int rk = ref[k];
-                double h = 0.0;
-                if (l == j) h += hessian(j, i, k);
-                if (rk == j) h -= hessian(j, i, k);
-                if (l == ri) h -= hessian(ri, i, k);
+                double h = l == j ? hessian(j, i, k) : (rk == j ? -hessian(j, i, k) : 0.0);
                 if (rk == ri) h += hessian(ri, i, k);
+                else if (l == ri) h -= hessian(ri, i, k);
                 jac[static_cast<std::size_t>(u * nu + v)] = h;
             }
         }
@@ -704,7 +703,7 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
     }
     if (!splitAtGamma(liquids)) return Newton::Failed;
     bool converged;
-    const State root = m_s;
+    if (done) m_root = m_s;
     if (!substitute(liquids, done ? 4 : 1, converged)) return Newton::Failed;
     if (converged || m_lastChange <= kStalledPotential) return Newton::Converged;
     // Beside a liquid whose gamma its composition moves steeply (a brine of hundreds of mol/kg)
@@ -713,9 +712,9 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
     if (done) {
         const State after = m_s;
         const double change = m_lastChange;
-        m_s = root;
+        m_s = m_root;
         if (substitute(liquids, 1, converged) && (converged || m_lastChange <= kRootHolds)) {
-            m_s = root;
+            m_s = m_root;
             return Newton::Converged;
         }
         m_s = after;
