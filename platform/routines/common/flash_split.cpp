@@ -185,29 +185,14 @@ std::vector<std::unique_ptr<Flash::Vectors>>& Flash::spareVectors() {
     return spare;
 }
 
+// A flash's constructor sets the size and contents of every vector and value it reads before
+// writing it (substitution's vectors and the states it saves are written whole before they are
+// read), so the vectors of an ended flash serve as they are.
 std::unique_ptr<Flash::Vectors> Flash::takeVectors() {
     std::vector<std::unique_ptr<Vectors>>& spare = spareVectors();
     if (spare.empty()) return std::make_unique<Vectors>();
     std::unique_ptr<Vectors> v = std::move(spare.back());
     spare.pop_back();
-    // as new: every vector empty, every value its default
-    for (auto* x : {&v->zIn, &v->z, &v->k0, &v->lnk0, &v->lnk0T, &v->lnk0P, &v->d}) x->clear();
-    for (auto& w : v->work) w.clear();
-    for (int j = 0; j < 3; ++j) {
-        v->e[j].clear();
-        v->split.comp[j].clear();
-        for (State* st : {&v->s, &v->good}) {
-            st->c[j].clear();
-            st->lng[j].clear();
-        }
-    }
-    for (State* st : {&v->s, &v->good}) {
-        st->t = st->p = 0.0;
-        std::fill(std::begin(st->beta), std::end(st->beta), 0.0);
-    }
-    v->split.t = v->split.p = 0.0;
-    std::fill(std::begin(v->split.beta), std::end(v->split.beta), 0.0);
-    v->split.liquids = 1;
     return v;
 }
 
@@ -226,7 +211,9 @@ Flash::Flash(const Mixture& m, const double* z, int liquids) : m_m(m), m_nc(m.si
         m_s.c[j].assign(n, 0.0);
         m_s.lng[j].assign(n, 0.0);
         m_split.comp[j].assign(n, 0.0);
+        m_s.beta[j] = m_split.beta[j] = 0.0;
     }
+    m_s.t = m_s.p = m_split.t = m_split.p = 0.0;
     m_split.liquids = liquids;
     m_feedValid = liquids >= 1 && liquids <= 2;
     for (long long i = 0; i < m_nc; ++i) {
