@@ -1188,7 +1188,7 @@ TEST_F(FlashAnswers, BrinesAreOneLiquidInBothModelsForEveryCombination) {
                     }
                 }
             }
-    // Most of the table has an answer (882 of its 990 specifications: the two-phase model's one
+    // Most of the table has an answer (885 of its 990 specifications: the two-phase model's one
     // liquid beside an aromatic jumps between branches, and near dryness the liquid of the most
     // concentrated feeds is past water's critical temperature).
     EXPECT_GT(answered, 800);
