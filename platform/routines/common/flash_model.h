@@ -11,8 +11,9 @@
 // absent phase gets its incipient composition, and y = K(x) x holds between every pair. The
 // liquids' gamma are iterated by substitution, and by Newton steps on the equality of the
 // chemical potentials where substitution is slow. A flash with two liquids then tests the
-// liquid for a second one (a tangent-plane test with a water-rich and an organic-rich trial)
-// and splits three ways where one is found.
+// liquid for a second one (a tangent-plane test with a water-rich and an organic-rich trial,
+// and beside a brine the organic liquid at the brine's activities) and splits three ways where
+// one is found.
 //
 // A flash at given PH, PV or TV searches T (or P) for the TP flash's split that meets it: a
 // walk over the TP flash's splits from the start to a crossing of the value asked, then Brent's
