@@ -1,8 +1,8 @@
 // TP flashes of feeds with ions, in both models. Scanned in small steps of T and of P: where a
 // flash answers on both sides of a state and its answer moves smoothly across it, the flash
-// answers there too (the model has an answer at every state: a refusal between two neighbours
-// that agree is a split the flash failed to find, such as a drop of brine beside a vapour of the
-// rest or a brine at its boiling point beside an organic liquid). And the states that random
+// answers there too (a refusal between two neighbours that agree is a split the flash failed to
+// find, such as a drop of brine beside a vapour of the rest or a brine at its boiling point
+// beside an organic liquid). And the states that random
 // checks found refused, or answered with one liquid where an organic liquid of lower Gibbs energy
 // forms beside the brine: each answers, its phases balanced and in equilibrium by the model's
 // K-values and activities.
