@@ -1252,7 +1252,7 @@ TEST_F(FlashAnswers, BrinesAreOneLiquidInBothModelsForEveryCombination) {
                     }
                 }
             }
-    // Most of the table has an answer (882 of its 990 specifications: the two-phase model's one
+    // Most of the table has an answer (885 of its 990 specifications: the two-phase model's one
     // liquid beside an aromatic jumps between branches, and near dryness the liquid of the most
     // concentrated feeds is past water's critical temperature).
     EXPECT_GT(answered, 800);
@@ -1318,6 +1318,11 @@ TEST_F(FlashAnswers, EveryRefusalNamesItsCause) {
         {"a vapour at 2000 bar", nw, {0.537, 0.463}, tp, 285.53, 2000.0, 0.0, "virial equation's range"},
         {"a liquid of carbon dioxide past its critical temperature", cm, {0.95, 0.05}, tp, 45.0, 100.0, 0.0,
          "past its critical temperature"},
+        // A base of 400 mol/kg beside methanol: the tangent-plane test's trials from it run past
+        // the doubles, and no distance of a liquid of lower Gibbs energy is known.
+        {"a liquid whose stability test has no value", {"NA+", "WATER", "METHANOL", "OH-"},
+         {0.4673913901125032, 0.0651980206219068, 1.919915308670232e-05, 0.4673913901125032}, tp3, -28.355471647564546,
+         0.6649050817390051, 0.0, "the tangent-plane test at -28.3555 C and 0.664905 bar has no value"},
         // An incipient phase is inside the range or there is no answer. Water with carbon dioxide
         // at 250 C boils at 199.5 bar, inside the range of carbon dioxide's vapour (208 bar), but
         // the vapour that would form there holds only to 187 bar; carbon dioxide with nitrogen

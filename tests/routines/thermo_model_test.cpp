@@ -970,6 +970,64 @@ TEST_F(Thermo, OwnDerivativesMatchDifferences) {
     }
 }
 
+// The slopes of ln gamma on the mole-fraction scale, on which a flash's Newton steps take the
+// Hessian of the Gibbs energy, against central differences: by T and by every fraction, over
+// liquids with ions (up to 6 mol/kg, beside alcohols, an aromatic and the salt's crystal species)
+// and without, one given as amounts summing to 2 (the slopes are by the amounts as given).
+TEST_F(Thermo, MoleFractionActivitySlopesMatchDifferences) {
+    namespace thermo = routines::thermo;
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<double> x;
+        double t;
+    };
+    const Case cases[] = {
+        {"water, methanol and toluene", {"WATER", "METHANOL", "TOLUENE"}, {0.7, 0.29, 0.01}, 40.0},
+        {"benzene-rich, as amounts", {"BENZENE", "WATER", "ETHANOL"}, {1.8, 0.004, 0.196}, 60.0},
+        {"brine at 1 mol/kg", {"WATER", "NA+", "CL-"}, {0.9653, 0.01736, 0.01736}, 25.0},
+        {"acid with ethanol and benzene", {"WATER", "ETHANOL", "BENZENE", "H+", "CL-"}, {0.7, 0.2, 0.002, 0.049, 0.049},
+         80.0},
+        {"base at 6 mol/kg with methanol", {"METHANOL", "WATER", "NA+", "OH-"}, {0.1, 0.74, 0.08, 0.08}, 120.0},
+        {"salt solution with its crystal species", {"WATER", "NA+", "CL-", "NACL"}, {0.85, 0.06, 0.06, 0.03}, 50.0},
+        {"toluene-rich with a trace of brine", {"TOLUENE", "WATER", "NA+", "CL-"}, {0.99, 0.0098, 1e-4, 1e-4}, 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        thermo::Mixture m;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            m.data.push_back(thermo::builtinComponent(c.names[i].c_str()));
+            if (c.names[i] == "WATER") m.water = static_cast<long long>(i);
+        }
+        const std::size_t n = c.x.size();
+        std::vector<double> lng(n), dT(n), dx(n * n), up(n), down(n), dummy(n);
+        ASSERT_TRUE(thermo::lnMoleFractionActivityCoefficients(m, c.t, c.x.data(), lng.data(), dT.data(), dx.data()));
+        auto at = [&](double t, const std::vector<double>& x, std::vector<double>& out) {
+            ASSERT_TRUE(thermo::lnMoleFractionActivityCoefficients(m, t, x.data(), out.data()));
+        };
+        // truncation (h/x)^2 of the slope, rounding 1e-16 of ln gamma over h
+        const double hT = 1e-3;
+        at(c.t + hT, c.x, up);
+        at(c.t - hT, c.x, down);
+        for (std::size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(dT[i], (up[i] - down[i]) / (2.0 * hT), 1e-7 * std::max(1.0, std::fabs(dT[i])))
+                << "d ln gamma / dT of " << c.names[i];
+        for (std::size_t k = 0; k < n; ++k) {
+            const double h = 1e-5 * c.x[k];
+            std::vector<double> xu = c.x, xd = c.x;
+            xu[k] += h;
+            xd[k] -= h;
+            at(c.t, xu, up);
+            at(c.t, xd, down);
+            for (std::size_t i = 0; i < n; ++i) {
+                const double fd = (up[i] - down[i]) / (2.0 * h);
+                EXPECT_NEAR(dx[i * n + k], fd, 1e-6 * std::fabs(fd) + 1e-9 / c.x[k])
+                    << "d ln gamma(" << c.names[i] << ") / dx(" << c.names[k] << ")";
+            }
+        }
+    }
+}
+
 // ---- what every routine refuses -------------------------------------------------------------
 
 // One routine that takes a temperature (and a pressure, where it takes one), with its inputs at

@@ -272,6 +272,10 @@ bool meetsSpecification(const Mixture& m, const double* z, const Split& s, const
         std::vector<double> ref(s.comp[from]);
         for (double& c : ref) c /= present > 0 ? sums[from] : sum;
         const double d = lowestTangentPlaneDistance(m, s.t, ref, 0.0);
+        if (std::isnan(d))
+            return refuse("the tangent-plane test at " + text(s.t) + " C and " + text(s.p) +
+                          " bar has no value (a trial liquid ran past the range of the doubles): whether the "
+                          "split is stable is unknown");
         if (!(d >= -kAnswerTolerance))
             return refuse("a liquid of lower Gibbs energy exists at " + text(s.t) + " C and " + text(s.p) +
                           " bar (tangent-plane distance " + text(d) +

@@ -11,8 +11,9 @@
 // absent phase gets its incipient composition, and y = K(x) x holds between every pair. The
 // liquids' gamma are iterated by substitution, and by Newton steps on the equality of the
 // chemical potentials where substitution is slow. A flash with two liquids then tests the
-// liquid for a second one (a tangent-plane test with a water-rich and an organic-rich trial)
-// and splits three ways where one is found.
+// liquid for a second one (a tangent-plane test with a water-rich and an organic-rich trial,
+// and beside a brine the organic liquid at the brine's activities) and splits three ways where
+// one is found.
 //
 // A flash at given PH, PV or TV searches T (or P) for the TP flash's split that meets it: a
 // walk over the TP flash's splits from the start to a crossing of the value asked, then Brent's
@@ -157,9 +158,10 @@ private:
     bool substitute(int liquids, int iterations, bool& converged);
     enum class Newton { Converged, Failed, NewPhases };
     Newton newton(int liquids, bool descent);
+    bool newtonRounds(int liquids, bool descent);
     bool activity(const double* x, double* lng, double* dT = nullptr, double* dx = nullptr) const;
     bool unstableLiquid(std::vector<double>& trial);
-    void threeWay(const std::vector<double>& trial);
+    bool threeWay(const std::vector<double>& trial);
     bool search(const Specification& spec, double start);
     bool plateau(const Specification& spec, const State& a, const State& b);
     double highestVapourPressure(double t) const;
@@ -181,7 +183,7 @@ private:
     // that ended for the next (each flash sets their sizes anew).
     struct Vectors {
         std::vector<double> zIn, z, k0, lnk0, lnk0T, lnk0P, e[3], d, work[4];
-        State s, good;
+        State s, good, root;
         Split split;
     };
     static std::vector<std::unique_ptr<Vectors>>& spareVectors();
@@ -199,6 +201,7 @@ private:
     std::vector<double>& m_d = m_vectors->d;      // sum_j b_j e_ij
     State& m_s = m_vectors->s;
     State& m_good = m_vectors->good;  // the last split substitution made that held
+    State& m_root = m_vectors->root;  // the split at the gamma of Newton's root
     double m_lastChange = 0.0;        // of ln gamma in the last substitution step
     double m_changeRatio = 1.0;       // of that change to the one before
     double m_k0At[2] = {};            // the T and P m_k0 holds K at

@@ -166,6 +166,11 @@ constexpr double kPotentialTolerance = 1e-13;
 // Newton steps that stall at a double root (a fold of the splits) count as converged below
 // this: far inside what an answer is checked to.
 constexpr double kStalledPotential = 1e-11;
+// At Newton's root the split at its gamma carries the fractions' round-off, which a steep
+// liquid's gamma magnifies (ln gamma of a brine of 280 mol/kg moves by 800 times a relative
+// change of its fractions): one substitution step from the root moves ln gamma by up to 1e-11
+// there. A step below this shows the root, ten times inside what an answer is checked to.
+constexpr double kRootHolds = 1e-10;
 
 }  // namespace
 
@@ -180,29 +185,14 @@ std::vector<std::unique_ptr<Flash::Vectors>>& Flash::spareVectors() {
     return spare;
 }
 
+// A flash's constructor sets the size and contents of every vector and value it reads before
+// writing it (substitution's vectors and the states it saves are written whole before they are
+// read), so the vectors of an ended flash serve as they are.
 std::unique_ptr<Flash::Vectors> Flash::takeVectors() {
     std::vector<std::unique_ptr<Vectors>>& spare = spareVectors();
     if (spare.empty()) return std::make_unique<Vectors>();
     std::unique_ptr<Vectors> v = std::move(spare.back());
     spare.pop_back();
-    // as new: every vector empty, every value its default
-    for (auto* x : {&v->zIn, &v->z, &v->k0, &v->lnk0, &v->lnk0T, &v->lnk0P, &v->d}) x->clear();
-    for (auto& w : v->work) w.clear();
-    for (int j = 0; j < 3; ++j) {
-        v->e[j].clear();
-        v->split.comp[j].clear();
-        for (State* st : {&v->s, &v->good}) {
-            st->c[j].clear();
-            st->lng[j].clear();
-        }
-    }
-    for (State* st : {&v->s, &v->good}) {
-        st->t = st->p = 0.0;
-        std::fill(std::begin(st->beta), std::end(st->beta), 0.0);
-    }
-    v->split.t = v->split.p = 0.0;
-    std::fill(std::begin(v->split.beta), std::end(v->split.beta), 0.0);
-    v->split.liquids = 1;
     return v;
 }
 
@@ -221,7 +211,9 @@ Flash::Flash(const Mixture& m, const double* z, int liquids) : m_m(m), m_nc(m.si
         m_s.c[j].assign(n, 0.0);
         m_s.lng[j].assign(n, 0.0);
         m_split.comp[j].assign(n, 0.0);
+        m_s.beta[j] = m_split.beta[j] = 0.0;
     }
+    m_s.t = m_s.p = m_split.t = m_split.p = 0.0;
     m_split.liquids = liquids;
     m_feedValid = liquids >= 1 && liquids <= 2;
     for (long long i = 0; i < m_nc; ++i) {
@@ -492,45 +484,68 @@ bool Flash::substitute(int liquids, int iterations, bool& converged) {
     return true;
 }
 
-// Newton steps on the equality of the chemical potentials of the phases present: the moles
-// of every phase but the largest as unknowns (the largest liquid where components that never
-// enter the vapour are present), the Hessian of the Gibbs energy as the Jacobian, steps kept
-// to half the way to zero of any amount. Then one split at the final gamma. With `descent`
-// every step lowers the Gibbs energy: the Hessian is raised on its diagonal until the step
-// descends, and the step is halved until it lowers the energy enough; this finds a minimum
-// where the plain steps circle round a fold of the splits that has no root near.
+// Newton steps on the equality of the chemical potentials of the phases present: each
+// component's amounts in every phase present but the one that holds most of it as unknowns (that
+// one takes the rest of the feed), the Hessian of the Gibbs energy as the Jacobian, steps kept to
+// half the way to zero of any amount. An amount taken as the rest of the feed carries the feed's
+// round-off: in the phase that holds most of the component it is a share of its own size, where
+// in a phase of 1e-3 beside a vapour of the rest (a drop of brine) its potential would be known
+// to no better than 1e-10 and the steps would stall short of the tolerance. Then one split at
+// the final gamma. With `descent` every step lowers the Gibbs energy: the Hessian is raised on
+// its diagonal until the step descends, and the step is halved until it lowers the energy
+// enough; this finds a minimum where the plain steps circle round a fold of the splits that has
+// no root near.
 Flash::Newton Flash::newton(int liquids, bool descent) {
     const std::size_t n = static_cast<std::size_t>(m_nc);
     int present[3], np = 0;
     for (int j = 0; j <= liquids; ++j)
         if (m_s.beta[j] > 0.0) present[np++] = j;
     if (np < 2) return Newton::Failed;
-    bool fixedInLiquid = false;
-    for (std::size_t i = 0; i < n; ++i) fixedInLiquid = fixedInLiquid || (m_z[i] > 0.0 && !(m_k0[i] > 0.0));
-    int ref = -1;
-    for (int q = 0; q < np; ++q) {
-        const int j = present[q];
-        if (fixedInLiquid && j == 0) continue;
-        if (ref < 0 || m_s.beta[j] > m_s.beta[ref]) ref = j;
+    // each component's reference phase: the one present that holds most of it (a component that
+    // never enters the vapour, in a liquid)
+    std::vector<int> ref(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(m_z[i] > 0.0)) continue;
+        double most = -1.0;
+        for (int q = 0; q < np; ++q) {
+            const int j = present[q];
+            if (j == 0 && !(m_k0[i] > 0.0)) continue;
+            const double held = m_s.beta[j] * m_s.c[j][i];
+            if (held > most) {
+                most = held;
+                ref[i] = j;
+            }
+        }
+        if (ref[i] < 0) return Newton::Failed;
     }
-    if (ref < 0) return Newton::Failed;
     // unknowns: (phase, component) of the other phases present
     std::vector<std::pair<int, std::size_t>> unknown;
     for (int q = 0; q < np; ++q) {
         const int j = present[q];
-        if (j == ref) continue;
         for (std::size_t i = 0; i < n; ++i)
-            if (m_z[i] > 0.0 && (j != 0 || m_k0[i] > 0.0)) unknown.emplace_back(j, i);
+            if (m_z[i] > 0.0 && j != ref[i] && (j != 0 || m_k0[i] > 0.0)) unknown.emplace_back(j, i);
     }
     const int nu = static_cast<int>(unknown.size());
     if (nu == 0) return Newton::Failed;
     std::vector<double> moles[3];
     for (int j = 0; j <= liquids; ++j) {
         moles[j].assign(n, 0.0);
-        if (m_s.beta[j] > 0.0 && j != ref)
+        if (m_s.beta[j] > 0.0)
             for (std::size_t i = 0; i < n; ++i)
                 if (j != 0 || m_k0[i] > 0.0) moles[j][i] = m_s.beta[j] * m_s.c[j][i];
     }
+    // each reference phase's amount, the feed's rest; false where one is not above zero
+    auto rest = [&](std::vector<double>* m) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(m_z[i] > 0.0)) continue;
+            double r = m_z[i];
+            for (int q = 0; q < np; ++q)
+                if (present[q] != ref[i]) r -= m[present[q]][i];
+            if (!(r > 0.0)) return false;
+            m[ref[i]][i] = r;
+        }
+        return true;
+    };
     std::vector<double> lng[3], dx[3], mu[3], total(3, 0.0), jac, rhs;
     for (int j = 0; j <= liquids; ++j) {
         lng[j].assign(n, 0.0);
@@ -542,15 +557,7 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
     double bestNorm = std::numeric_limits<double>::infinity();
     std::vector<double> best[3];
     for (int it = 0; it < (descent ? 200 : 60) && !done; ++it) {
-        moles[ref].assign(n, 0.0);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!(m_z[i] > 0.0)) continue;
-            double rest = m_z[i];
-            for (int q = 0; q < np; ++q)
-                if (present[q] != ref) rest -= moles[present[q]][i];
-            if (!(rest > 0.0)) return Newton::Failed;
-            moles[ref][i] = rest;
-        }
+        if (!rest(moles)) return Newton::Failed;
         for (int q = 0; q < np; ++q) {
             const int j = present[q];
             total[j] = sumOf(moles[j]);
@@ -565,7 +572,7 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
         double norm = 0.0;
         for (int u = 0; u < nu; ++u) {
             const auto [j, i] = unknown[static_cast<std::size_t>(u)];
-            rhs[static_cast<std::size_t>(u)] = -(mu[j][i] - mu[ref][i]);
+            rhs[static_cast<std::size_t>(u)] = -(mu[j][i] - mu[ref[i]][i]);
             norm = std::max(norm, std::fabs(rhs[static_cast<std::size_t>(u)]));
         }
         if (!std::isfinite(norm)) return Newton::Failed;
@@ -582,13 +589,19 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
             if (j > 0) h += dx[j][i * n + k];
             return h;
         };
+        // An unknown (l, k) moves k from its reference phase r(k) to l: the slope of
+        // mu_ji - mu_r(i)i by it takes phase j's Hessian where l or r(k) is j, and phase r(i)'s
+        // where l or r(k) is r(i), each with the sign of the move (j is never r(i), l never r(k)).
         jac.assign(static_cast<std::size_t>(nu * nu), 0.0);
         for (int u = 0; u < nu; ++u) {
             const auto [j, i] = unknown[static_cast<std::size_t>(u)];
+            const int ri = ref[i];
             for (int v = 0; v < nu; ++v) {
                 const auto [l, k] = unknown[static_cast<std::size_t>(v)];
-                double h = hessian(ref, i, k);
-                if (l == j) h += hessian(j, i, k);
+                const int rk = ref[k];
+                double h = l == j ? hessian(j, i, k) : (rk == j ? -hessian(j, i, k) : 0.0);
+                if (rk == ri) h += hessian(ri, i, k);
+                else if (l == ri) h -= hessian(ri, i, k);
                 jac[static_cast<std::size_t>(u * nu + v)] = h;
             }
         }
@@ -622,22 +635,16 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
             refStep[i] -= step;
         }
         for (std::size_t i = 0; i < n; ++i)
-            if (refStep[i] < 0.0) alpha = std::min(alpha, 0.5 * moles[ref][i] / -refStep[i]);
+            if (refStep[i] < 0.0) alpha = std::min(alpha, 0.5 * moles[ref[i]][i] / -refStep[i]);
         if (descent) {
             // G = sum over phases and components of n mu, as a function of the unknowns
-            auto gibbs = [&](const std::vector<double>* m) {
-                std::vector<double> rest(n, 0.0), lg(n);
+            auto gibbs = [&](std::vector<double>* m) {
+                std::vector<double> lg(n);
                 double g = 0.0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (!(m_z[i] > 0.0)) continue;
-                    rest[i] = m_z[i];
-                    for (int q = 0; q < np; ++q)
-                        if (present[q] != ref) rest[i] -= m[present[q]][i];
-                    if (!(rest[i] > 0.0)) return std::numeric_limits<double>::infinity();
-                }
+                if (!rest(m)) return std::numeric_limits<double>::infinity();
                 for (int q = 0; q < np; ++q) {
                     const int j = present[q];
-                    const std::vector<double>& a = j == ref ? rest : m[j];
+                    const std::vector<double>& a = m[j];
                     const double tot = sumOf(a);
                     if (j > 0 && !activity(a.data(), lg.data())) return std::numeric_limits<double>::infinity();
                     for (std::size_t i = 0; i < n; ++i)
@@ -648,6 +655,7 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
             double slope = 0.0;
             for (int u = 0; u < nu; ++u) slope -= gradient[static_cast<std::size_t>(u)] * rhs[static_cast<std::size_t>(u)];
             const double g0 = gibbs(moles);
+            const bool unresolved = norm < 1e-8 || -slope <= 1e-12 * std::fabs(g0);
             bool lowered = false;
             for (int ls = 0; ls < 40 && !lowered; ++ls, alpha *= 0.5) {
                 std::vector<double> trial[3] = {moles[0], moles[1], moles[2]};
@@ -656,8 +664,10 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
                     trial[j][i] += alpha * rhs[static_cast<std::size_t>(u)];
                 }
                 const double g1 = gibbs(trial);
-                // near the minimum G no longer resolves the change: a short step stands
-                lowered = g1 <= g0 + 1e-4 * alpha * slope || (norm < 1e-8 && g1 <= g0 + 1e-12 * std::fabs(g0));
+                // near the minimum G no longer resolves the change (the steps' potentials differ
+                // by little, or the drop the step's slope foretells is below G's round-off): a
+                // short step stands
+                lowered = g1 <= g0 + 1e-4 * alpha * slope || (unresolved && g1 <= g0 + 1e-12 * std::fabs(g0));
                 if (lowered)
                     for (int j = 0; j <= liquids; ++j) moles[j].swap(trial[j]);
             }
@@ -670,17 +680,7 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
         }
     }
     if (!done && !(bestNorm <= kStalledPotential)) return Newton::Failed;
-    for (int q = 0; q < np; ++q) {
-        const int j = present[q];
-        if (j == ref) continue;
-        moles[j] = best[j];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!(m_z[i] > 0.0)) continue;
-        moles[ref][i] = m_z[i];
-        for (int q = 0; q < np; ++q)
-            if (present[q] != ref) moles[ref][i] -= moles[present[q]][i];
-    }
+    for (int j = 0; j <= liquids; ++j) moles[j] = best[j];
     for (int q = 0; q < np; ++q) {
         const int j = present[q];
         total[j] = sumOf(moles[j]);
@@ -690,13 +690,37 @@ Flash::Newton Flash::newton(int liquids, bool descent) {
     }
     if (!splitAtGamma(liquids)) return Newton::Failed;
     bool converged;
+    if (done) m_root = m_s;
     if (!substitute(liquids, done ? 4 : 1, converged)) return Newton::Failed;
     if (converged || m_lastChange <= kStalledPotential) return Newton::Converged;
+    // Beside a liquid whose gamma its composition moves steeply (a brine of hundreds of mol/kg)
+    // substitution runs away from the root: one step shows that the split at the root's gamma
+    // holds, and that split stands.
+    if (done) {
+        const State after = m_s;
+        const double change = m_lastChange;
+        m_s = m_root;
+        if (substitute(liquids, 1, converged) && (converged || m_lastChange <= kRootHolds)) {
+            m_s = m_root;
+            return Newton::Converged;
+        }
+        m_s = after;
+        m_lastChange = change;
+    }
     // The split at the final gamma holds a phase that the steps did not (a vapour about to
     // appear beside two liquids): steps again, on the phases it holds.
     for (int j = 0; j <= liquids; ++j)
         if ((m_s.beta[j] > 0.0) != (std::find(present, present + np, j) != present + np)) return Newton::NewPhases;
     return Newton::Failed;
+}
+
+// Newton steps, again on the phases present after them where a phase appeared or vanished.
+bool Flash::newtonRounds(int liquids, bool descent) {
+    for (int round = 0; round < 3; ++round) {
+        const Newton r = newton(liquids, descent);
+        if (r != Newton::NewPhases) return r == Newton::Converged;
+    }
+    return false;
 }
 
 // Substitution, then Newton steps where it is slow, then substitution at length.
@@ -710,22 +734,14 @@ bool Flash::converge(int liquids) {
         if (!substitute(liquids, 10, done)) return false;
         if (done) return true;
     }
-    // Newton steps, again on the phases present after them where a phase appeared or vanished
-    auto steps = [&](bool descent) {
-        for (int round = 0; round < 3; ++round) {
-            const Newton r = newton(liquids, descent);
-            if (r != Newton::NewPhases) return r == Newton::Converged;
-        }
-        return false;
-    };
     const State saved = m_s;
-    if (steps(false)) return true;
+    if (newtonRounds(liquids, false)) return true;
     m_s = saved;
-    if (steps(true)) return true;
+    if (newtonRounds(liquids, true)) return true;
     m_s = saved;
     if (!substitute(liquids, 400, done)) return false;
     if (done) return true;
-    return steps(false);
+    return newtonRounds(liquids, false);
 }
 
 // The tangent-plane test of liquid 1 (present, or incipient against the vapour): a trial
@@ -739,14 +755,18 @@ bool Flash::unstableLiquid(std::vector<double>& trial) {
 }
 
 // Splits three ways from the phases found and a trial second liquid. Where that split does not
-// converge, or its two liquids come out as one, the split found before stands.
-void Flash::threeWay(const std::vector<double>& trial) {
+// converge, or its two liquids come out as one, the split found before stands, or the trial's
+// liquid alone beside the vapour: true for that split, which may split further in turn.
+bool Flash::threeWay(const std::vector<double>& trial) {
     const State saved = m_s;
     const double sum = sumOf(trial);
     // From liquid 1 and the trial, and where the splits close back on liquid 1 (close to a
     // critical point of the two liquids), from liquid 1 split into the trial and what balances
-    // it: a share of the trial that keeps every amount of the rest positive.
-    for (int start = 0; start < 2; ++start) {
+    // it: a share of the trial that keeps every amount of the rest positive. Last, Newton's
+    // descent on the Gibbs energy from the phases found beside the trial: where a brine's water
+    // sits at its boiling point, the first splits at gamma lose the vapour and hand an organic
+    // liquid ions without their water, whose potentials no step brings back.
+    for (int start = 0; start < 3; ++start) {
         m_s = saved;
         std::vector<double>&x1 = m_s.c[1], &x2 = m_s.c[2];
         for (std::size_t i = 0; i < trial.size(); ++i) x2[i] = trial[i] / sum;
@@ -754,6 +774,25 @@ void Flash::threeWay(const std::vector<double>& trial) {
             m_s.beta[2] = 0.1;
             m_s.beta[0] *= 0.9;
             m_s.beta[1] *= 0.9;
+        } else if (start == 2) {
+            // the trial takes a share of the feed, at most half of any component, which every
+            // phase found gives up in proportion to what it holds
+            double share = 1.0;
+            for (std::size_t i = 0; i < x2.size(); ++i)
+                if (x2[i] > 0.0) share = std::min(share, 0.5 * m_z[i] / x2[i]);
+            for (int j = 0; j < 2; ++j) {
+                double total = 0.0;
+                for (std::size_t i = 0; i < x2.size(); ++i) {
+                    const double kept = m_z[i] > 0.0 ? 1.0 - share * x2[i] / m_z[i] : 0.0;
+                    m_s.c[j][i] *= m_s.beta[j] * kept;
+                    total += m_s.c[j][i];
+                }
+                m_s.beta[j] = total;
+                if (total > 0.0)
+                    for (double& c : m_s.c[j]) c /= total;
+            }
+            m_s.beta[2] = share;
+            if (!newtonRounds(2, true)) continue;
         } else {
             if (!(saved.beta[1] > 0.0)) break;
             double most = 1.0;
@@ -765,7 +804,7 @@ void Flash::threeWay(const std::vector<double>& trial) {
             m_s.beta[1] -= m_s.beta[2];
             if (!activity(x1.data(), m_s.lng[1].data())) continue;
         }
-        if (!activity(x2.data(), m_s.lng[2].data()) || !splitAtGamma(2) || !converge(2)) continue;
+        if (start < 2 && (!activity(x2.data(), m_s.lng[2].data()) || !splitAtGamma(2) || !converge(2))) continue;
         if (m_s.beta[1] > 0.0 && m_s.beta[2] > 0.0 && distance(m_s.c[1], m_s.c[2]) <= kSameLiquid) continue;
         if (m_s.beta[1] == 0.0 && m_s.beta[2] > 0.0) {
             // the liquid present is liquid 1
@@ -773,11 +812,11 @@ void Flash::threeWay(const std::vector<double>& trial) {
             m_s.c[1].swap(m_s.c[2]);
             m_s.lng[1].swap(m_s.lng[2]);
         }
-        return;
+        return false;
     }
     // The trial liquid alone beside the vapour: where the liquid found vanishes from the split (an
     // organic liquid that held a feed's ions only while no water-rich liquid was there), its
-    // two liquids' substitution can find no footing. The check then judges that split in turn.
+    // two liquids' substitution can find no footing. That split is tested in turn.
     m_s = saved;
     for (std::size_t i = 0; i < trial.size(); ++i) m_s.c[1][i] = trial[i] / sum;
     m_s.beta[0] = m_s.beta[1] = 0.5;
@@ -786,10 +825,11 @@ void Flash::threeWay(const std::vector<double>& trial) {
         m_s.beta[1] > 0.0 && distance(m_s.c[1], saved.c[1]) > kSameLiquid) {
         m_s.c[2] = m_s.c[1];
         m_s.lng[2] = m_s.lng[1];
-        return;
+        return true;
     }
     // one liquid, as found
     m_s = saved;
+    return false;
 }
 
 bool Flash::equilibrium(double t, double p) {
@@ -805,7 +845,10 @@ bool Flash::equilibrium(double t, double p) {
     m_s.lng[2] = m_s.lng[1];
     std::vector<double> trial;
     if (m_liquids == 2) {
-        if (unstableLiquid(trial)) threeWay(trial);
+        // A split of one liquid that the trial's liquid replaced (a mixed liquid that a brine
+        // displaced) is tested again: an organic liquid may form beside the brine.
+        for (int round = 0; round < 3; ++round)
+            if (!unstableLiquid(trial) || !threeWay(trial)) break;
     } else if (!(m_s.beta[1] > 0.0) && unstableLiquid(trial)) {
         // The vapour alone, where a liquid other than its incipient one would form: the split
         // from that liquid. The first liquid to appear on cooling is the one that forms first.

@@ -58,6 +58,29 @@ void neutralise(const Mixture& m, std::vector<double>& x) {
         if (m[i].kind == eqx::ComponentKind::Ion) x[static_cast<std::size_t>(i)] *= std::exp(-lambda * m[i].charge);
 }
 
+// Beside a brine the organic-rich trial (below) starts from the brine's own organics, which its
+// ions salt in or out (an alcohol that stays with the water where an aromatic leaves): the steps
+// that follow, ions and water driving each other, may never reach the organic liquid that would
+// form. This start is that liquid: the organics at their activities in ref (they mix ideally among
+// themselves, so without water each is its own stationary amount), then water at its own for
+// that liquid, and the ions with it at the molality of ref. lnA holds ln a_i of ref; false where
+// the trial has no value.
+bool organicStart(const Mixture& m, double t, const std::vector<double>& ref, const std::vector<double>& lnA,
+                  std::vector<double>& s, std::vector<double>& lng) {
+    const std::size_t n = s.size();
+    const std::size_t W = static_cast<std::size_t>(m.water);
+    auto organic = [&](std::size_t i) { return ref[i] > 0.0 && i != W && !ion(m, i); };
+    double highest = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n; ++i)
+        if (organic(i)) highest = std::max(highest, lnA[i]);
+    for (std::size_t i = 0; i < n; ++i) s[i] = organic(i) ? std::exp(lnA[i] - highest) : 0.0;
+    if (!thermo::lnMoleFractionActivityCoefficients(m, t, s.data(), lng.data())) return false;
+    s[W] = std::exp(lnA[W] - lng[W] - highest);
+    for (std::size_t i = 0; i < n; ++i)
+        if (ion(m, i) && ref[i] > 0.0) s[i] = s[W] * ref[i] / ref[W];
+    return true;
+}
+
 }  // namespace
 
 // The lowest tangent-plane distance found from the liquid ref (per mole of feed; present, or
@@ -65,9 +88,9 @@ void neutralise(const Mixture& m, std::vector<double>& x) {
 // D(w) = sum w_i (ln w_i + ln gamma_i(w) - ln ref_i - ln gamma_i(ref)) at trial liquids w that
 // start water-rich and organic-rich (only pairs with water interact) and move towards the
 // stationary points, w_i proportional to ref_i gamma_i(ref) / gamma_i(w), gamma on the
-// mole-fraction scale. A negative D at any trial shows a liquid of lower Gibbs energy; at the
-// phase found itself D is 0 (less the log of its sum). Trials closer than `apart` to ref in
-// every mole fraction do not count. `trial`, where given, receives the trial of the lowest D
+// mole-fraction scale; beside a brine also from the organic liquid of organicStart. A negative D
+// at any trial shows a liquid of lower Gibbs energy; at the phase found itself D is 0 (less the
+// log of its sum). Trials closer than `apart` to ref in every mole fraction do not count. `trial`, where given, receives the trial of the lowest D
 // (unnormalised).
 //
 // A liquid holds its ions as electroneutral amounts: where ref does, so does every trial, its
@@ -99,23 +122,27 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
     bool withIons = false;
     for (std::size_t i = 0; i < n; ++i) withIons = withIons || (ion(m, i) && ref[i] > 0.0);
     double lowest = 0.0;
-    std::vector<double> step(n), last(n), next(n);
-    for (double waterShare : {0.999, 0.001}) {
+    std::vector<double> step(n), last(n), lnS(n);
+    for (int start = 0; start < (withIons ? 3 : 2); ++start) {
+        const double waterShare = start == 0 ? 0.999 : 0.001;
         for (std::size_t i = 0; i < n; ++i) {
             if (!(ref[i] > 0.0)) s[i] = 0.0;
             else if (i == W) s[i] = waterShare;
             else if (ion(m, i)) s[i] = waterShare * ref[i] / ref[W];  // at the molality of ref
             else s[i] = (1.0 - waterShare) * ref[i] / organic;
         }
+        if (start == 2 && !organicStart(m, t, ref, lnA, s, lng)) continue;
         last.assign(n, 0.0);
         for (int it = 0; it < 200; ++it) {
             if (!thermo::lnMoleFractionActivityCoefficients(m, t, s.data(), lng.data())) return std::nan("");
             // D = sum w_i (ln s_i - ln S + ln gamma_i - ln a_i), w = s / S; the step to
             // s_i = a_i / gamma_i moves ln s_i by the same ln a_i - ln gamma_i - ln s_i
             const double total = sumOf(s);
-            double d = 0.0, change = 0.0;
+            double d = 0.0, change = 0.0, highest = -std::numeric_limits<double>::infinity();  // ln s
             for (std::size_t i = 0; i < n; ++i) {
-                step[i] = s[i] > 0.0 ? lnA[i] - lng[i] - std::log(s[i]) : 0.0;
+                lnS[i] = s[i] > 0.0 ? std::log(s[i]) : 0.0;
+                if (s[i] > 0.0) highest = std::max(highest, lnS[i]);
+                step[i] = s[i] > 0.0 ? lnA[i] - lng[i] - lnS[i] : 0.0;
                 d -= s[i] * step[i];
                 change = std::max(change, std::fabs(step[i]));
             }
@@ -124,6 +151,25 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             if (d < lowest && (apart <= 0.0 || distance(s, ref) > apart)) {
                 lowest = d;
                 if (trial) *trial = s;
+            }
+            // On the neutral liquids the stationary point is where the step is along the charges
+            // (their multiplier): the step less that part, which the shift to a charge of zero
+            // takes back, is what is left to go. Ions of one charge and one b step alike, and
+            // there is none.
+            if (neutral && withIons) {
+                double along = 0.0, norm = 0.0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (!ion(m, i) || !(s[i] > 0.0)) continue;
+                    along += m[static_cast<long long>(i)].charge * s[i] * step[i];
+                    norm += m[static_cast<long long>(i)].charge * m[static_cast<long long>(i)].charge * s[i];
+                }
+                if (norm > 0.0) {
+                    change = 0.0;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (ion(m, i) && s[i] > 0.0) step[i] -= along / norm * m[static_cast<long long>(i)].charge;
+                        change = std::max(change, std::fabs(step[i]));
+                    }
+                }
             }
             // near a stationary point D is resolved to the square of the step
             if (change <= 1e-8) break;
@@ -146,27 +192,25 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             // fixed point of the linearised iteration.
             if (withIons && sl < 0.0 && ll > 0.0) extra = 1.0 / (1.0 - sl / ll) - 1.0;
             last = step;
-            // An extrapolation that would carry a trace past the range of the doubles is not taken.
+            // An extrapolation that would carry a trace below the doubles is not taken.
+            for (std::size_t i = 0; i < n && extra > 0.0; ++i)
+                if (s[i] > 0.0 && !(std::exp(lnS[i] + (1.0 + extra) * step[i]) > 0.0)) extra = 0.0;
             // The step is taken on ln s: a trace of an ion driven out of the trial moves by
-            // hundreds there, and exp() of its step alone would overflow.
-            for (std::size_t i = 0; i < n && extra > 0.0; ++i) {
-                const double next = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
-                if (s[i] > 0.0 && !(next > 0.0 && std::isfinite(next))) extra = 0.0;
-            }
-            // D depends on the trial's fractions only: where the step would carry an amount past
-            // the doubles (a trial whose water an ion's steep potential draws back), the trial is
-            // scaled down as a whole.
-            if ((1.0 + extra) * change < 100.0) {
+            // hundreds there, and exp() of its step alone would overflow. D depends on the trial's
+            // fractions only: where the step could carry an amount past e^600 (a trial whose water
+            // an ion's steep potential draws back), the trial is scaled down as a whole, which
+            // moves every later step alike.
+            if (highest + (1.0 + extra) * change <= 600.0) {
                 for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) s[i] = std::exp(std::log(s[i]) + (1.0 + extra) * step[i]);
+                    if (s[i] > 0.0) s[i] = std::exp(lnS[i] + (1.0 + extra) * step[i]);
             } else {
-                double highest = -std::numeric_limits<double>::infinity();
+                highest = -std::numeric_limits<double>::infinity();
                 for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) highest = std::max(highest, next[i] = std::log(s[i]) + (1.0 + extra) * step[i]);
+                    if (s[i] > 0.0) highest = std::max(highest, lnS[i] += (1.0 + extra) * step[i]);
                 const double shift = highest > 600.0 ? highest : 0.0;
                 if (shift != 0.0) last.assign(n, 0.0);
                 for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) s[i] = std::exp(next[i] - shift);
+                    if (s[i] > 0.0) s[i] = std::exp(lnS[i] - shift);
             }
             if (neutral) neutralise(m, s);
         }
