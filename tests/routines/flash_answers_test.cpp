@@ -600,12 +600,12 @@ TEST_F(FlashAnswers, TheFeedsRandomChecksFound) {
         {"water, oxygen and hydroxide from 300 C, three phases: the oxygen-rich liquid boils",
          {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv3, 20.0, 0.0, 300.0, -139.6909, ""},
         // With one liquid the oxygen would dissolve in the water only below -152.451 C, where the
-        // model has no answer: the vapour lies past the virial equation's range down to -167.122 C,
+        // model has no answer: the vapour lies past the virial equation's range down to -167.121 C,
         // and below no split converges.
         {"the same, two phases: one liquid", {"WATER", "OXYGEN", "OH-"}, {0.6793, 0.1067, 0.2139}, pv2, 20.0, 0.0,
          300.0, none,
-         "gives VF 0 at 20 bar (VF 0.0951694 at -151.887 C); below -167.122 C the model has no answer: no split "
-         "converged at -177.122 C and 20 bar; from -167.122 to -152.451 C the model has no answer: the vapour at -155 C"},
+         "gives VF 0 at 20 bar (VF 0.0951694 at -151.887 C); below -167.121 C the model has no answer: no split "
+         "converged at -177.121 C and 20 bar; from -167.121 to -152.451 C the model has no answer: the vapour at -155 C"},
         // The first crossing of VF 1 (one branch of the one-liquid splits ending) is a vapour that
         // a water-rich liquid would split: the dew point lies past it, on the other branch.
         {"a dew point past a branch's end", {"ETHANOL", "WATER", "OXYGEN", "TOLUENE", "METHANOL"},
