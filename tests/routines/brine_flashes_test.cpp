@@ -18,6 +18,7 @@
 #include "common/flash_internal.h"
 #include "common/flash_model.h"
 #include "common/thermo.h"
+#include "routines/mixture.h"
 
 namespace {
 
@@ -38,12 +39,11 @@ const eqx::ComponentData& calcium() {
     return d;
 }
 
+// The table's components, and CA++ as above.
 flash::Mixture mixtureOf(const std::vector<std::string>& names) {
-    flash::Mixture m;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        m.data.push_back(names[i] == "CA++" ? &calcium() : thermo::builtinComponent(names[i].c_str()));
-        if (names[i] == "WATER") m.water = static_cast<long long>(i);
-    }
+    flash::Mixture m = routinetest::mixtureOf(names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == "CA++") m.data[i] = &calcium();
     return m;
 }
 

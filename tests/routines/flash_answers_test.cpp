@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "procedures/reaction_support_procs.h"
 #include "procedures/support/arg_binding.h"
 #include "procedures/support/test_procs.h"
+#include "routines/mixture.h"
 
 namespace proctest {
 namespace {
@@ -796,13 +796,7 @@ TEST_F(FlashAnswers, EveryStartInsideTheRangeGivesOneAnswer) {
 
 // ---- the flashes' own check ---------------------------------------------------------------
 
-// The model's mixture of components of the table, water (if named first) at its place.
-routines::flash::Mixture mixtureOf(std::initializer_list<const char*> names) {
-    routines::flash::Mixture m;
-    for (const char* name : names) m.data.push_back(routines::thermo::builtinComponent(name));
-    if (std::string(*names.begin()) == "WATER") m.water = 0;
-    return m;
-}
+using routinetest::mixtureOf;
 
 TEST_F(FlashAnswers, TheCheckTurnsDownAnAnswerOffItsSpecification) {
     using routines::flash::Specification;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/flash_model.h"
+#include "routines/mixture.h"
 #include "support/host_run.h"
 
 namespace {
@@ -19,15 +20,7 @@ namespace {
 namespace flash = routines::flash;
 using Kind = flash::Specification::Kind;
 
-// The model's mixture of components of the table, water at its place.
-flash::Mixture mixtureOf(const std::vector<std::string>& names) {
-    flash::Mixture m;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        m.data.push_back(routines::thermo::builtinComponent(names[i].c_str()));
-        if (names[i] == "WATER") m.water = static_cast<long long>(i);
-    }
-    return m;
-}
+using routinetest::mixtureOf;
 
 // Benzene's vapour pressure at -217 C, 4e-316 bar, is below the smallest normal double, and so
 // are its K and its amount in the vapour: where Newton's steps are taken there, the reciprocal of

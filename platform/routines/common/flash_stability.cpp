@@ -90,8 +90,8 @@ bool organicStart(const Mixture& m, double t, const std::vector<double>& ref, co
 // stationary points, w_i proportional to ref_i gamma_i(ref) / gamma_i(w), gamma on the
 // mole-fraction scale; beside a brine also from the organic liquid of organicStart. A negative D
 // at any trial shows a liquid of lower Gibbs energy; at the phase found itself D is 0 (less the
-// log of its sum). Trials closer than `apart` to ref in every mole fraction do not count. `trial`, where given, receives the trial of the lowest D
-// (unnormalised).
+// log of its sum). Trials closer than `apart` to ref in every mole fraction do not count.
+// `trial`, where given, receives the trial of the lowest D (unnormalised).
 //
 // A liquid holds its ions as electroneutral amounts: where ref does, so does every trial, its
 // ions shifted by exp(-lambda z_i) to a charge of zero (the stationary points of D on the
