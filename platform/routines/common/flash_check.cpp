@@ -98,11 +98,13 @@ bool withinRange(const Mixture& m, const Split& s, const double f[3], double fee
         if (why) *why = {true, what, bound};
         return false;
     };
-    // the state, its T or P to as many digits as tell it from the bound it passes
+    // the state, its T or P to as many digits as tell it from the bound it passes; written only
+    // for a refusal, for every flash and every step of a search comes here
     auto at = [&](const std::string& t, const std::string& p) { return " at " + t + " C and " + p + " bar"; };
-    const std::string t = text(s.t), p = text(s.p);
+    auto t = [&] { return text(s.t); };
+    auto p = [&] { return text(s.p); };
     if (s.t > kMaxTemperature || s.p > kMaxPressure)
-        return refuse("the state" + at(t, p) + " is past the flashes' range (" + text(kMaxTemperature) + " C, " +
+        return refuse("the state" + at(t(), p()) + " is past the flashes' range (" + text(kMaxTemperature) + " C, " +
                       text(kMaxPressure) + " bar)",
                       1);
     // Inside the virial equation's range the vapour's density has a value; outside it, one
@@ -111,19 +113,19 @@ bool withinRange(const Mixture& m, const Split& s, const double f[3], double fee
     if (described(f[0], sumOf(s.comp[0]), feedSum)) {
         const double limit = thermo::virialPressureLimit(m, s.comp[0].data(), s.t);
         if (s.p > limit)
-            return refuse("the vapour" + at(t, textApart(s.p, limit)) +
+            return refuse("the vapour" + at(t(), textApart(s.p, limit)) +
                               " is past the virial equation's range (half its critical density, " +
                               textApart(limit, s.p) + " bar there)",
                           2);
     } else if (!thermo::vapourDensity(m, s.comp[0].data(), s.t, s.p, rho)) {
-        return refuse("the vapour" + at(t, p) + " has no density by the virial equation (R T + B P is not positive)", 3);
+        return refuse("the vapour" + at(t(), p()) + " has no density by the virial equation (R T + B P is not positive)", 3);
     }
     for (int j = 1; j <= s.liquids; ++j) {
-        if (!thermo::liquidDensity(m, s.comp[j].data(), s.t, rho)) return refuse("a liquid has no density" + at(t, p), 4);
+        if (!thermo::liquidDensity(m, s.comp[j].data(), s.t, rho)) return refuse("a liquid has no density" + at(t(), p()), 4);
         if (!described(f[j], sumOf(s.comp[j]), feedSum)) continue;
         const double limit = thermo::liquidTemperatureLimit(m, s.comp[j].data());
         if (s.t > limit)
-            return refuse("the liquid" + at(textApart(s.t, limit), p) + " is past its critical temperature by Kay's rule (" +
+            return refuse("the liquid" + at(textApart(s.t, limit), p()) + " is past its critical temperature by Kay's rule (" +
                               textApart(limit, s.t) + " C)",
                           5);
     }
