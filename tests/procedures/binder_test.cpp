@@ -4,7 +4,7 @@
 
 #include "corvex/corvex.h"
 #include "frame/binder.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 
 namespace proctest {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 
 namespace proctest {
 namespace {

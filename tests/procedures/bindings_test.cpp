@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "procedures/phase_property_procs.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 #include "procedures/user_kinetics_procs.h"
 
 namespace proctest {

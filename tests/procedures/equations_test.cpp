@@ -1,7 +1,7 @@
 // Procedure equations: counting, creation, names, ordinals, pattern; ownership and the heap.
 
 #include "procedures/user_kinetics_procs.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 
 namespace proctest {
 namespace {

@@ -12,7 +12,7 @@
 #include "procedures/flash2_procs.h"
 #include "procedures/flash3_procs.h"
 #include "procedures/support/arg_binding.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 
 namespace proctest {
 namespace {

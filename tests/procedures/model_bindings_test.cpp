@@ -11,7 +11,7 @@
 #include "procedures/electrolyte_procs.h"
 #include "procedures/kinetics_procs.h"
 #include "procedures/reaction_support_procs.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 #include "procedures/vessel_procs.h"
 
 namespace proctest {

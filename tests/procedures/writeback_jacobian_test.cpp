@@ -9,7 +9,7 @@
 
 #include "eqxcore/routine_loader.h"
 #include "procedures/phase_property_procs.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 #include "procedures/user_kinetics_procs.h"
 
 namespace proctest {

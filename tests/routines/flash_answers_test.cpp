@@ -26,7 +26,7 @@
 #include "procedures/flash3_procs.h"
 #include "procedures/reaction_support_procs.h"
 #include "procedures/support/arg_binding.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 #include "routines/mixture.h"
 
 namespace proctest {

@@ -15,7 +15,7 @@
 #include "procedures/liquid_property_procs.h"
 #include "procedures/phase_property_procs.h"
 #include "procedures/support/arg_binding.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 
 namespace proctest {
 namespace {

@@ -10,7 +10,7 @@
 #include "procedures/kinetics_procs.h"
 #include "procedures/phase_property_procs.h"
 #include "procedures/reaction_support_procs.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 #include "procedures/vessel_procs.h"
 
 namespace proctest {

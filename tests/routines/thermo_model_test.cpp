@@ -13,7 +13,7 @@
 #include "common/thermo.h"
 #include "eqxcore/flowsheet.h"
 #include "procedures/support/routine_call.h"
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 
 namespace proctest {
 namespace {

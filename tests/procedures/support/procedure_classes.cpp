@@ -1,4 +1,4 @@
-#include "procedures/support/test_procs.h"
+#include "procedures/support/procedure_classes.h"
 
 // The test procedure classes, each instantiated here once.
 ZQ_PROC_INSTANTIATE(ZQProc_TEST_TPZ)
