@@ -662,7 +662,8 @@ private:
         std::snprintf(values, sizeof values, " at %.9g: the routine answers there, but at %.9g", x, usual);
         std::string name = e->path().empty() ? e->Name() : e->path();
         if (name.empty()) name = "an input";
-        std::string note = "no derivative by " + name + values + " and at every shorter step within its bounds it has none";
+        std::string note =
+            "no derivative by " + name + values + " and at every shorter step within its bounds it has none";
         if (const std::string cause = eqx::routines::failureCause(); !cause.empty()) note += " (" + cause + ")";
         return note;
     }

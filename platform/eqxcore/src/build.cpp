@@ -158,7 +158,7 @@ int Build::sweep() {
             c->SetDims();
             int r = c->ExecuteAssignments(level, 0);
             if (r < 0) {
-                fs.report("assignments of " + (c->path().empty() ? std::string(c->TypeName()) : c->path()) + ended(r));
+                fs.report("assignments of " + pathOrType(c->path(), c->TypeName()) + ended(r));
                 status = r;
             }
             syncArrays(c);
@@ -200,7 +200,7 @@ int Build::run() {
         in.countResult = m->SetUpEquations();
         in.counted = true;
         if (in.countResult < 0) {
-            fs.report("equation count of " + (in.path.empty() ? std::string(m->TypeName()) : in.path) +
+            fs.report("equation count of " + pathOrType(in.path, m->TypeName()) +
                       ended(in.countResult));
             status = in.countResult;
         }
@@ -234,7 +234,7 @@ int Build::run() {
         in.firstRow = firstRow;
         in.emitResult = m->JacPattern(rows, cols, nullptr);
         in.emitted = true;
-        const std::string where = in.path.empty() ? std::string(m->TypeName()) : in.path;
+        const std::string where = pathOrType(in.path, m->TypeName());
         if (in.emitResult < 0) {
             fs.report("emission of " + where + ended(in.emitResult));
             status = in.emitResult;
@@ -275,7 +275,7 @@ int Build::run() {
         for (const auto& slot : m->equations())
             for (const Equation* e : {&slot.then, &slot.otherwise})
                 if (e->present && !counted.count(e->group)) {
-                    fs.report("equation " + e->name + " of " + (in.path.empty() ? std::string(m->TypeName()) : in.path) +
+                    fs.report("equation " + e->name + " of " + pathOrType(in.path, m->TypeName()) +
                               " lies in group " + std::to_string(e->group) + ", which counting never opened");
                     status = kMiscounted;
                 }

@@ -24,8 +24,7 @@ ZQ_Container::ZQ_Container() : ZQ_Type(ZQ_VK_NONE) { ComponentList.m_holder = th
 ZQ_Container::~ZQ_Container() = default;
 
 namespace {
-// An instance in a message: its path, or its type for the block at the root, whose path is empty.
-std::string named(const ZQ_Containable& c) { return c.path().empty() ? std::string(c.TypeName()) : c.path(); }
+std::string named(const ZQ_Containable& c) { return eqx::pathOrType(c.path(), c.TypeName()); }
 
 // A name ignoring case as one number, so that a search compares numbers until one matches.
 std::uint32_t nameKey(const char* name) {

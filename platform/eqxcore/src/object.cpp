@@ -64,6 +64,10 @@ ZQ_Container* ZQ_Containable::enclosing() const {
     return m_container;
 }
 
+std::string eqx::pathOrType(const std::string& path, const char* typeName) {
+    return path.empty() ? std::string(typeName) : path;
+}
+
 std::string ZQ_Containable::path() const {
     if (m_array) return m_array->path() + "(" + m_key + ")";
     if (!m_container) return m_name;

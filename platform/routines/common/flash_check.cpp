@@ -75,8 +75,9 @@ double enthalpyScale(const Mixture& m, const Split& s, const double f[3], double
     int none = -1;
     for (int j = 0; j <= s.liquids; ++j) {
         double hj = 0.0, cp = 0.0;
-        const bool held = j == 0 ? thermo::vapourMixtureEnthalpy(m, s.comp[0].data(), s.t, s.p, hj, &cp)
-                                 : thermo::liquidMixtureEnthalpy(m, s.comp[static_cast<std::size_t>(j)].data(), s.t, hj, &cp);
+        const double* c = s.comp[static_cast<std::size_t>(j)].data();
+        const bool held = j == 0 ? thermo::vapourMixtureEnthalpy(m, c, s.t, s.p, hj, &cp)
+                                 : thermo::liquidMixtureEnthalpy(m, c, s.t, hj, &cp);
         if (!held || !std::isfinite(hj)) {
             if (none < 0) none = j;
             continue;
@@ -118,15 +119,18 @@ bool withinRange(const Mixture& m, const Split& s, const double f[3], double fee
                               textApart(limit, s.p) + " bar there)",
                           2);
     } else if (!thermo::vapourDensity(m, s.comp[0].data(), s.t, s.p, rho)) {
-        return refuse("the vapour" + at(t(), p()) + " has no density by the virial equation (R T + B P is not positive)", 3);
+        return refuse("the vapour" + at(t(), p()) +
+                          " has no density by the virial equation (R T + B P is not positive)",
+                      3);
     }
     for (int j = 1; j <= s.liquids; ++j) {
-        if (!thermo::liquidDensity(m, s.comp[j].data(), s.t, rho)) return refuse("a liquid has no density" + at(t(), p()), 4);
+        if (!thermo::liquidDensity(m, s.comp[j].data(), s.t, rho))
+            return refuse("a liquid has no density" + at(t(), p()), 4);
         if (!described(f[j], sumOf(s.comp[j]), feedSum)) continue;
         const double limit = thermo::liquidTemperatureLimit(m, s.comp[j].data());
         if (s.t > limit)
-            return refuse("the liquid" + at(textApart(s.t, limit), p()) + " is past its critical temperature by Kay's rule (" +
-                              textApart(limit, s.t) + " C)",
+            return refuse("the liquid" + at(textApart(s.t, limit), p()) +
+                              " is past its critical temperature by Kay's rule (" + textApart(limit, s.t) + " C)",
                           5);
     }
     return true;

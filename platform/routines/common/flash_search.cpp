@@ -580,8 +580,8 @@ bool Flash::search(const Specification& spec, double start) {
             }
             if (crossingWhy.cause.empty())
                 crossingWhy.cause = asked() + " lies between " + text(value(std::min(a.x, b.x))) + " and " +
-                                    text(value(std::max(a.x, b.x))) + unit + given() + ", where the search found no root of " +
-                                    (byH ? "H" : "VF");
+                                    text(value(std::max(a.x, b.x))) + unit + given() +
+                                    ", where the search found no root of " + (byH ? "H" : "VF");
             resume.at = b;
             return false;
         }
@@ -691,83 +691,86 @@ bool Flash::plateau(const Specification& spec, const State& a, const State& b) {
         if (m_liquids == 2)
             for (std::size_t q = p + 1; q < liquids.size(); ++q) sets.emplace_back(p, q);
     }
-    for (const bool relative : {false, true})
-    for (const State* vapour : {&a, &b}) {
-        if (!(vapour->beta[0] > 0.0)) continue;
-        for (const auto& [p, q] : sets) {
-            m_s = *vapour;
-            if (!setState(vapour->t, vapour->p)) return false;
-            m_s.c[1] = *liquids[p];
-            m_s.c[2] = *liquids[q];
-            const int np = p == q ? 2 : 3;
-            double h[3] = {};
-            if (byH) {
-                h[0] = flash::vapourEnthalpy(m_m, m_s.c[0].data(), m_s.t, m_s.p);
-                for (int j = 1; j < np; ++j) h[j] = flash::liquidEnthalpy(m_m, m_s.c[j].data(), m_s.t);
-            }
-            // min |sum_j b_j c_j - z|^2 with sum b = 1 and the specification, and where that fit
-            // does not stand, each component's balance relative to its amount (as the check holds
-            // it), so that a trace that one liquid alone holds (water beside liquid nitrogen) sets
-            // that liquid's fraction: the system of Lagrange's conditions, unknowns b_0 .. b_np-1
-            // and two multipliers
-            const int dim = np + 2;
-            std::vector<double> kkt(static_cast<std::size_t>(dim * dim), 0.0), r(static_cast<std::size_t>(dim), 0.0);
-            auto e = [&](int row, int col) -> double& { return kkt[static_cast<std::size_t>(row * dim + col)]; };
-            for (int u = 0; u < np; ++u) {
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (!(m_z[i] > 0.0)) continue;
-                    const double weight = relative ? 1.0 / m_z[i] : 1.0, cu = weight * m_s.c[u][i];
-                    for (int v = 0; v < np; ++v) e(u, v) += cu * weight * m_s.c[v][i];
-                    r[static_cast<std::size_t>(u)] += cu * weight * m_z[i];
+    // the fit on the balances as they are, then on each relative to its amount
+    for (const bool relative : {false, true}) {
+        for (const State* vapour : {&a, &b}) {
+            if (!(vapour->beta[0] > 0.0)) continue;
+            for (const auto& [p, q] : sets) {
+                m_s = *vapour;
+                if (!setState(vapour->t, vapour->p)) return false;
+                m_s.c[1] = *liquids[p];
+                m_s.c[2] = *liquids[q];
+                const int np = p == q ? 2 : 3;
+                double h[3] = {};
+                if (byH) {
+                    h[0] = flash::vapourEnthalpy(m_m, m_s.c[0].data(), m_s.t, m_s.p);
+                    for (int j = 1; j < np; ++j) h[j] = flash::liquidEnthalpy(m_m, m_s.c[j].data(), m_s.t);
                 }
-                const double specRow = byH ? h[u] : (u == 0 ? 1.0 : 0.0);
-                e(u, np) = e(np, u) = 1.0;
-                e(u, np + 1) = e(np + 1, u) = specRow;
-            }
-            r[static_cast<std::size_t>(np)] = 1.0;
-            r[static_cast<std::size_t>(np + 1)] = byH ? spec.h / m_sum : spec.vf;
-            if (!std::isfinite(r[static_cast<std::size_t>(np + 1)]) || !solveDense(dim, kkt, r)) continue;
-            bool inside = true;
-            for (int j = 0; j < 3; ++j) {
-                double beta = j < np ? r[static_cast<std::size_t>(j)] : 0.0;
-                if (beta < 0.0 && beta > -1e-12) beta = 0.0;
-                inside = inside && beta >= 0.0 && beta <= 1.0;
-                m_s.beta[j] = beta;
-            }
-            if (!inside) continue;
-            if (np == 2) m_s.c[2] = m_s.c[1];
-            // The compositions that balance the feed exactly at these fractions, each liquid's
-            // gamma iterated at its composition: where the ends differ a little (a trace beside
-            // one component, beside an azeotrope) they move a little.
-            bool balanced = false;
-            for (int it = 0; it < 50 && !balanced; ++it) {
-                double change = 0.0;
-                bool held = true;
-                for (int j = 1; j < 3 && held; ++j) {
-                    held = activity(m_s.c[j].data(), lng.data());
+                // min |sum_j b_j c_j - z|^2 with sum b = 1 and the specification, and where that fit
+                // does not stand, each component's balance relative to its amount (as the check holds
+                // it), so that a trace that one liquid alone holds (water beside liquid nitrogen) sets
+                // that liquid's fraction: the system of Lagrange's conditions, unknowns b_0 .. b_np-1
+                // and two multipliers
+                const int dim = np + 2;
+                std::vector<double> kkt(static_cast<std::size_t>(dim * dim), 0.0);
+                std::vector<double> r(static_cast<std::size_t>(dim), 0.0);
+                auto e = [&](int row, int col) -> double& { return kkt[static_cast<std::size_t>(row * dim + col)]; };
+                for (int u = 0; u < np; ++u) {
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (!(m_z[i] > 0.0)) continue;
+                        const double weight = relative ? 1.0 / m_z[i] : 1.0, cu = weight * m_s.c[u][i];
+                        for (int v = 0; v < np; ++v) e(u, v) += cu * weight * m_s.c[v][i];
+                        r[static_cast<std::size_t>(u)] += cu * weight * m_z[i];
+                    }
+                    const double specRow = byH ? h[u] : (u == 0 ? 1.0 : 0.0);
+                    e(u, np) = e(np, u) = 1.0;
+                    e(u, np + 1) = e(np + 1, u) = specRow;
+                }
+                r[static_cast<std::size_t>(np)] = 1.0;
+                r[static_cast<std::size_t>(np + 1)] = byH ? spec.h / m_sum : spec.vf;
+                if (!std::isfinite(r[static_cast<std::size_t>(np + 1)]) || !solveDense(dim, kkt, r)) continue;
+                bool inside = true;
+                for (int j = 0; j < 3; ++j) {
+                    double beta = j < np ? r[static_cast<std::size_t>(j)] : 0.0;
+                    if (beta < 0.0 && beta > -1e-12) beta = 0.0;
+                    inside = inside && beta >= 0.0 && beta <= 1.0;
+                    m_s.beta[j] = beta;
+                }
+                if (!inside) continue;
+                if (np == 2) m_s.c[2] = m_s.c[1];
+                // The compositions that balance the feed exactly at these fractions, each liquid's
+                // gamma iterated at its composition: where the ends differ a little (a trace beside
+                // one component, beside an azeotrope) they move a little.
+                bool balanced = false;
+                for (int it = 0; it < 50 && !balanced; ++it) {
+                    double change = 0.0;
+                    bool held = true;
+                    for (int j = 1; j < 3 && held; ++j) {
+                        held = activity(m_s.c[j].data(), lng.data());
+                        for (std::size_t i = 0; i < n && held; ++i) {
+                            if (m_z[i] > 0.0) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
+                            m_s.lng[j][i] = lng[i];
+                        }
+                    }
+                    held = held && std::isfinite(change);
                     for (std::size_t i = 0; i < n && held; ++i) {
-                        if (m_z[i] > 0.0) change = std::max(change, std::fabs(lng[i] - m_s.lng[j][i]));
-                        m_s.lng[j][i] = lng[i];
+                        if (!(m_z[i] > 0.0)) continue;
+                        double d = 0.0, e[3];
+                        for (int j = 0; j < 3; ++j) {
+                            e[j] = j == 0 ? m_k0[i] : std::exp(-m_s.lng[j][i]);
+                            d += m_s.beta[j] * e[j];
+                        }
+                        held = d > 0.0 && std::isfinite(d);
+                        for (int j = 0; j < 3; ++j) m_s.c[j][i] = m_z[i] * e[j] / d;
                     }
+                    if (!held) break;
+                    balanced = it > 0 && change <= kGammaTolerance;
                 }
-                held = held && std::isfinite(change);
-                for (std::size_t i = 0; i < n && held; ++i) {
-                    if (!(m_z[i] > 0.0)) continue;
-                    double d = 0.0, e[3];
-                    for (int j = 0; j < 3; ++j) {
-                        e[j] = j == 0 ? m_k0[i] : std::exp(-m_s.lng[j][i]);
-                        d += m_s.beta[j] * e[j];
-                    }
-                    held = d > 0.0 && std::isfinite(d);
-                    for (int j = 0; j < 3; ++j) m_s.c[j][i] = m_z[i] * e[j] / d;
-                }
-                if (!held) break;
-                balanced = it > 0 && change <= kGammaTolerance;
+                if (!balanced) continue;
+                finish();
+                if (meets(spec)) return true;
+                if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
             }
-            if (!balanced) continue;
-            finish();
-            if (meets(spec)) return true;
-            if (m_refusal.outOfRange && range.cause.empty()) range = m_refusal;
         }
     }
     // a fit that balances but lies outside the model's range says why there is no answer

@@ -138,10 +138,9 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
             // D = sum w_i (ln s_i - ln S + ln gamma_i - ln a_i), w = s / S; the step to
             // s_i = a_i / gamma_i moves ln s_i by the same ln a_i - ln gamma_i - ln s_i
             const double total = sumOf(s);
-            double d = 0.0, change = 0.0, highest = -std::numeric_limits<double>::infinity();  // ln s
+            double d = 0.0, change = 0.0;
             for (std::size_t i = 0; i < n; ++i) {
                 lnS[i] = s[i] > 0.0 ? std::log(s[i]) : 0.0;
-                if (s[i] > 0.0) highest = std::max(highest, lnS[i]);
                 step[i] = s[i] > 0.0 ? lnA[i] - lng[i] - lnS[i] : 0.0;
                 d -= s[i] * step[i];
                 change = std::max(change, std::fabs(step[i]));
@@ -197,21 +196,16 @@ double lowestTangentPlaneDistance(const Mixture& m, double t, const std::vector<
                 if (s[i] > 0.0 && !(std::exp(lnS[i] + (1.0 + extra) * step[i]) > 0.0)) extra = 0.0;
             // The step is taken on ln s: a trace of an ion driven out of the trial moves by
             // hundreds there, and exp() of its step alone would overflow. D depends on the trial's
-            // fractions only: where the step could carry an amount past e^600 (a trial whose water
-            // an ion's steep potential draws back), the trial is scaled down as a whole, which
-            // moves every later step alike.
-            if (highest + (1.0 + extra) * change <= 600.0) {
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) s[i] = std::exp(lnS[i] + (1.0 + extra) * step[i]);
-            } else {
-                highest = -std::numeric_limits<double>::infinity();
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) highest = std::max(highest, lnS[i] += (1.0 + extra) * step[i]);
-                const double shift = highest > 600.0 ? highest : 0.0;
-                if (shift != 0.0) last.assign(n, 0.0);
-                for (std::size_t i = 0; i < n; ++i)
-                    if (s[i] > 0.0) s[i] = std::exp(lnS[i] - shift);
-            }
+            // fractions only: where the step carries an amount past e^600 (a trial whose water an
+            // ion's steep potential draws back), the trial is scaled down as a whole, which moves
+            // every later step alike.
+            double highest = -std::numeric_limits<double>::infinity();
+            for (std::size_t i = 0; i < n; ++i)
+                if (s[i] > 0.0) highest = std::max(highest, lnS[i] += (1.0 + extra) * step[i]);
+            const double shift = highest > 600.0 ? highest : 0.0;
+            if (shift != 0.0) last.assign(n, 0.0);
+            for (std::size_t i = 0; i < n; ++i)
+                if (s[i] > 0.0) s[i] = std::exp(lnS[i] - shift);
             if (neutral) neutralise(m, s);
         }
     }

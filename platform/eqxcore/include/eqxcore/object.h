@@ -38,6 +38,9 @@ enum class TraceEvent {
 using TraceObserver = void (*)(TraceEvent event, const ZQ_Containable& object);
 EQX_API void setTraceObserver(TraceObserver observer);
 EQX_API void trace(TraceEvent event, const ZQ_Containable& object);
+// How messages name an instance: its path, or its type for the block at the root, whose path is
+// empty.
+EQX_API std::string pathOrType(const std::string& path, const char* typeName);
 }  // namespace eqx
 
 class EQX_API ZQ_Containable : public eqx::HeapObject {
