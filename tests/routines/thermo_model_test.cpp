@@ -12,8 +12,9 @@
 
 #include "common/thermo.h"
 #include "eqxcore/flowsheet.h"
-#include "procedures/support/routine_call.h"
 #include "procedures/support/procedure_classes.h"
+#include "procedures/support/routine_call.h"
+#include "routines/mixture.h"
 
 namespace proctest {
 namespace {
@@ -994,13 +995,9 @@ TEST_F(Thermo, MoleFractionActivitySlopesMatchDifferences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        thermo::Mixture m;
-        for (std::size_t i = 0; i < c.names.size(); ++i) {
-            m.data.push_back(thermo::builtinComponent(c.names[i].c_str()));
-            if (c.names[i] == "WATER") m.water = static_cast<long long>(i);
-        }
+        const thermo::Mixture m = routinetest::mixtureOf(c.names);
         const std::size_t n = c.x.size();
-        std::vector<double> lng(n), dT(n), dx(n * n), up(n), down(n), dummy(n);
+        std::vector<double> lng(n), dT(n), dx(n * n), up(n), down(n);
         ASSERT_TRUE(thermo::lnMoleFractionActivityCoefficients(m, c.t, c.x.data(), lng.data(), dT.data(), dx.data()));
         auto at = [&](double t, const std::vector<double>& x, std::vector<double>& out) {
             ASSERT_TRUE(thermo::lnMoleFractionActivityCoefficients(m, t, x.data(), out.data()));
